@@ -1,0 +1,31 @@
+# The two commands: `make run` (the game) and `make test` (every test).
+.PHONY: run test build-release build-test bench clean devserver
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+
+run: build-release
+	@scripts/run.sh $(RELEASE_DIR)/app/zentari $(ARGS)
+
+test: build-test
+	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+build-release:
+	@scripts/install-deps.sh
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DZENTARI_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+build-test:
+	@scripts/install-deps.sh
+	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DZENTARI_WERROR=ON -DZENTARI_SANITIZE=ON -DZENTARI_BENCH=OFF >/dev/null
+	@cmake --build $(TEST_DIR) -j $(JOBS)
+
+bench:
+	@scripts/install-deps.sh
+	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZENTARI_TESTS=OFF -DZENTARI_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@scripts/bench.sh build/bench
+
+clean:
+	rm -rf build
