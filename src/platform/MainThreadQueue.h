@@ -1,0 +1,29 @@
+#pragma once
+// The one hand-over point from background threads (HTTP, Socket.IO) to the frame thread.
+// Background threads Post; the host drains the queue at the start of every frame, so every
+// posted task runs on the frame thread between frames, never during another handler.
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace zentari {
+
+class MainThreadQueue {
+public:
+    using Task = std::function<void()>;
+
+    // Safe from any thread.
+    static void Post(Task task);
+    // Runs every task posted before the call; tasks posted while draining wait for the next
+    // frame. Frame thread only. Returns the number of tasks run.
+    static size_t Drain();
+    // Drops every pending task (tests, shutdown).
+    static void Clear();
+    static size_t Pending();
+
+private:
+    static std::mutex& Mutex();
+    static std::deque<Task>& Tasks();
+};
+
+}  // namespace zentari
