@@ -1,0 +1,39 @@
+#pragma once
+// The command line of the `zentari` program.
+#include <optional>
+#include <string>
+
+namespace zentari {
+
+struct AppOptions {
+    bool help = false;
+    bool headless = false;
+    std::string screenshot;      // write the last frame here and exit
+    int frames = 120;            // frames rendered before the screenshot
+    int windowWidth = 0, windowHeight = 0;
+    bool software = false;
+    std::string dataDir;         // overrides ZENTARI_DATA_DIR
+    std::string logLevel;        // debug, info, warning, error
+
+    // Practice match straight away.
+    bool practice = false;
+    int players = 4;
+    std::string color = "BLUE";
+
+    // Headless match simulation.
+    int simulate = 0;
+    std::optional<unsigned long long> seed;
+
+    // Headless online play.
+    std::string login;           // mobile number to sign in with (one-time password)
+    bool autoplay = false;
+    std::string mode = "online"; // online | quick
+    std::string table;           // roomId of the table to join
+    int matches = 1;
+
+    // Parses argv; an error text (naming the bad option) or nullopt.
+    std::optional<std::string> Parse(int argc, char** argv);
+    static const char* Usage();
+};
+
+}  // namespace zentari

@@ -1,0 +1,231 @@
+'use strict';
+// Payment and KYC front controller: KYC records, withdrawals, and the deposit
+// page whose two ending addresses the client watches for.
+
+const express = require('express');
+const fs = require('fs');
+const { log, money, moneyText } = require('./store');
+const { str, isMobile, newOtp } = require('./api');
+
+const FRONT = '/zentari/restPhp/index.php';
+const UPLOADS = '/zentari/uploads';
+const MIN_BANK_WITHDRAW = 100;
+const MAX_AMOUNT = 1e7;
+
+const KYC_TEXT_KEYS = ['adharCard_no', 'panCard_no', 'adharFron_img', 'adharBack_img', 'pan_img',
+  'bank_name', 'accno', 'ifsc', 'acc_holderName', 'bank_city',
+  'aadharRejectionReason', 'panRejectionReason', 'bankRejectionReason'];
+
+function emptyKyc() {
+  const k = { kyc_status: 'Pending', is_mobileVerified: 'No', is_aadharVerified: 'Pending', is_panVerified: 'Pending', is_bankVerified: 'Pending' };
+  KYC_TEXT_KEYS.forEach((key) => { k[key] = ''; });
+  return k;
+}
+
+function escapeHtml(s) {
+  return String(s).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c]));
+}
+
+// Standard Base64 of a PNG or JPEG picture, else null.
+function decodePicture(text) {
+  if (typeof text !== 'string' || !text) return null;
+  const clean = text.replace(/\s+/g, '');
+  if (!/^[A-Za-z0-9+/]+={0,2}$/.test(clean) || clean.length % 4 !== 0) return null;
+  const buf = Buffer.from(clean, 'base64');
+  if (buf.length > 8 && buf.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]))) return { buf, ext: 'png' };
+  if (buf.length > 3 && buf[0] === 0xff && buf[1] === 0xd8 && buf[2] === 0xff) return { buf, ext: 'jpg' };
+  return null;
+}
+
+function parseAmount(text) {
+  if (!/^[0-9]+(\.[0-9]{1,2})?$/.test(text)) return NaN;
+  const n = Number(text);
+  return n > 0 && n <= MAX_AMOUNT ? money(n) : NaN;
+}
+
+function createPaymentApp(store, options = {}) {
+  const app = express();
+  app.disable('x-powered-by');
+  const json = express.json({ limit: '64mb', type: () => true });
+  const form = express.urlencoded({ extended: false, limit: '16kb' });
+  const baseUrl = () => (options.publicUrl ? options.publicUrl() : '');
+  const kycOf = (user) => {
+    if (!store.state.kyc[user.userId]) {
+      store.state.kyc[user.userId] = { ...emptyKyc(), is_mobileVerified: user.verified ? 'Yes' : 'No' };
+    }
+    return store.state.kyc[user.userId];
+  };
+
+  const handle = (fn) => (req, res) => {
+    const body = req.body && typeof req.body === 'object' && !Array.isArray(req.body) ? req.body : {};
+    try {
+      const answer = fn(body, req, res);
+      store.save();
+      if (answer !== undefined) res.json(answer);
+    } catch (e) {
+      log(`payment error: ${e.stack || e}`);
+      res.status(500).json({ status: 0, success: 0, msg: 'Internal server error' });
+    }
+  };
+
+  app.all(`${FRONT}/Kyc/getKyc`, json, handle((body) => {
+    const user = store.user(str(body, 'userId'));
+    if (!user) return { status: 0, success: 0, msg: 'User not found' };
+    const kyc = kycOf(user);
+    return { status: 1, success: 1, msg: 'Success', data: { ...kyc } };
+  }));
+
+  app.all(`${FRONT}/Kyc/addKyc`, json, handle((body) => {
+    const user = store.user(str(body, 'userId'));
+    if (!user) return { status: 0, success: 0, message: 'User not found' };
+    const kyc = kycOf(user);
+
+    const mobile = str(body, 'mobile');
+    if (mobile && mobile !== user.mobile) {
+      if (!isMobile(mobile)) return { status: 0, success: 6, message: 'Please enter valid mobile number.' };
+      if (store.byMobile(mobile)) return { status: 0, success: 6, message: 'Mobile already exist' };
+    }
+
+    const pictures = {};
+    for (const [key, member] of [['adharFron_img', 'aadharFrontImg'], ['adharBack_img', 'aadharBackImg'], ['pan_img', 'panImg']]) {
+      const text = body[member];
+      if (typeof text !== 'string' || !text) continue;
+      const pic = decodePicture(text);
+      if (!pic) return { status: 0, success: 0, message: 'Picture is not a PNG or JPEG image' };
+      pictures[key] = pic;
+    }
+    for (const [key, pic] of Object.entries(pictures)) {
+      kyc[key] = `${baseUrl()}${UPLOADS}/${store.savePicture(pic.buf, pic.ext)}`;
+    }
+
+    const aadharNo = str(body, 'aadharNo', 32);
+    const panNo = str(body, 'panNo', 32);
+    if (aadharNo || pictures.adharFron_img || pictures.adharBack_img) {
+      if (aadharNo) kyc.adharCard_no = aadharNo;
+      kyc.is_aadharVerified = options.kycAutoApprove ? 'Verified' : 'Submitted';
+      kyc.aadharRejectionReason = '';
+    }
+    if (panNo || pictures.pan_img) {
+      if (panNo) kyc.panCard_no = panNo;
+      kyc.is_panVerified = options.kycAutoApprove ? 'Verified' : 'Submitted';
+      kyc.panRejectionReason = '';
+    }
+    const bank = { accno: 'accno', acc_holderName: 'accHolderName', ifsc: 'ifsc', bank_name: 'bankName', bank_city: 'bankCity' };
+    let bankGiven = false;
+    for (const [key, member] of Object.entries(bank)) {
+      const v = str(body, member, 128);
+      if (v) { kyc[key] = v; bankGiven = true; }
+    }
+    if (bankGiven) {
+      kyc.is_bankVerified = options.kycAutoApprove ? 'Verified' : 'Submitted';
+      kyc.bankRejectionReason = '';
+    }
+    const docOk = kyc.is_aadharVerified === 'Verified' || kyc.is_panVerified === 'Verified';
+    kyc.kyc_status = docOk && kyc.is_bankVerified === 'Verified' ? 'Verified' : 'Pending';
+
+    if (mobile && mobile !== user.mobile) {
+      // A new number is confirmed by OTP before it replaces the old one.
+      user.pendingMobile = mobile;
+      user.otp = { code: newOtp(), expires: Date.now() + 600000, attempts: 0 };
+      log(`OTP for ${mobile}: ${user.otp.code}`);
+      return { status: 1, success: 4, message: 'otp send', changedMobileNumber: mobile };
+    }
+    return { status: 1, success: 1, message: 'Details updated' };
+  }));
+
+  app.get(`${UPLOADS}/:name`, (req, res) => {
+    const file = store.picturePath(req.params.name);
+    if (!file || !fs.existsSync(file)) return res.status(404).end();
+    return res.type(file.endsWith('.png') ? 'png' : 'jpeg').sendFile(file);
+  });
+
+  const withdraw = (body, paymentType, minimum) => {
+    const user = store.user(str(body, 'userId'));
+    if (!user) return { status: 0, success: 0, msg: 'User not found' };
+    const amount = parseAmount(str(body, 'withdrawAmount'));
+    if (!Number.isFinite(amount)) return { status: 0, success: 0, msg: 'Please Enter valid amount to withdraw' };
+    if (paymentType === 'bank') {
+      const kyc = store.state.kyc[user.userId];
+      if (!kyc || kyc.kyc_status !== 'Verified') return { status: 1, success: 3, msg: 'Your KYC is not approved yet' };
+    }
+    if (amount < minimum) return { status: 1, success: 2, msg: `Withdraw amount should be greater than or equal ${minimum}` };
+    const orderId = str(body, 'orderId', 64);
+    if (orderId && store.state.withdrawals.some((w) => w.orderId === orderId && w.userId === user.userId)) {
+      return { status: 1, success: 2, msg: 'Duplicate withdraw request' };
+    }
+    if (!store.debitWithdrawal(user, amount, `Withdraw by ${paymentType}`)) {
+      return { status: 1, success: 2, msg: 'Insufficient balance' };
+    }
+    store.state.withdrawals.push({
+      userId: user.userId, amount, paymentType, to: str(body, 'userMobileNo', 128), orderId, date: new Date().toISOString(),
+    });
+    return { status: 1, success: 1, msg: 'Withdraw request is sent, amount will credit to your account within 24 hours' };
+  };
+
+  app.all(`${FRONT}/Withdraw/addWithdrawAmount`, json, handle((body) => {
+    const type = str(body, 'paymentType') === 'paytm' ? 'paytm' : 'bank';
+    if (type === 'paytm' && !str(body, 'userMobileNo')) return { status: 0, success: 0, msg: 'Please enter valid UPI address' };
+    return withdraw(body, type, type === 'bank' ? MIN_BANK_WITHDRAW : 1);
+  }));
+
+  app.all('/api/index.php/Withdraw/addWithdrawAmount', json, handle((body) => {
+    if (!isMobile(str(body, 'userMobileNo'))) return { status: 0, success: 0, msg: 'Please enter valid mobile number which is linked with Paytm.' };
+    const answer = withdraw(body, 'paytm', 1);
+    // This endpoint reports refusals with status 0.
+    return answer.success === 1 ? answer : { status: 0, success: 0, msg: answer.msg };
+  }));
+
+  // Deposit page: one order per visit, credited once when "Pay" is pressed.
+  app.get(`${FRONT}/Paytm/pay_by_paytm/:orderId/:customerId/:amount`, (req, res) => {
+    const { orderId, customerId, amount } = req.params;
+    const user = store.user(customerId);
+    const value = parseAmount(amount);
+    if (!/^[A-Za-z0-9_-]{1,64}$/.test(orderId) || !user || !Number.isFinite(value)) {
+      return res.redirect(303, `${FRONT}/Welcome/payMentSucces/0`);
+    }
+    const existing = store.state.orders[orderId];
+    if (existing && (existing.userId !== user.userId || existing.state !== 'open')) {
+      return res.redirect(303, `${FRONT}/Welcome/payMentSucces/0`);
+    }
+    store.state.orders[orderId] = { userId: user.userId, amount: value, state: 'open', date: new Date().toISOString() };
+    store.save();
+    const o = escapeHtml(orderId);
+    return res.type('html').send(`<!doctype html><html><head><meta charset="utf-8"><title>Zentari payment</title>
+<meta name="viewport" content="width=device-width, initial-scale=1"></head>
+<body style="font-family:sans-serif;text-align:center">
+<h2>Add money</h2><p>Order ${o}</p><p>Amount: ${escapeHtml(moneyText(value))}</p>
+<form method="post" action="${FRONT}/Paytm/complete"><input type="hidden" name="orderId" value="${o}">
+<button name="result" value="pay" style="font-size:1.4em">Pay</button>
+<button name="result" value="cancel" style="font-size:1.4em">Cancel</button></form></body></html>`);
+  });
+
+  app.post(`${FRONT}/Paytm/complete`, form, (req, res) => {
+    const orderId = req.body && typeof req.body.orderId === 'string' ? req.body.orderId : '';
+    const order = Object.prototype.hasOwnProperty.call(store.state.orders, orderId) ? store.state.orders[orderId] : null;
+    const paid = req.body && req.body.result === 'pay';
+    if (!order || order.state !== 'open') return res.redirect(303, `${FRONT}/Welcome/payMentSucces/0`);
+    const user = store.user(order.userId);
+    order.state = paid && user ? 'paid' : 'cancelled';
+    if (order.state === 'paid') store.credit(user, order.amount, 'mainWallet', 'deposit', `Deposit ${orderId}`);
+    else if (user) store.addTransaction(user.userId, order.amount, 'deposit', `Deposit ${orderId}`, false);
+    store.save();
+    return res.redirect(303, `${FRONT}/Welcome/payMentSucces/${order.state === 'paid' ? 1 : 0}`);
+  });
+
+  app.get(`${FRONT}/Welcome/payMentSucces/:flag`, (req, res) => {
+    const ok = req.params.flag === '1';
+    res.type('html').send(`<!doctype html><html><body style="font-family:sans-serif;text-align:center">
+<h2>${ok ? 'Payment successful' : 'Payment failed'}</h2></body></html>`);
+  });
+
+  app.use((req, res) => res.status(404).json({ status: 0, success: 0, msg: 'Not found' }));
+  // eslint-disable-next-line no-unused-vars
+  app.use((err, req, res, next) => {
+    const code = err.status && err.status >= 400 && err.status < 500 ? err.status : 500;
+    if (code === 500) log(`payment error: ${err.stack || err}`);
+    res.status(code).json({ status: 0, success: 0, msg: code === 413 ? 'Request too large' : 'Malformed request body' });
+  });
+  return app;
+}
+
+module.exports = { createPaymentApp, decodePicture, FRONT };

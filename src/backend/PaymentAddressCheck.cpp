@@ -1,0 +1,60 @@
+#include "backend/PaymentAddressCheck.h"
+
+#include <arpa/inet.h>
+
+#include <cctype>
+
+namespace zentari {
+
+namespace {
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    if (host == "localhost" || host == "::1") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
+        static const in6_addr loopback = IN6ADDR_LOOPBACK_INIT;
+        for (int i = 0; i < 16; ++i) {
+            if (v6.s6_addr[i] != loopback.s6_addr[i]) return false;
+        }
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+std::string UrlHost(std::string_view url) {
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return {};
+    std::string_view rest = url.substr(schemeEnd + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    // user:password@ never names the host
+    if (const size_t at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
+    if (rest.starts_with('[')) {
+        const size_t close = rest.find(']');
+        if (close == std::string_view::npos) return {};
+        return Lower(rest.substr(1, close - 1));
+    }
+    return Lower(rest.substr(0, rest.find(':')));
+}
+
+bool IsAllowedPaymentAddress(std::string_view url) {
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return false;
+    const std::string scheme = Lower(url.substr(0, schemeEnd));
+    const std::string host = UrlHost(url);
+    if (host.empty()) return false;
+    if (scheme == "https") return true;
+    if (scheme == "http") return IsLoopbackHost(host);
+    return false;
+}
+
+}  // namespace zentari

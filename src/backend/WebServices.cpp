@@ -1,0 +1,258 @@
+#include "backend/WebServices.h"
+
+#include <unordered_map>
+
+#include "backend/GameUrls.h"
+#include "backend/PaymentAddressCheck.h"
+#include "backend/RequestBody.h"
+#include "platform/FrameLoop.h"
+#include "platform/Http.h"
+#include "platform/ImageCodec.h"
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/Reachability.h"
+#include "session/GameConstant.h"
+
+namespace zentari {
+
+namespace {
+constexpr const char* kTag = "web";
+// The transfer's own limit only catches what our time-out somehow missed.
+constexpr float kTransferSafetyMargin = 5;
+// A picture download has no time-out of its own; this only bounds a hung transfer.
+constexpr float kImageSafetyTimeout = 300;
+}  // namespace
+
+WebServices* WebServices::instance = nullptr;
+
+// One request in flight, from SendRequest until its callback has run.
+struct APIRequests {
+    std::string pdata;
+    bool hasBody = false;
+    std::string url;
+    bool isShowErrorMessage = true;
+    RequestType requestCode = RequestType::Registration;
+    HttpRequestId requestMethod = 0;  // transfer of the running attempt (0 = none)
+    HttpClient* client = nullptr;     // that carries it
+    InvokeHandle timerMethod;         // time-out of the running attempt, or the network re-check wait
+    int retryCount = 0;
+    int attempt = 0;                  // tells a late answer of an abandoned attempt from the live one
+    WebServices::Callback callbackMethod;
+};
+
+struct WebServices::Impl : LoopOwner, std::enable_shared_from_this<WebServices::Impl> {
+    HttpClient* given = nullptr;
+    std::unique_ptr<HttpClient> own;
+    std::unordered_map<uint64_t, APIRequests> requests;
+    uint64_t nextSerial = 1;
+
+    ~Impl() override {
+        ReleaseFromLoop();
+        for (auto& [serial, request] : requests) AbandonTransfer(request);
+    }
+
+    HttpClient* Client() {
+        if (given) return given;
+        if (HttpClient::instance && HttpClient::instance != own.get()) return HttpClient::instance;
+        if (!own) own = HttpClient::CreateDefault();
+        return own.get();
+    }
+
+    void AbandonTransfer(APIRequests& request) {
+        if (request.requestMethod && request.client) request.client->Abandon(request.requestMethod);
+        request.requestMethod = 0;
+    }
+
+    // Runs fn after the delay on the frame loop; without a loop, never.
+    InvokeHandle After(double delay, std::function<void()> fn) {
+        if (!FrameLoop::instance) {
+            LogError(kTag, "no frame loop: request timing cannot run");
+            return {};
+        }
+        return Invoke(std::move(fn), delay);
+    }
+
+    // Ends the request and runs its callback (after it left the table, so the callback may send).
+    void Finish(uint64_t serial, const std::string& answer, const std::string& errorText) {
+        auto it = requests.find(serial);
+        if (it == requests.end()) return;
+        APIRequests request = std::move(it->second);
+        requests.erase(it);
+        request.timerMethod.Cancel();
+        AbandonTransfer(request);
+        if (request.callbackMethod) {
+            request.callbackMethod(request.requestCode, answer, request.isShowErrorMessage, errorText);
+        }
+    }
+
+    // Fails the request on the next frame rather than inside SendRequest.
+    void FailSoon(uint64_t serial, std::string errorText) {
+        std::weak_ptr<Impl> weak = shared_from_this();
+        MainThreadQueue::Post([weak, serial, errorText = std::move(errorText)] {
+            if (auto self = weak.lock()) self->Finish(serial, "", errorText);
+        });
+    }
+
+    void SendRequestToServer(uint64_t serial) {
+        auto it = requests.find(serial);
+        if (it == requests.end()) return;
+        APIRequests& request = it->second;
+        if (request.retryCount < GameConstant::API_RETRY_LIMIT) {
+            ++request.retryCount;
+            WaitForServerResponse(serial);
+        } else {
+            LogWarning(kTag, RequestTypeName(request.requestCode), ": no answer, giving up");
+            Finish(serial, "", std::string(SERVER_NOT_REACHABLE));
+        }
+    }
+
+    void WaitForServerResponse(uint64_t serial) {
+        APIRequests& request = requests.at(serial);
+        const int attempt = ++request.attempt;
+        if (!Reachability::IsNetworkAvailableNow()) {
+            // Wait a moment before telling the player; no retry and no time-out in this case.
+            request.timerMethod = After(NETWORK_RECHECK_DELAY, [this, serial] {
+                auto it = requests.find(serial);
+                if (it == requests.end()) return;
+                if (it->second.isShowErrorMessage && it->second.callbackMethod) {
+                    Finish(serial, "", std::string(NO_INTERNET));
+                } else {
+                    requests.erase(it);  // ends silently
+                }
+            });
+            return;
+        }
+        HttpClient* client = Client();
+        if (!client || !FrameLoop::instance) {
+            FailSoon(serial, std::string(SERVER_NOT_REACHABLE));
+            return;
+        }
+        const float delay = GetAPIDelayTime(request.requestCode);
+        request.timerMethod = After(delay, [this, serial, attempt] { WaitForAPIResponse(serial, attempt); });
+
+        HttpRequest http;
+        http.method = request.hasBody ? HttpMethod::Post : HttpMethod::Get;
+        http.url = request.url;
+        http.body = request.pdata;
+        http.headers = {{"Content-Type", "application/json"}};
+        http.timeoutSeconds = delay + kTransferSafetyMargin;
+        std::weak_ptr<Impl> weak = shared_from_this();
+        request.client = client;
+        const HttpRequestId transfer =
+            client->Start(std::move(http), [weak, serial, attempt](const HttpResponse& response) {
+                if (auto self = weak.lock()) self->OnTransferDone(serial, attempt, response);
+            });
+        // Looked up again: a client that answered at once may have ended the request already.
+        if (auto it = requests.find(serial); it != requests.end() && it->second.attempt == attempt) {
+            it->second.requestMethod = transfer;
+        }
+    }
+
+    // The attempt took too long: abandon it and try again while attempts remain.
+    void WaitForAPIResponse(uint64_t serial, int attempt) {
+        auto it = requests.find(serial);
+        if (it == requests.end() || it->second.attempt != attempt) return;
+        APIRequests& request = it->second;
+        LogInfo(kTag, RequestTypeName(request.requestCode), ": attempt ", attempt, " timed out");
+        AbandonTransfer(request);
+        SendRequestToServer(serial);
+    }
+
+    void OnTransferDone(uint64_t serial, int attempt, const HttpResponse& response) {
+        auto it = requests.find(serial);
+        if (it == requests.end() || it->second.attempt != attempt) return;
+        it->second.requestMethod = 0;  // finished: nothing left to abandon
+        it->second.timerMethod.Cancel();
+        if (response.NetworkFailed()) {
+            Finish(serial, "", response.error);
+        } else if (response.status >= 400) {
+            std::string phrase(HttpReasonPhrase(response.status));
+            if (phrase.empty()) phrase = response.reason;
+            std::string errorText = std::to_string(response.status);
+            if (!phrase.empty()) errorText += " " + phrase;
+            Finish(serial, "", errorText);
+        } else {
+            Finish(serial, response.body, "");
+        }
+    }
+};
+
+WebServices::WebServices(HttpClient* client) : impl_(std::make_shared<Impl>()) {
+    impl_->given = client;
+    instance = this;
+}
+
+WebServices::~WebServices() {
+    if (instance == this) instance = nullptr;
+}
+
+void WebServices::SendRequest(RequestType requestCode, const std::string& requestData, bool isShowErrorMessage,
+                              bool isRetry, Callback callback) {
+    const uint64_t serial = impl_->nextSerial++;
+    APIRequests& request = impl_->requests[serial];
+    request.requestCode = requestCode;
+    request.url = GameUrl(requestCode);
+    request.isShowErrorMessage = isShowErrorMessage;
+    request.callbackMethod = std::move(callback);
+    request.hasBody = !requestData.empty();
+    if (request.hasBody) request.pdata = EncodeRequestBody(requestData);
+    request.retryCount = isRetry ? 0 : 1;
+
+    if (request.url.empty()) {
+        LogError(kTag, "request kind ", static_cast<int>(requestCode), " has no address");
+        impl_->FailSoon(serial, std::string(SERVER_NOT_REACHABLE));
+        return;
+    }
+    if (IsPaymentRequest(requestCode) && !IsAllowedPaymentAddress(request.url)) {
+        // Documents and bank details never travel in the clear to another machine.
+        LogError(kTag, RequestTypeName(requestCode), ": refused, the payment server address \"",
+                 GameConstant::PAYMENT_HOST_URL(), "\" is plain http to a host that is not this machine; use https");
+        impl_->FailSoon(serial, std::string(INSECURE_PAYMENT_ADDRESS));
+        return;
+    }
+    impl_->SendRequestToServer(serial);
+}
+
+bool WebServices::IsInternetAvailable() { return Reachability::IsNetworkAvailableNow(); }
+
+void WebServices::DownloadImage(const std::string& imageUrl, const std::string& imageName, ImageCallback callback) {
+    if (!IsInternetAvailable()) {
+        if (callback) callback(nullptr, imageName);
+        return;
+    }
+    HttpClient* client = impl_->Client();
+    if (!client) {
+        if (callback) callback(nullptr, imageName);
+        return;
+    }
+    HttpRequest http;
+    http.method = HttpMethod::Get;
+    http.url = imageUrl;
+    http.timeoutSeconds = kImageSafetyTimeout;
+    http.maxResponseBytes = MAX_IMAGE_BYTES;
+    std::weak_ptr<Impl> weak = impl_;
+    client->Start(std::move(http), [weak, imageName, callback = std::move(callback)](const HttpResponse& response) {
+        if (!weak.lock() || !callback) return;
+        ImagePtr picture;
+        if (!response.NetworkFailed() && response.status < 400 && !response.body.empty()) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(response.body.data());
+            picture = DecodeImage(std::span<const uint8_t>(bytes, response.body.size()));
+        }
+        if (!picture) LogInfo(kTag, "picture \"", imageName, "\" not received");
+        callback(picture, imageName);
+    });
+}
+
+float WebServices::GetAPIDelayTime(RequestType requestCode) {
+    switch (requestCode) {
+        case RequestType::GetKycDetails:
+        case RequestType::SetKycDetails:
+            return KYC_TIME_OUT_LIMIT;
+        default:
+            return GameConstant::API_TIME_OUT_LIMIT;
+    }
+}
+
+size_t WebServices::PendingRequests() const { return impl_->requests.size(); }
+
+}  // namespace zentari

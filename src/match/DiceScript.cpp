@@ -1,0 +1,112 @@
+#include "match/DiceScript.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "match/InGameManager.h"
+#include "match/MatchUi.h"
+#include "match/PlayerScript.h"
+#include "platform/Node.h"
+#include "platform/Templates.h"
+#include "session/GameConstant.h"
+
+namespace zentari {
+
+namespace {
+constexpr int kFaceCount = 6;
+constexpr int kAnimationFrames = 8;
+
+bool AssetExists(const std::string& path) {
+    if (!Templates::instance) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(Templates::instance->AssetsDir()) / path, ec);
+}
+
+// A picture set: one picture per frame when the art provides them ("Dices/BLUEDice_1.png"),
+// otherwise the set's sheet for every frame.
+std::vector<std::string> PictureSet(const std::string& setName, int count) {
+    std::vector<std::string> frames;
+    const std::string sheet = "art/" + setName + ".png";
+    for (int i = 1; i <= count; ++i) {
+        const std::string single = "art/" + setName + "_" + std::to_string(i) + ".png";
+        frames.push_back(AssetExists(single) ? single : sheet);
+    }
+    return frames;
+}
+}  // namespace
+
+DiceScript::~DiceScript() { ReleaseFromLoop(); }
+
+void DiceScript::Init(PlayerScript& seat, std::function<void(DiceNumber)> handler, const std::string& colorName) {
+    playerScript = &seat;
+    onDiceAnimationEnd = std::move(handler);
+    dice = &GetNode();
+    if (!dice->button) dice->button.emplace();
+    dice->button->eventName = "dice";
+    dice->button->listener = [this](const std::string&) { OnClickOnDice(false, false, DiceNumber::ONE); };
+    diceNumberSprites = PictureSet("Dices/" + colorName + "Dice", kFaceCount);
+    diceAnimationSprites = PictureSet("Dices/" + colorName + "DiceAnimation", kAnimationFrames);
+    if (!diceNumberSprites.empty()) ShowFace(DiceNumber::ONE);
+}
+
+void DiceScript::ShowFace(DiceNumber value) {
+    if (!dice) return;
+    if (!dice->picture) dice->picture.emplace();
+    dice->picture->path = GetDiceSprite(static_cast<int>(value));
+    // The sheet stands for every face until single faces exist; its frame index says which.
+    dice->picture->frame = -1;
+}
+
+void DiceScript::ToggleDice(bool isShowDice, bool canRollDice) {
+    if (dice) dice->SetActive(isShowDice);
+    isDiceRollAvailable = canRollDice;
+    if (playerScript && playerScript->IsMe()) MatchUi::ToggleDiceGlowEffect(canRollDice);
+}
+
+bool DiceScript::IsDiceRollAvailable() const { return dice && dice->ActiveSelf() && isDiceRollAvailable; }
+
+void DiceScript::OnClickOnDice(bool isRollThroughScript, bool isRollForOpponent, DiceNumber /*value*/) {
+    if (!playerScript) return;
+    if (!(isRollForOpponent || isRollThroughScript || (playerScript->IsMe() && isDiceRollAvailable))) return;
+    DiceNumber rolled;
+    InGameManager* manager = InGameManager::instance;
+    const bool offline = !manager || manager->Match().gameMode == GameMode::OFFLINE;
+    if (isRollForOpponent || !offline) {
+        // The server's face value; anything outside 1..6 is held to the nearest face.
+        const int face = manager ? std::clamp(manager->dicenumber1, 1, 6) : 1;
+        rolled = static_cast<DiceNumber>(face - 1);
+    } else {
+        rolled = playerScript->GetDiceNumber();
+    }
+    isDiceRollAvailable = false;
+    if (!isDiceAnimationRunning) StartRoutine(RollAnimation(rolled));
+    ToggleDice(true, false);
+}
+
+Routine DiceScript::RollAnimation(DiceNumber value) {
+    isDiceAnimationRunning = true;
+    InGameManager* manager = InGameManager::instance;
+    if (manager && manager->Match().gameMode != GameMode::OFFLINE && playerScript->IsMe() &&
+        manager->online.sendDiceRequest) {
+        manager->online.sendDiceRequest(static_cast<int>(value));
+    }
+    MatchUi::PlaySound(MatchSound::Dice);
+    for (const std::string& frame : diceAnimationSprites) {
+        if (dice && dice->ActiveSelf()) {
+            if (!dice->picture) dice->picture.emplace();
+            dice->picture->path = frame;
+            co_await Wait(GameConstant::DICE_ANIMATION_DELAY);
+        }
+    }
+    ShowFace(value);
+    if (onDiceAnimationEnd) onDiceAnimationEnd(value);
+    isDiceAnimationRunning = false;
+    co_await NextFrame();
+}
+
+std::string DiceScript::GetDiceSprite(int index) const {
+    if (index < 0 || index >= static_cast<int>(diceNumberSprites.size())) return "";
+    return diceNumberSprites[static_cast<size_t>(index)];
+}
+
+}  // namespace zentari

@@ -1,0 +1,135 @@
+#pragma once
+// The match driver, one per match scene: lays the board out (seats, colours, routes), switches
+// turns, finds tokens on a square, records finishers and opens the result screen, shows the home
+// celebration, re-lays shared squares, stops the match and leaves the table.
+//
+// It sits on the match scene's root node and binds the board by name under it:
+//   "Board" (picture), "Background", "WayPoints/Main/<k>" (52 markers named by drawing layer),
+//   "WayPoints/Home<s>/<k>" (6 per seat), "Seats/<s>" (seat objects), "Panels/<s>" (seat panels),
+//   "TokenAnimation" (home celebration), "Layouts/Horizontal" and "Layouts/Vertical".
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "match/WayPoint.h"
+#include "platform/Component.h"
+#include "platform/Random.h"
+#include "session/BoardColors.h"
+#include "session/MatchDetails.h"
+
+namespace zentari {
+
+class Node;
+class PlayerScript;
+class TokenScript;
+
+class InGameManager : public Component {
+public:
+    static InGameManager* instance;             // set by the constructor, cleared by the destructor
+    static PlayerScript* targetPlayerForGift;   // cleared when its match ends
+
+    // What the match-server link adds to a match; every entry is empty offline.
+    struct OnlineHooks {
+        std::function<void()> fetchUserData;      // after Init
+        std::function<void()> setGameRunning;     // link state to Game_Running
+        std::function<void()> syncTokenPos;       // apply the server's latest token positions
+        std::function<void()> leaveTable;         // farewell to the match server
+        std::function<void()> resetConnection;
+        std::function<bool()> hasLink;            // the link exists and is live
+        std::function<void(const std::string& state, int tokenId)> sendTokenMoveEvent;
+        std::function<void(int diceNumber)> sendDiceRequest;  // DiceNumber value 0..5
+    };
+
+    // Counters of the running match (for the simulation and its tests).
+    struct MatchStats {
+        int turns = 0;
+        int captures = 0;
+        int tokensHome = 0;
+    };
+
+    InGameManager();
+    ~InGameManager() override;
+
+    std::array<PlayerScript*, 4> playersScript{};
+    std::vector<WayPoint> mainWayPoints;
+    std::array<std::vector<WayPoint>, 4> childWayPoint;
+    std::array<Node*, 4> playerBoardUI{};
+    Node* board = nullptr;
+    Node* background = nullptr;
+    std::array<std::string, 4> boardSprites;
+    std::array<std::string, 4> tokenSprites;
+    std::array<std::string, 4> leftPlayerSprites;
+    std::array<std::string, 4> playerProfileSprites;
+    bool isBoardInitialised = false;
+    PlayerScript* currentPlayer = nullptr;
+    PlayerScript* myPlayerObject = nullptr;
+    std::vector<std::array<int, 4>> tokenPos;  // online position snapshot, one row per participant
+    Node* tokenAnimation = nullptr;
+    bool isGameEnded = false;
+    bool isBotWinner = false;
+    int dicenumber1 = 1;
+    Node* horizontalLayout = nullptr;
+    Node* verticalLayout = nullptr;
+    OnlineHooks online;
+    MatchStats stats;
+
+    // The match record: the session's when there is one, else this driver's own copy.
+    MatchDetails& Match();
+    void SetLocalMatch(const MatchDetails& details) { localMatch_ = details; }
+    // The signed-in account's id ("" when nobody is signed in or there is no session).
+    std::string LocalUserId() const;
+    Random& GetRandom();
+
+    // Scene start-up (runs once, on the scene's first frame).
+    void Start() override;
+    void Init(MatchDetails& matchDetails);
+    void InitializeBoard(MatchDetails& matchDetails);
+    std::vector<WayPoint> GetWayPoint(int seat) const;
+    PlayerScript* GetPlayerObject(const std::string& userId) const;
+    PlayerScript* GetMyPlayerObject();
+    std::string GetPlayerProfileBg(BoardColors color) const;
+    void AdjustBackground();
+
+    void SwitchTurn(bool isPlayAgain, const std::string& userIdWhosTurn = "");
+    PlayerScript* GetNextTurn() const;
+    std::vector<TokenScript*> GetTokensAtPos(int globalPos) const;
+    void OnPlayerWin(const std::string& userId);
+    void ShowWinnerScreen();
+    void ShowTokenWinAnimation();
+    void ValidateTokensOnSamePos();
+    void ManagePlayersOnSamePos();
+    void LoadMainMenu();
+    void StopGame();
+
+    PlayerScript* GetCurrentPlayer() const { return currentPlayer; }
+    const std::array<PlayerScript*, 4>& GetAllPlayers() const { return playersScript; }
+    bool IsGameEnded() const { return isGameEnded; }
+    bool IsBotWinner() const { return isBotWinner; }
+    // True once the result screen was asked for and its 2 s delay has passed.
+    bool IsResultShown() const { return resultShown_; }
+    bool IsLeaving() const { return leaving_; }
+
+    // Scene start-up pieces, public so tests can build a board without the first frame.
+    void BindScene();
+    void CreateOfflineParticipants(MatchDetails& matchDetails);
+
+private:
+    Routine SwitchTurnRoutine(bool isPlayAgain, std::string userIdWhosTurn);
+    Routine WinnerScreenRoutine();
+    Routine TokenWinRoutine();
+    Routine LeaveRoutine();
+    void LogMatchEvent(const std::string& event, const std::string& parameter);
+
+    MatchDetails localMatch_;
+    Random ownRandom_;
+    bool bound_ = false;
+    bool started_ = false;
+    bool winnerScreenRequested_ = false;
+    bool resultShown_ = false;
+    bool leaving_ = false;
+    RoutineHandle celebration_;
+};
+
+}  // namespace zentari

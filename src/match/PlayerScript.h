@@ -1,0 +1,97 @@
+#pragma once
+// One seat at the board: the participant, four tokens, the die and the seat panel. Runs a turn
+// from its start to the report of its outcome; offline that report decides whether the seat
+// plays again.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "match/DiceNumber.h"
+#include "match/WayPoint.h"
+#include "platform/Component.h"
+#include "session/BoardColors.h"
+#include "session/PlayerDetails.h"
+
+namespace zentari {
+
+class DiceScript;
+class Node;
+class TokenScript;
+
+class PlayerScript : public Component {
+public:
+    ~PlayerScript() override;
+
+    PlayerDetails playerDetails;
+    std::array<TokenScript*, 4> tokens{};
+    std::vector<WayPoint> wayPoints;
+    DiceScript* dice = nullptr;
+    Node* profileImage = nullptr;
+    Node* timerBar = nullptr;
+    Node* playerName = nullptr;
+    bool isPass = false;
+    bool isLeft = false;
+    DiceNumber diceResult = DiceNumber::ONE;
+    int globalValue = 0;
+    int turnRemainingTime = 0;
+    Node* turnGlowAnimation = nullptr;
+    Node* leftImage = nullptr;
+    Node* messagePopUp = nullptr;
+    Node* playerUI = nullptr;
+    std::vector<Node*> lifeImages;
+    int continuesSixAppearCount = 0;
+    BoardColors color = BoardColors::BLUE;
+
+    void Init(const PlayerDetails& participant, const std::string& tokenPicture, int globalValueOfSeat,
+              std::vector<WayPoint> route, BoardColors colour, Node* panel, const std::string& leftMarkPicture);
+
+    void OnTurnStarted();
+    void OnDiceNumberFound(DiceNumber value);
+    void ToggleMovableToken(bool show, DiceNumber value);
+    void OnTurnCompleted(bool isKilledAnyToken, bool isTokenPass, bool isTokenNotAvailableToMove);
+    void ResetTurn();
+    void OnDiceRollEventFound(DiceNumber value);
+    void OnTokenMoveEventFound(int tokenId, DiceNumber value);
+    void ShowRemainingTime(float seconds);
+    void UpdateLife(int lives);
+    void OnPlayerLeft();
+    void UpdatedPlayerProfile(const std::string& picturePath);
+    void UpdatedPlayerProfile(ImagePtr picture);
+    bool IsMe() const;
+    bool IsAvailable() const { return !isPass && !isLeft; }
+    bool IsLeft() const { return isLeft; }
+    bool IsWon() const { return isPass; }
+    PlayerDetails& GetPlayerData() { return playerDetails; }
+    const std::array<TokenScript*, 4>& GetAllTokens() const { return tokens; }
+    DiceNumber GetDiceResult() const { return diceResult; }
+    DiceScript* GetDice() const { return dice; }
+    const std::vector<WayPoint>& GetWayPoint() const { return wayPoints; }
+    int GetGlobalValue() const { return globalValue; }
+    Node* GetMessagePopUp() const { return messagePopUp; }
+    Vec2 GetGiftPos() const;
+    bool IsTimeAvailableToPlay() const { return turnRemainingTime > 0; }
+    void OnClickOnGift();
+    void OnClickOnChat();
+    void StopGame();
+    void DestroyPlayerObject();
+
+    // Offline die of this seat.
+    DiceNumber GetDiceNumber();
+    // The single token worth moving without asking, or null when the player must choose.
+    TokenScript* GetDefaultTokenToMove() const;
+    bool AnyTokenMoving() const;
+    // A die result waits here until the seat's tokens are at rest.
+    bool IsEvaluationPending() const { return evaluationPending_; }
+
+private:
+    void EvaluateDiceResult(DiceNumber value);
+    void OnPlayerWin();
+    Routine ComputerRoll(float delay);
+    Routine EvaluateWhenAtRest(DiceNumber value);
+    int HighlightMovable(DiceNumber value);
+    bool evaluationPending_ = false;
+    RoutineHandle pendingEvaluation_;
+    RoutineHandle computerRoll_;
+};
+
+}  // namespace zentari

@@ -1,0 +1,332 @@
+#include "match/TokenScript.h"
+
+#include <algorithm>
+
+#include "match/BoardRules.h"
+#include "match/InGameManager.h"
+#include "match/MatchUi.h"
+#include "match/PlayerScript.h"
+#include "match/AIManager.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/Tween.h"
+#include "session/GameConstant.h"
+#include "session/GlobalGameManager.h"
+
+namespace zentari {
+
+namespace {
+constexpr const char* kTag = "Token";
+// One board unit of the original camera (half-height 5 units over 960 reference pixels).
+constexpr float kBoardUnit = 192.0f;
+constexpr int kCaptureLayer = 1000;
+
+bool IsOffline() {
+    return !InGameManager::instance || InGameManager::instance->Match().gameMode == GameMode::OFFLINE;
+}
+}  // namespace
+
+TokenScript::~TokenScript() { ReleaseFromLoop(); }
+
+void TokenScript::Init(PlayerScript& seat, const std::string& tokenPicture, int id, BoardColors /*color*/) {
+    tokenId = id;
+    parentPlayerScript = &seat;
+    Node& node = GetNode();
+    tokenSprite = node.Find("Token");
+    activeTokenEffectSprite = tokenSprite ? tokenSprite->Find("ActiveTokenEffect") : nullptr;
+    if (tokenSprite) {
+        animatorInitialPos = tokenSprite->position;
+        animatorInitialScale = tokenSprite->scale;
+        if (!tokenSprite->picture) tokenSprite->picture.emplace();
+        tokenSprite->picture->path = tokenPicture;
+    }
+    if (!node.collider) node.collider.emplace();
+    node.collider->tag = TOKEN_TAG;
+    initialPos = node.WorldPosition();
+    currentPos = 0;
+    SetLayer(GameConstant::TOKEN_DEFAULT_LAYER_INDEX);
+    ToggleMovableToken(false);
+}
+
+bool TokenScript::CheckMovableToken(DiceNumber die) {
+    // Out of the yard is judged by the route position: a token taken off the board keeps a board
+    // position away from its yard place but has not left the yard.
+    const bool movable = BoardRules::CanMove(currentPos, die);
+    ToggleMovableToken(movable);
+    return movable;
+}
+
+void TokenScript::ToggleMovableToken(bool show) {
+    const bool wasShown = canMoveThisToken || tokenActiveJumpEffectAnimator;
+    canMoveThisToken = show;
+    if (activeTokenEffectSprite) activeTokenEffectSprite->SetActive(show);
+    if (show) {
+        if (!tokenActiveJumpEffectAnimator) {
+            tokenActiveJumpEffectAnimator = true;
+            jump_ = StartRoutine(JumpLoop());
+        }
+        Tweens::Scale(GetNode(), 1.0f, GameConstant::TOKEN_SCALE_SPEED).SetEase(Ease::OutBack);
+    } else {
+        tokenActiveJumpEffectAnimator = false;
+        jump_.Stop();
+        if (wasShown) RestoreFace();
+    }
+}
+
+Routine TokenScript::JumpLoop() {
+    if (!tokenSprite) co_return;
+    for (;;) {
+        Tweens::MoveLocal(*tokenSprite, animatorInitialPos + Vec2{0, 14}, 0.22f).SetEase(Ease::OutQuad);
+        co_await Wait(0.22);
+        Tweens::MoveLocal(*tokenSprite, animatorInitialPos, 0.22f).SetEase(Ease::InQuad);
+        co_await Wait(0.22);
+    }
+}
+
+void TokenScript::RestoreFace() {
+    if (!tokenSprite) return;
+    Tweens::Kill(*tokenSprite);
+    tokenSprite->position = animatorInitialPos;
+    tokenSprite->scale = animatorInitialScale;
+    tokenSprite->rotationY = 0;
+}
+
+void TokenScript::OnClickOnToken(bool isMoveThroughScript) {
+    if (!parentPlayerScript) return;
+    if (!isMoveThroughScript && !(canMoveThisToken && parentPlayerScript->IsMe())) return;
+    // A captured token belongs to its walk back until it reaches the yard.
+    if (isMovingTokenToHome) {
+        LogWarning(kTag, "move of token ", tokenId, " ignored: it is walking back to its yard");
+        return;
+    }
+    StartMoving();
+    parentPlayerScript->ToggleMovableToken(false, DiceNumber::ONE);
+    if (!IsOffline() && parentPlayerScript->IsMe() && InGameManager::instance &&
+        InGameManager::instance->online.sendTokenMoveEvent) {
+        InGameManager::instance->online.sendTokenMoveEvent("active", tokenId);
+    }
+}
+
+void TokenScript::StartMoving() {
+    if (isMovingToken) return;
+    if (parentPlayerScript->IsMe() && AIManager::instance) {
+        const MovableTokensData stats =
+            AIManager::instance->GetTokenStats(*parentPlayerScript, parentPlayerScript->diceResult);
+        AIManager::instance->LearnPlayerAction(stats, *this);
+    }
+    walk_ = StartRoutine(Walk(FaceValue(parentPlayerScript->diceResult)));
+}
+
+Routine TokenScript::Walk(int stepsToMove) {
+    if (currentPos == 0) stepsToMove = 1;  // opening puts the token on its start square
+    isMovingToken = true;
+    const std::vector<WayPoint>& route = parentPlayerScript->wayPoints;
+    for (int i = 0; i < stepsToMove; ++i) {
+        co_await NextFrame();
+        if (isMovingToken && currentPos >= 0 && currentPos < static_cast<int>(route.size())) {
+            MatchUi::PlaySound(MatchSound::TokenMove);
+            Tweens::Move(GetNode(), route[static_cast<size_t>(currentPos)].pos, GameConstant::TOKEN_FORWARD_SPEED);
+            Tweens::Scale(GetNode(), 0.9f, 0.06f);
+            co_await Wait(0.06);
+            Tweens::Scale(GetNode(), 1.0f, 0.14f);
+            co_await Wait(0.14);
+            ++currentPos;
+        }
+    }
+    if (isMovingToken) {
+        if (currentPos >= 1 && currentPos <= static_cast<int>(route.size()))
+            SetLayer(route[static_cast<size_t>(currentPos - 1)].layer);
+        co_await Wait(0.1);
+        LandingRules();
+        isMovingToken = false;
+    } else {
+        co_await NextFrame();
+        isMovingToken = false;
+    }
+}
+
+void TokenScript::LandingRules() {
+    PlayerScript& seat = *parentPlayerScript;
+    if (currentPos == END_POS) {
+        seat.OnTurnCompleted(false, true, false);
+        MatchUi::PlaySound(MatchSound::TokenPass);
+        if (InGameManager::instance) InGameManager::instance->ShowTokenWinAnimation();
+        StartRoutine(WinAnimation());
+        return;
+    }
+    if (currentPos <= BoardRules::LAST_SHARED_POS) {
+        if (IsOnStopPoint()) {
+            MatchUi::PlaySound(MatchSound::TokenSafeArea);
+            StartRoutine(SafeAnimation());
+            seat.OnTurnCompleted(false, false, false);
+            return;
+        }
+        std::vector<TokenScript*> killed;
+        if (InGameManager::instance) {
+            for (TokenScript* other : InGameManager::instance->GetTokensAtPos(GetGlobalPos())) {
+                // Only resting tokens are taken: one already captured or walking back is on its
+                // way home and must not be started on a second walk.
+                if (other->parentPlayerScript != parentPlayerScript && !other->IsTokenMoving())
+                    killed.push_back(other);
+            }
+        }
+        if (!killed.empty()) {
+            seat.OnTurnCompleted(true, false, false);
+            StartRoutine(KillAnimation(std::move(killed)));
+        } else {
+            seat.OnTurnCompleted(false, false, false);
+        }
+        return;
+    }
+    seat.OnTurnCompleted(false, false, false);
+}
+
+Routine TokenScript::KillAnimation(std::vector<TokenScript*> killed) {
+    constexpr float d = 1.0f;
+    for (TokenScript* k : killed) k->isMovingTokenToHome = true;
+    const int savedLayer = Getlayer();
+    SetLayer(kCaptureLayer);
+    if (tokenSprite) {
+        const Vec2 facePos = tokenSprite->position;
+        const Vec2 faceScale = tokenSprite->scale;
+        Tweens::MoveLocal(*tokenSprite, facePos + Vec2{0, 0.5f * kBoardUnit}, d);
+        Tweens::Scale(*tokenSprite, faceScale * 1.4f, d);
+        Tweens::RotateY(*tokenSprite, 1080.0f, d);
+        co_await NextFrame();
+        SetLayer(kCaptureLayer);
+        co_await Wait(d);
+        Tweens::MoveLocal(*tokenSprite, facePos, 0.1f * d);
+        Tweens::Scale(*tokenSprite, faceScale, 0.1f * d);
+        co_await Wait(0.1 * d);
+        tokenSprite->rotationY = 0;
+        Tweens::PunchScale(*tokenSprite, faceScale * 0.4f, 1.0f, 10, 0.2f);
+    } else {
+        co_await NextFrame();
+        co_await Wait(1.1 * d);
+    }
+    ShakeCamera(0.5f * d);
+    for (TokenScript* k : killed) {
+        k->isMovingTokenToHome = false;
+        k->OnGotKilled();
+    }
+    SetLayer(savedLayer);
+    co_await Wait(1.1);
+    RestoreFace();
+    GetNode().scale = Vec2{1, 1};
+}
+
+Routine TokenScript::WinAnimation() {
+    constexpr float d = 1.0f;
+    ShakeCamera(d);
+    if (!tokenSprite) co_return;
+    const Vec2 faceScale = tokenSprite->scale;
+    Tweens::Scale(*tokenSprite, faceScale * 1.3f, 0.5f);
+    Tweens::RotateY(*tokenSprite, 1080.0f, d);
+    co_await Wait(0.5);
+    Tweens::Scale(*tokenSprite, faceScale, 0.5f);
+    co_await Wait(0.5);
+    RestoreFace();
+}
+
+Routine TokenScript::SafeAnimation() {
+    if (!tokenSprite) co_return;
+    Tweens::PunchScale(*tokenSprite, tokenSprite->scale * 0.4f, 1.0f, 10, 0.2f);
+    co_await NextFrame();
+    co_await Wait(1.0);
+    RestoreFace();
+}
+
+void TokenScript::ShakeCamera(float duration) {
+    if (!InGameManager::instance) return;
+    Node& rig = InGameManager::instance->GetNode();
+    // A shake that is still running ends at its start first, so shakes never add up to a drift.
+    Tweens::Kill(rig, true);
+    Tweens::Shake(rig, duration, 0.1f * kBoardUnit, 10, 50);
+}
+
+void TokenScript::OnGotKilled() {
+    if (isMovingTokenToHome) return;
+    walk_.Stop();
+    isMovingToken = false;
+    walkBack_ = StartRoutine(WalkBackToYard());
+}
+
+Routine TokenScript::WalkBackToYard() {
+    isMovingTokenToHome = true;
+    MatchUi::PlaySound(MatchSound::TokenKill);
+    const std::vector<WayPoint>& route = parentPlayerScript->wayPoints;
+    for (int i = currentPos - 1; i >= 0; --i) {
+        if (!isMovingTokenToHome) continue;
+        currentPos = i;
+        if (i < static_cast<int>(route.size()))
+            Tweens::Move(GetNode(), route[static_cast<size_t>(i)].pos, GameConstant::TOKEN_BACKWARD_SPEED);
+        co_await Wait(0.03);
+    }
+    if (isMovingTokenToHome) {
+        SetLayer(GameConstant::TOKEN_DEFAULT_LAYER_INDEX);
+        currentPos = 0;
+        Tweens::Move(GetNode(), initialPos, 0.02f);
+        co_await Wait(0.02);
+        Tweens::Scale(GetNode(), 1.0f, GameConstant::TOKEN_SCALE_SPEED).SetEase(Ease::OutBack);
+        isMovingTokenToHome = false;
+    } else {
+        co_await NextFrame();
+        isMovingTokenToHome = false;
+    }
+}
+
+int TokenScript::GetGlobalPos() const {
+    return BoardRules::GlobalPos(currentPos, parentPlayerScript ? parentPlayerScript->globalValue : 0);
+}
+
+bool TokenScript::IsOnStopPoint(int pos) const { return BoardRules::IsStopPoint(pos < 0 ? currentPos : pos); }
+
+void TokenScript::SetLayer(int layer) {
+    if (tokenSprite) tokenSprite->order = layer;
+    if (activeTokenEffectSprite) activeTokenEffectSprite->order = layer + 1;
+}
+
+int TokenScript::Getlayer() const { return tokenSprite && tokenSprite->order ? *tokenSprite->order : 0; }
+
+void TokenScript::SetPos(Vec2 pos) {
+    if (isMovingTokenToHome) return;
+    Tweens::Move(GetNode(), pos, GameConstant::TOKEN_SCALE_SPEED);
+}
+
+void TokenScript::SetScale(float scale) {
+    Tweens::Scale(GetNode(), scale, GameConstant::TOKEN_SCALE_SPEED).SetEase(Ease::OutBack);
+}
+
+void TokenScript::ValidatePos(int pos) {
+    if (IsTokenMoving() || pos == currentPos) return;
+    PlaceAt(pos);
+}
+
+void TokenScript::PlaceAt(int pos) {
+    currentPos = std::max(pos, 0);
+    const std::vector<WayPoint>* route = parentPlayerScript ? &parentPlayerScript->wayPoints : nullptr;
+    if (pos <= 0) {
+        Tweens::Kill(GetNode());
+        GetNode().SetWorldPosition(initialPos);
+        SetLayer(GameConstant::TOKEN_DEFAULT_LAYER_INDEX);
+        SetScale(1);
+    } else if (route && pos <= static_cast<int>(route->size())) {
+        const WayPoint& wp = (*route)[static_cast<size_t>(pos - 1)];
+        Tweens::Kill(GetNode());
+        GetNode().SetWorldPosition(wp.pos);
+        SetLayer(wp.layer);
+    }
+}
+
+void TokenScript::StopGame() {
+    isMovingToken = false;
+    isMovingTokenToHome = false;
+}
+
+void TokenScript::OnPlayerLeft() {
+    Tweens::Kill(GetNode());
+    GetNode().SetWorldPosition(Vec2{1000, 1000});
+    currentPos = 0;
+}
+
+}  // namespace zentari

@@ -1,0 +1,69 @@
+#pragma once
+// What a host (window or headless) provides to the game: the frame loop, the scene, input,
+// sound, random numbers, templates, the screen size, and a quit request. The host owns them for
+// its whole life; Host::instance is the running host.
+//
+// Each frame a host: polls its window or script and queues input; calls RunFrame(dt), which
+// dispatches the input (Input::Process) and steps the loop (FrameLoop::Step); then renders
+// (Scene::CollectDrawList).
+#include <memory>
+#include <string>
+
+#include "platform/FrameLoop.h"
+#include "platform/Geometry.h"
+#include "platform/Input.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Sound.h"
+#include "platform/Templates.h"
+
+namespace zentari {
+
+struct HostOptions {
+    int screenWidth = 1080;   // window pixels
+    int screenHeight = 1920;
+    std::string assetsDir;    // "" = <source dir>/assets
+    bool checkPictures = true;
+    uint64_t randomSeed = 5489u;
+};
+
+class Host {
+public:
+    static Host* instance;  // set by the constructor, cleared by the destructor
+
+    explicit Host(const HostOptions& options);
+    virtual ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    FrameLoop& Loop() { return loop_; }
+    Scene& GetScene() { return scene_; }
+    Input& GetInput() { return input_; }
+    Random& GetRandom() { return random_; }
+    Templates& GetTemplates() { return templates_; }
+    virtual Sound& GetSound() = 0;
+
+    Vec2 ScreenSize() const { return {viewport_.screenWidth, viewport_.screenHeight}; }
+    void SetScreenSize(int width, int height);
+    const Viewport& GetViewport() const { return viewport_; }
+
+    // One frame: input, then the loop.
+    void RunFrame(double dt);
+
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // The assets folder: ZENTARI_ASSETS_DIR, else <ZENTARI_SOURCE_DIR>/assets.
+    static std::string DefaultAssetsDir();
+
+private:
+    FrameLoop loop_;       // first: outlives everything below
+    Random random_;
+    Viewport viewport_;
+    Scene scene_;
+    Input input_;
+    Templates templates_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace zentari

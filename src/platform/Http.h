@@ -1,0 +1,68 @@
+#pragma once
+// Asynchronous HTTP client. Transfers run in the background; each completion is handed to the
+// frame thread (through MainThreadQueue) and runs there, at most once, and never after the
+// request was abandoned or the client destroyed.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zentari {
+
+enum class HttpMethod { Get, Post };
+
+struct HttpRequest {
+    HttpMethod method = HttpMethod::Get;
+    std::string url;
+    std::string body;  // bytes sent with a POST
+    std::vector<std::pair<std::string, std::string>> headers;
+    // Last-resort limit on the whole transfer; callers time their own attempts. 0 = none.
+    float timeoutSeconds = 0;
+    // A larger answer is refused (the transfer fails) rather than held in memory.
+    size_t maxResponseBytes = 8u * 1024u * 1024u;
+    bool followRedirects = false;
+};
+
+struct HttpResponse {
+    int status = 0;      // HTTP status; 0 when no answer arrived
+    std::string reason;  // reason phrase sent by the server (may be empty, e.g. over HTTP/2)
+    std::string body;
+    std::string error;   // network-level failure; empty when an answer arrived
+
+    bool NetworkFailed() const { return !error.empty(); }
+};
+
+using HttpRequestId = uint64_t;
+
+class HttpClient {
+public:
+    using Completion = std::function<void(const HttpResponse&)>;
+
+    // The app's client; set by a client's constructor, cleared by its destructor.
+    static HttpClient* instance;
+
+    HttpClient();
+    virtual ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Starts a transfer; returns at once. The completion runs later on the frame thread.
+    virtual HttpRequestId Start(HttpRequest request, Completion completion) = 0;
+    // Stops waiting for a transfer: its completion will not run. Unknown ids are ignored.
+    virtual void Abandon(HttpRequestId id) = 0;
+    // Transfers started and neither completed nor abandoned.
+    virtual size_t InFlight() const = 0;
+
+    // The real client (libcurl, one background thread). Reads the setting "caBundle" for the
+    // authorities trusted for TLS (empty = the system's).
+    static std::unique_ptr<HttpClient> CreateDefault();
+};
+
+// Standard reason phrase of a status ("Not Found" for 404); empty for an unknown status.
+std::string_view HttpReasonPhrase(int status);
+
+}  // namespace zentari

@@ -1,0 +1,47 @@
+#include "platform/Host.h"
+
+#include <cstdlib>
+
+#include "platform/Config.h"
+
+namespace zentari {
+
+Host* Host::instance = nullptr;
+
+namespace {
+std::string ResolveAssets(const std::string& given) { return given.empty() ? Host::DefaultAssetsDir() : given; }
+}  // namespace
+
+Host::Host(const HostOptions& options)
+    : random_(options.randomSeed),
+      viewport_{static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)},
+      input_(scene_),
+      templates_(ResolveAssets(options.assetsDir), options.checkPictures) {
+    loop_.Tweens().SetSeed(static_cast<uint32_t>(options.randomSeed ^ (options.randomSeed >> 32)));
+    instance = this;
+}
+
+Host::~Host() {
+    if (instance == this) instance = nullptr;
+}
+
+void Host::SetScreenSize(int width, int height) {
+    if (width > 0 && height > 0) viewport_ = Viewport{static_cast<float>(width), static_cast<float>(height)};
+}
+
+void Host::RunFrame(double dt) {
+    input_.Process(viewport_);
+    loop_.Step(dt);
+}
+
+std::string Host::DefaultAssetsDir() {
+    if (const char* dir = std::getenv("ZENTARI_ASSETS_DIR"); dir && *dir) return dir;
+    if (const char* src = std::getenv("ZENTARI_SOURCE_DIR"); src && *src) return std::string(src) + "/assets";
+#ifdef ZENTARI_SOURCE_DIR
+    return std::string(ZENTARI_SOURCE_DIR) + "/assets";
+#else
+    return "assets";
+#endif
+}
+
+}  // namespace zentari

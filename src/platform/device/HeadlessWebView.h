@@ -1,0 +1,44 @@
+#pragma once
+// A web view for tests and the headless host: records the addresses asked for; tests report
+// finished pages with FinishLoading.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/WebView.h"
+
+namespace zentari {
+
+class HeadlessWebView : public WebView {
+public:
+    void Open(const std::string& url, std::optional<WebViewArea> area = std::nullopt) override {
+        if (!open_) ++openCount;
+        open_ = true;
+        openedUrls.push_back(url);
+        lastArea = area;
+    }
+    void SetPageFinishedListener(PageFinished listener) override { listener_ = std::move(listener); }
+    void Close() override {
+        if (open_) ++closeCount;
+        open_ = false;
+    }
+    bool IsOpen() const override { return open_; }
+
+    // Reports a finished page as the real view would; ignored while closed.
+    void FinishLoading(const std::string& url) {
+        if (!open_ || !listener_) return;
+        auto listener = listener_;  // the listener may close the view or replace itself
+        listener(url);
+    }
+
+    std::vector<std::string> openedUrls;
+    std::optional<WebViewArea> lastArea;
+    int openCount = 0;   // times a closed view was opened
+    int closeCount = 0;  // times an open view was closed
+
+private:
+    bool open_ = false;
+    PageFinished listener_;
+};
+
+}  // namespace zentari

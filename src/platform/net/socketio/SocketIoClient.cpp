@@ -1,0 +1,249 @@
+#include "platform/SocketIo.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <deque>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/Config.h"
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/net/socketio/SocketIoCodec.h"
+#include "platform/net/socketio/SocketIoConnection.h"
+#include "platform/net/socketio/SocketIoUrl.h"
+
+namespace zentari {
+
+namespace {
+constexpr const char* TAG = "socketio";
+}
+
+// Frame-thread state. The network side reaches it only through tasks posted to MainThreadQueue,
+// each carrying the alive token of the connection that produced it.
+struct SocketIoClient::Impl {
+    using Token = std::shared_ptr<bool>;
+
+    std::unordered_map<std::string, EventHandler> handlers;
+    std::unordered_map<std::string, EventHandler> argumentHandlers;
+    ConnectListener onConnect;
+    DisconnectListener onDisconnect;
+    ErrorListener onConnectError;
+    ReconnectAttemptListener onReconnectAttempt;
+    ConnectListener onReconnectFailed;
+    std::function<void(const std::string&, const std::string&)> emitTap;
+
+    Token alive = std::make_shared<bool>(true);
+    bool connected = false;
+    bool closed = false;
+    bool started = false;
+    std::deque<std::string> early;  // emits made before Connect
+    SocketIoOptions options;
+    std::shared_ptr<boost::asio::io_context> io;
+    std::weak_ptr<SocketIoConnection> connection;
+
+    // Runs fn on the frame thread unless this connection was closed or the client destroyed first.
+    template <class F> static void Post(const Token& token, Impl* impl, F fn) {
+        MainThreadQueue::Post([token, impl, fn = std::move(fn)]() {
+            if (*token) fn(*impl, token);
+        });
+    }
+
+    static void DeliverConnect(Impl& impl, const Token&) {
+        impl.connected = true;
+        auto listener = impl.onConnect;
+        if (listener) listener();
+    }
+    static void DeliverDisconnect(Impl& impl, const Token&, const std::string& reason) {
+        impl.connected = false;
+        auto listener = impl.onDisconnect;
+        if (listener) listener(reason);
+    }
+    static void DeliverConnectError(Impl& impl, const Token&, const std::string& text) {
+        auto listener = impl.onConnectError;
+        if (listener) listener(text);
+    }
+    static void DeliverEvent(Impl& impl, const Token& token, const std::string& name, const std::string& first,
+                             const std::string& all) {
+        EventHandler one;
+        EventHandler list;
+        if (auto it = impl.handlers.find(name); it != impl.handlers.end()) one = it->second;
+        if (auto it = impl.argumentHandlers.find(name); it != impl.argumentHandlers.end()) list = it->second;
+        if (one) one(first);
+        // The first handler may have closed or destroyed the client.
+        if (list && *token) list(all);
+    }
+
+    SocketIoConnection::Sink MakeSink() {
+        Token token = alive;
+        Impl* self = this;
+        SocketIoConnection::Sink sink;
+        sink.connected = [token, self]() { Post(token, self, [](Impl& i, const Token& t) { DeliverConnect(i, t); }); };
+        sink.disconnected = [token, self](const std::string& reason) {
+            Post(token, self, [reason](Impl& i, const Token& t) { DeliverDisconnect(i, t, reason); });
+        };
+        sink.connectError = [token, self](const std::string& text) {
+            Post(token, self, [text](Impl& i, const Token& t) { DeliverConnectError(i, t, text); });
+        };
+        sink.event = [token, self](const std::string& name, const std::string& first, const std::string& all) {
+            Post(token, self, [name, first, all](Impl& i, const Token& t) { DeliverEvent(i, t, name, first, all); });
+        };
+        sink.reconnectAttempt = [token, self](int attempt) {
+            Post(token, self, [attempt](Impl& i, const Token&) {
+                auto listener = i.onReconnectAttempt;
+                if (listener) listener(attempt);
+            });
+        };
+        sink.reconnectFailed = [token, self]() {
+            Post(token, self, [](Impl& i, const Token&) {
+                auto listener = i.onReconnectFailed;
+                if (listener) listener();
+            });
+        };
+        return sink;
+    }
+
+    void Stop() {
+        *alive = false;
+        alive = std::make_shared<bool>(true);
+        connected = false;
+        if (io) {
+            boost::asio::post(*io, [weak = connection]() {
+                if (auto c = weak.lock()) c->Close();
+            });
+        }
+        io.reset();
+        connection.reset();
+    }
+};
+
+SocketIoClient::SocketIoClient() : impl(std::make_unique<Impl>()) {}
+
+SocketIoClient::~SocketIoClient() {
+    Close();
+    *impl->alive = false;
+}
+
+void SocketIoClient::Connect(const std::string& url, const SocketIoOptions& options) {
+    if (impl->started && !impl->closed) impl->Stop();
+    impl->closed = false;
+    impl->started = true;
+    impl->options = options;
+
+    SocketIoUrl parts;
+    if (auto error = SocketIoUrl::Parse(url, parts)) {
+        LogError(TAG, "bad server address: ", *error);
+        impl->early.clear();
+        Impl::Post(impl->alive, impl.get(),
+                   [text = "bad server address: " + *error](Impl& i, const Impl::Token& t) {
+                       Impl::DeliverConnectError(i, t, text);
+                   });
+        return;
+    }
+    std::string caBundle = options.caBundle.empty() ? Config::Get("caBundle", "") : options.caBundle;
+
+    std::deque<std::string> queued;
+    queued.swap(impl->early);
+    auto io = std::make_shared<boost::asio::io_context>(1);
+    auto connection =
+        std::make_shared<SocketIoConnection>(*io, parts, options, caBundle, impl->MakeSink(), std::move(queued));
+    impl->io = io;
+    impl->connection = connection;
+    boost::asio::post(*io, [connection]() { connection->Start(); });
+    // The thread owns the connection and ends by itself once the connection is closed for good;
+    // closing never waits for it.
+    std::thread([io, connection]() mutable {
+        for (;;) {
+            try {
+                io->run();
+                break;
+            } catch (const std::exception& error) {
+                LogError(TAG, "network thread: ", error.what());
+            }
+        }
+        connection.reset();
+    }).detach();
+}
+
+void SocketIoClient::Close() {
+    if (impl->closed) return;
+    impl->closed = true;
+    impl->early.clear();
+    impl->Stop();
+}
+
+bool SocketIoClient::IsConnected() const { return impl->connected; }
+
+void SocketIoClient::On(const std::string& event, EventHandler handler) { impl->handlers[event] = std::move(handler); }
+
+void SocketIoClient::OnArguments(const std::string& event, EventHandler handler) {
+    impl->argumentHandlers[event] = std::move(handler);
+}
+
+void SocketIoClient::Off(const std::string& event) {
+    impl->handlers.erase(event);
+    impl->argumentHandlers.erase(event);
+}
+
+bool SocketIoClient::Emit(const std::string& event, const std::string& jsonText) {
+    if (impl->closed) return false;
+    auto frame = SocketIoCodec::EncodeEvent(event, jsonText);
+    if (!frame) {
+        LogWarning(TAG, "emit of \"", event, "\" refused: argument is not JSON");
+        return false;
+    }
+    if (impl->emitTap) {
+        auto tap = impl->emitTap;
+        tap(event, jsonText);
+    }
+    if (!impl->started) {
+        impl->early.push_back(std::move(*frame));
+        while (impl->early.size() > std::max<size_t>(1, impl->options.maxQueuedEmits)) impl->early.pop_front();
+        return true;
+    }
+    if (!impl->io) return false;
+    boost::asio::post(*impl->io, [weak = impl->connection, f = std::move(*frame)]() mutable {
+        if (auto c = weak.lock()) c->Emit(std::move(f));
+    });
+    return true;
+}
+
+void SocketIoClient::OnConnect(ConnectListener listener) { impl->onConnect = std::move(listener); }
+void SocketIoClient::OnDisconnect(DisconnectListener listener) { impl->onDisconnect = std::move(listener); }
+void SocketIoClient::OnConnectError(ErrorListener listener) { impl->onConnectError = std::move(listener); }
+void SocketIoClient::OnReconnectAttempt(ReconnectAttemptListener listener) {
+    impl->onReconnectAttempt = std::move(listener);
+}
+void SocketIoClient::OnReconnectFailed(ConnectListener listener) { impl->onReconnectFailed = std::move(listener); }
+
+void SocketIoClient::InjectConnect() {
+    Impl::Post(impl->alive, impl.get(), [](Impl& i, const Impl::Token& t) { Impl::DeliverConnect(i, t); });
+}
+
+void SocketIoClient::InjectDisconnect(const std::string& reason) {
+    Impl::Post(impl->alive, impl.get(),
+               [reason](Impl& i, const Impl::Token& t) { Impl::DeliverDisconnect(i, t, reason); });
+}
+
+void SocketIoClient::InjectEvent(const std::string& event, const std::string& argumentListJson) {
+    using Json = nlohmann::ordered_json;
+    std::string first;
+    std::string all = "[]";
+    if (!argumentListJson.empty() && SocketIoCodec::IsJson(argumentListJson)) {
+        Json value = Json::parse(argumentListJson, nullptr, false);
+        if (!value.is_array()) value = Json::array({value});
+        all = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (!value.empty()) first = value[0].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    Impl::Post(impl->alive, impl.get(), [event, first, all](Impl& i, const Impl::Token& t) {
+        Impl::DeliverEvent(i, t, event, first, all);
+    });
+}
+
+void SocketIoClient::SetEmitTap(std::function<void(const std::string& event, const std::string& jsonText)> tap) {
+    impl->emitTap = std::move(tap);
+}
+
+}  // namespace zentari

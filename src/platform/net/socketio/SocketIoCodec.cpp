@@ -1,0 +1,201 @@
+#include "platform/net/socketio/SocketIoCodec.h"
+
+#include <nlohmann/json.hpp>
+
+namespace zentari {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Invalid UTF-8 from the peer becomes U+FFFD instead of an exception.
+std::string Dump(const Json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<Json> Parse(std::string_view text) {
+    int depth = SocketIoCodec::JsonDepth(text);
+    if (depth < 0 || depth > SocketIoCodec::MAX_JSON_DEPTH) return std::nullopt;
+    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a run of digits as a number no larger than limit; advances pos.
+std::optional<uint64_t> ReadNumber(std::string_view text, size_t& pos, uint64_t limit) {
+    if (pos >= text.size() || !IsDigit(text[pos])) return std::nullopt;
+    uint64_t value = 0;
+    while (pos < text.size() && IsDigit(text[pos])) {
+        value = value * 10 + static_cast<uint64_t>(text[pos] - '0');
+        if (value > limit) return std::nullopt;
+        ++pos;
+    }
+    return value;
+}
+
+std::optional<int> ReadMillis(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
+    auto value = it->get<int64_t>();
+    if (value <= 0 || value > 3600 * 1000) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+int SocketIoCodec::JsonDepth(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+            if (depth > deepest) deepest = depth;
+        } else if (c == ']' || c == '}') {
+            if (--depth < 0) return -1;
+        }
+    }
+    return (depth != 0 || inString) ? -1 : deepest;
+}
+
+bool SocketIoCodec::IsJson(std::string_view text) {
+    int depth = JsonDepth(text);
+    if (depth < 0 || depth > MAX_JSON_DEPTH) return false;
+    return Json::accept(text.begin(), text.end());
+}
+
+std::optional<std::string> SocketIoCodec::DecodeEngine(std::string_view frame, EnginePacket& out) {
+    if (frame.empty()) return "empty packet";
+    char c = frame[0];
+    if (c < '0' || c > '6') return "unknown packet type";
+    out.type = static_cast<EnginePacketType>(c - '0');
+    out.data.assign(frame.substr(1));
+    return std::nullopt;
+}
+
+std::optional<std::string> SocketIoCodec::DecodeOpen(std::string_view json, EngineOpen& out) {
+    auto value = Parse(json);
+    if (!value || !value->is_object()) return "handshake is not a JSON object";
+    auto sid = value->find("sid");
+    if (sid == value->end() || !sid->is_string() || sid->get_ref<const std::string&>().empty()) {
+        return "handshake without sid";
+    }
+    auto interval = ReadMillis(*value, "pingInterval");
+    auto timeout = ReadMillis(*value, "pingTimeout");
+    if (!interval || !timeout) return "handshake without valid ping timing";
+    EngineOpen open;
+    open.sid = sid->get<std::string>();
+    open.pingInterval = *interval;
+    open.pingTimeout = *timeout;
+    auto maxPayload = value->find("maxPayload");
+    if (maxPayload != value->end() && maxPayload->is_number_unsigned()) {
+        auto bytes = maxPayload->get<uint64_t>();
+        // Beyond 1 GiB is no limit we would honour anyway.
+        open.maxPayload = static_cast<size_t>(bytes > (1ull << 30) ? (1ull << 30) : bytes);
+    }
+    out = std::move(open);
+    return std::nullopt;
+}
+
+std::optional<std::string> SocketIoCodec::DecodeSocket(std::string_view text, SocketPacket& out) {
+    if (text.empty()) return "empty packet";
+    if (text[0] < '0' || text[0] > '6') return "unknown packet type";
+    SocketPacket packet;
+    packet.type = static_cast<SocketPacketType>(text[0] - '0');
+    size_t pos = 1;
+
+    if (packet.type == SocketPacketType::BinaryEvent || packet.type == SocketPacketType::BinaryAck) {
+        auto count = ReadNumber(text, pos, 1000);
+        if (!count || pos >= text.size() || text[pos] != '-') return "malformed attachment count";
+        packet.attachments = static_cast<int>(*count);
+        ++pos;
+    }
+    if (pos < text.size() && text[pos] == '/') {
+        size_t comma = text.find(',', pos);
+        if (comma == std::string_view::npos) {
+            packet.nsp.assign(text.substr(pos));
+            pos = text.size();
+        } else {
+            packet.nsp.assign(text.substr(pos, comma - pos));
+            pos = comma + 1;
+        }
+    }
+    if (pos < text.size() && IsDigit(text[pos])) {
+        auto id = ReadNumber(text, pos, 1ull << 53);
+        if (!id) return "ack id out of range";
+        packet.ackId = *id;
+    }
+    packet.payload.assign(text.substr(pos));
+
+    std::optional<Json> data;
+    if (!packet.payload.empty()) {
+        data = Parse(packet.payload);
+        if (!data) return "payload is not JSON";
+    }
+
+    switch (packet.type) {
+        case SocketPacketType::Connect:
+            if (data) {
+                if (!data->is_object()) return "connect payload is not an object";
+                auto sid = data->find("sid");
+                if (sid != data->end() && sid->is_string()) packet.text = sid->get<std::string>();
+            }
+            break;
+        case SocketPacketType::Disconnect:
+            break;
+        case SocketPacketType::ConnectError:
+            if (data && data->is_object()) {
+                auto message = data->find("message");
+                if (message != data->end() && message->is_string()) packet.text = message->get<std::string>();
+            } else if (data && data->is_string()) {
+                packet.text = data->get<std::string>();
+            }
+            if (packet.text.empty()) packet.text = "connection refused by the server";
+            break;
+        case SocketPacketType::Event:
+        case SocketPacketType::BinaryEvent:
+            if (!data || !data->is_array() || data->empty() || !(*data)[0].is_string()) {
+                return "event without a name";
+            }
+            packet.eventName = (*data)[0].get<std::string>();
+            data->erase(data->begin());
+            packet.argumentsJson = Dump(*data);
+            if (!data->empty()) packet.firstArgumentJson = Dump((*data)[0]);
+            break;
+        case SocketPacketType::Ack:
+        case SocketPacketType::BinaryAck:
+            if (!packet.ackId) return "ack without id";
+            if (!data || !data->is_array()) return "ack without arguments";
+            packet.argumentsJson = Dump(*data);
+            break;
+    }
+    out = std::move(packet);
+    return std::nullopt;
+}
+
+std::optional<std::string> SocketIoCodec::EncodeEvent(std::string_view name, std::string_view argumentJson) {
+    std::string frame = "42[";
+    frame += Dump(Json(std::string(name)));
+    if (!argumentJson.empty()) {
+        if (!IsJson(argumentJson)) return std::nullopt;
+        frame += ',';
+        frame.append(argumentJson);
+    }
+    frame += ']';
+    return frame;
+}
+
+}  // namespace zentari

@@ -1,0 +1,77 @@
+#pragma once
+// Engine.IO 4 and Socket.IO 5 packets as text: pure functions, no I/O, no exceptions escaping.
+// Every decoder takes untrusted text of any length and returns either a packet or an error text.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zentari {
+
+enum class EnginePacketType { Open = 0, Close = 1, Ping = 2, Pong = 3, Message = 4, Upgrade = 5, Noop = 6 };
+
+enum class SocketPacketType {
+    Connect = 0,
+    Disconnect = 1,
+    Event = 2,
+    Ack = 3,
+    ConnectError = 4,
+    BinaryEvent = 5,
+    BinaryAck = 6
+};
+
+struct EnginePacket {
+    EnginePacketType type = EnginePacketType::Noop;
+    std::string data;  // everything after the type digit
+};
+
+// The server's handshake ("0{...}").
+struct EngineOpen {
+    std::string sid;
+    int pingInterval = 25000;  // ms
+    int pingTimeout = 20000;   // ms
+    size_t maxPayload = 0;     // bytes; 0 = not announced
+};
+
+struct SocketPacket {
+    SocketPacketType type = SocketPacketType::Event;
+    std::string nsp = "/";
+    int attachments = 0;           // binary packets only
+    std::optional<uint64_t> ackId;  // read, not answered
+    std::string payload;           // JSON text after the header; "" when absent
+    // Event: its name and its arguments as a JSON array text ("[]" when none).
+    std::string eventName;
+    std::string argumentsJson;
+    // Event: argument 0 as JSON text, "" when there is none.
+    std::string firstArgumentJson;
+    // Connect: the server's sid. ConnectError: the reason text.
+    std::string text;
+};
+
+class SocketIoCodec {
+public:
+    // Deeper JSON nesting is refused before parsing (the parser and writer recurse).
+    static constexpr int MAX_JSON_DEPTH = 64;
+
+    // One WebSocket text frame as an Engine.IO packet.
+    static std::optional<std::string> DecodeEngine(std::string_view frame, EnginePacket& out);
+    static std::optional<std::string> DecodeOpen(std::string_view json, EngineOpen& out);
+    // The data of an Engine.IO message as a Socket.IO packet.
+    static std::optional<std::string> DecodeSocket(std::string_view text, SocketPacket& out);
+
+    // Frames we send (Engine.IO message prefix included).
+    static std::string EncodePong() { return "3"; }
+    static std::string EncodeConnect() { return "40"; }
+    static std::string EncodeDisconnect() { return "41"; }
+    // "42[<name>,<argument>]"; argumentJson is spliced unchanged (member order and escapes kept);
+    // "" sends no argument. nullopt when argumentJson is not one JSON value.
+    static std::optional<std::string> EncodeEvent(std::string_view name, std::string_view argumentJson);
+
+    // Whether text is one JSON value nested at most MAX_JSON_DEPTH deep.
+    static bool IsJson(std::string_view text);
+    // Nesting depth of brackets and braces outside strings; -1 when unbalanced.
+    static int JsonDepth(std::string_view text);
+};
+
+}  // namespace zentari

@@ -1,0 +1,489 @@
+#include "platform/net/socketio/SocketIoConnection.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
+
+#include "platform/Log.h"
+#include "platform/net/socketio/SocketIoBackoff.h"
+#include "platform/net/socketio/SocketIoCodec.h"
+
+namespace zentari {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+
+constexpr const char* TAG = "socketio";
+
+std::chrono::milliseconds Millis(double seconds) {
+    // At least 1 ms, at most a day: a zero or absurd setting must still end.
+    double ms = std::clamp(seconds * 1000.0, 1.0, 86400.0 * 1000.0);
+    return std::chrono::milliseconds(static_cast<int64_t>(ms));
+}
+
+std::string ReasonFor(const beast::error_code& ec) {
+    if (ec == websocket::error::closed || ec == asio::error::eof || ec == asio::error::connection_reset ||
+        ec == beast::http::error::end_of_stream) {
+        return "transport close";
+    }
+    return "transport error";
+}
+
+}  // namespace
+
+struct SocketIoConnection::Transport {
+    using Plain = websocket::stream<beast::tcp_stream>;
+    using Secure = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+    Transport(asio::io_context& io, asio::ssl::context* ssl) : closeTimer(io) {
+        if (ssl) {
+            secure = std::make_unique<Secure>(io, *ssl);
+        } else {
+            plain = std::make_unique<Plain>(io);
+        }
+    }
+
+    template <class F> void With(F&& f) {
+        if (secure) {
+            f(*secure);
+        } else {
+            f(*plain);
+        }
+    }
+
+    beast::tcp_stream& Tcp() { return secure ? beast::get_lowest_layer(*secure) : beast::get_lowest_layer(*plain); }
+
+    bool GotText() const { return secure ? secure->got_text() : plain->got_text(); }
+
+    void Shut() {
+        dead = true;
+        beast::error_code ignored;
+        Tcp().socket().shutdown(tcp::socket::shutdown_both, ignored);
+        Tcp().socket().close(ignored);
+        closeTimer.cancel();
+    }
+
+    std::unique_ptr<Plain> plain;
+    std::unique_ptr<Secure> secure;
+    beast::flat_buffer buffer;
+    std::deque<std::string> outbox;
+    asio::steady_timer closeTimer;
+    bool writing = false;
+    bool opened = false;   // Engine.IO handshake seen
+    bool closing = false;  // close the WebSocket once the outbox is empty
+    bool dead = false;
+};
+
+SocketIoConnection::SocketIoConnection(asio::io_context& io, SocketIoUrl url, SocketIoOptions options,
+                                       std::string caBundle, Sink sink, std::deque<std::string> queuedFrames)
+    : io(io),
+      url(std::move(url)),
+      options(std::move(options)),
+      caBundle(std::move(caBundle)),
+      sink(std::move(sink)),
+      resolver(io),
+      connectTimer(io),
+      watchdog(io),
+      reconnectTimer(io),
+      pending(std::move(queuedFrames)),
+      random(std::random_device{}()) {}
+
+SocketIoConnection::~SocketIoConnection() = default;
+
+bool SocketIoConnection::Current(const std::shared_ptr<Transport>& t) const { return t == transport && !t->dead; }
+
+void SocketIoConnection::Start() {
+    if (url.tls) {
+        sslContext = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
+        sslContext->set_verify_mode(asio::ssl::verify_peer);
+        beast::error_code ec;
+        if (!caBundle.empty()) {
+            sslContext->load_verify_file(caBundle, ec);
+        } else {
+            sslContext->set_default_verify_paths(ec);
+        }
+        if (ec) {
+            LogError(TAG, "trusted certificates could not be loaded: ", ec.message());
+            if (!muted && sink.connectError) sink.connectError("trusted certificates could not be loaded");
+            state = State::Closed;
+            return;
+        }
+    }
+    failures = 0;
+    Attempt();
+}
+
+void SocketIoConnection::Attempt() {
+    state = State::Connecting;
+    auto t = std::make_shared<Transport>(io, sslContext.get());
+    transport = t;
+    auto self = shared_from_this();
+
+    connectTimer.expires_after(Millis(options.connectTimeout));
+    connectTimer.async_wait([self, t](const beast::error_code& ec) {
+        if (ec || !self->Current(t) || self->state != State::Connecting) return;
+        self->Fail("timeout");
+    });
+    resolver.async_resolve(url.host, url.port,
+                           [self, t](const beast::error_code& ec, const tcp::resolver::results_type& results) {
+                               if (!self->Current(t)) return;
+                               if (ec) {
+                                   self->Fail("could not resolve host: " + ec.message());
+                                   return;
+                               }
+                               self->OnResolved(t, results);
+                           });
+}
+
+void SocketIoConnection::OnResolved(const std::shared_ptr<Transport>& t, const tcp::resolver::results_type& results) {
+    auto self = shared_from_this();
+    t->Tcp().async_connect(results, [self, t](const beast::error_code& ec, const tcp::endpoint&) {
+        if (!self->Current(t)) return;
+        if (ec) {
+            self->Fail("could not connect: " + ec.message());
+            return;
+        }
+        self->OnTcpConnected(t);
+    });
+}
+
+void SocketIoConnection::OnTcpConnected(const std::shared_ptr<Transport>& t) {
+    beast::error_code ignored;
+    t->Tcp().socket().set_option(tcp::no_delay(true), ignored);
+    if (!t->secure) {
+        OnTransportReady(t);
+        return;
+    }
+    SSL* ssl = t->secure->next_layer().native_handle();
+    boost::system::error_code addressError;
+    (void)asio::ip::make_address(url.host, addressError);
+    bool checkSet = false;
+    if (addressError) {
+        // Server name for virtual hosting, and the name the certificate must carry.
+        checkSet = SSL_set_tlsext_host_name(ssl, url.host.c_str()) == 1 && SSL_set1_host(ssl, url.host.c_str()) == 1;
+    } else {
+        checkSet = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), url.host.c_str()) == 1;
+    }
+    if (!checkSet) {
+        Fail("TLS peer check could not be set up", false);
+        return;
+    }
+    auto self = shared_from_this();
+    t->secure->next_layer().async_handshake(asio::ssl::stream_base::client, [self, t](const beast::error_code& ec) {
+        if (!self->Current(t)) return;
+        if (ec) {
+            self->Fail("TLS handshake failed: " + ec.message());
+            return;
+        }
+        self->OnTransportReady(t);
+    });
+}
+
+void SocketIoConnection::OnTransportReady(const std::shared_ptr<Transport>& t) {
+    auto self = shared_from_this();
+    std::string host = url.HostHeader();
+    std::string target = url.Target(options.path, options.query);
+    t->With([&](auto& ws) {
+        ws.set_option(websocket::stream_base::decorator(
+            [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "zentari"); }));
+        ws.read_message_max(options.defaultMaxPayload);
+        ws.text(true);
+        ws.async_handshake(host, target, [self, t](const beast::error_code& ec) {
+            if (!self->Current(t)) return;
+            if (ec) {
+                self->Fail("WebSocket handshake failed: " + ec.message());
+                return;
+            }
+            self->ReadNext(t);
+        });
+    });
+}
+
+void SocketIoConnection::ReadNext(const std::shared_ptr<Transport>& t) {
+    auto self = shared_from_this();
+    t->With([&](auto& ws) {
+        ws.async_read(t->buffer, [self, t](const beast::error_code& ec, std::size_t) {
+            if (t->dead) return;
+            if (ec) {
+                if (!self->Current(t) || self->state == State::Closed) {
+                    t->Shut();
+                    return;
+                }
+                if (ec == websocket::error::message_too_big) {
+                    LogWarning(TAG, "frame larger than the payload limit refused; closing");
+                }
+                std::string reason = ReasonFor(ec);
+                if (self->state == State::Open) {
+                    self->Lost(reason);
+                } else {
+                    self->Fail(reason + ": " + ec.message());
+                }
+                return;
+            }
+            bool text = t->GotText();
+            std::string frame = beast::buffers_to_string(t->buffer.data());
+            t->buffer.consume(t->buffer.size());
+            if (self->state != State::Closed) {
+                if (text) {
+                    self->HandleFrame(t, frame);
+                } else {
+                    LogWarning(TAG, "binary frame dropped");
+                }
+            }
+            if (!t->dead) self->ReadNext(t);
+        });
+    });
+}
+
+void SocketIoConnection::HandleFrame(const std::shared_ptr<Transport>& t, const std::string& frame) {
+    EnginePacket packet;
+    if (auto error = SocketIoCodec::DecodeEngine(frame, packet)) {
+        LogWarning(TAG, "malformed packet: ", *error);
+        if (state == State::Open) {
+            Lost("parse error");
+        } else {
+            Fail("parse error");
+        }
+        return;
+    }
+    if (!t->opened) {
+        EngineOpen open;
+        std::optional<std::string> error;
+        if (packet.type != EnginePacketType::Open) {
+            error = "first packet is not the handshake";
+        } else {
+            error = SocketIoCodec::DecodeOpen(packet.data, open);
+        }
+        if (error) {
+            LogWarning(TAG, "handshake refused: ", *error);
+            Fail("bad handshake: " + *error);
+            return;
+        }
+        t->opened = true;
+        pingInterval = open.pingInterval;
+        pingTimeout = open.pingTimeout;
+        size_t limit = open.maxPayload ? open.maxPayload : options.defaultMaxPayload;
+        t->With([&](auto& ws) { ws.read_message_max(limit); });
+        ArmWatchdog();
+        Write(t, SocketIoCodec::EncodeConnect());
+        return;
+    }
+    ArmWatchdog();
+    switch (packet.type) {
+        case EnginePacketType::Ping:
+            Write(t, SocketIoCodec::EncodePong());
+            break;
+        case EnginePacketType::Close:
+            if (state == State::Open) {
+                Lost("transport close");
+            } else {
+                Fail("transport close");
+            }
+            break;
+        case EnginePacketType::Message:
+            HandleMessage(t, packet.data);
+            break;
+        case EnginePacketType::Open:
+        case EnginePacketType::Pong:
+        case EnginePacketType::Upgrade:
+        case EnginePacketType::Noop:
+            break;
+    }
+}
+
+void SocketIoConnection::HandleMessage(const std::shared_ptr<Transport>& t, const std::string& text) {
+    SocketPacket packet;
+    if (auto error = SocketIoCodec::DecodeSocket(text, packet)) {
+        LogWarning(TAG, "malformed message dropped: ", *error);
+        return;
+    }
+    if (packet.nsp != "/") return;
+    switch (packet.type) {
+        case SocketPacketType::Connect:
+            if (state != State::Connecting) break;
+            state = State::Open;
+            connectTimer.cancel();
+            failures = 0;
+            if (!muted && sink.connected) sink.connected();
+            while (!pending.empty() && Current(t)) {
+                Write(t, std::move(pending.front()));
+                pending.pop_front();
+            }
+            break;
+        case SocketPacketType::ConnectError:
+            // The server refused us (e.g. a middleware); asking again would get the same answer.
+            if (state == State::Connecting) Fail(packet.text, false);
+            break;
+        case SocketPacketType::Disconnect:
+            if (state == State::Open) {
+                Lost("io server disconnect", false);
+            } else {
+                Fail("io server disconnect", false);
+            }
+            break;
+        case SocketPacketType::Event:
+            if (state == State::Open && !muted && sink.event) {
+                sink.event(packet.eventName, packet.firstArgumentJson, packet.argumentsJson);
+            }
+            break;
+        case SocketPacketType::BinaryEvent:
+            LogWarning(TAG, "binary event dropped: ", packet.eventName);
+            break;
+        case SocketPacketType::Ack:
+        case SocketPacketType::BinaryAck:
+            break;
+    }
+}
+
+void SocketIoConnection::ArmWatchdog() {
+    auto self = shared_from_this();
+    auto t = transport;
+    watchdog.expires_after(std::chrono::milliseconds(static_cast<int64_t>(pingInterval) + pingTimeout));
+    watchdog.async_wait([self, t](const beast::error_code& ec) {
+        if (ec || !self->Current(t) || self->state == State::Closed) return;
+        LogWarning(TAG, "server silent beyond its ping interval");
+        if (self->state == State::Open) {
+            self->Lost("ping timeout");
+        } else {
+            self->Fail("ping timeout");
+        }
+    });
+}
+
+void SocketIoConnection::Write(const std::shared_ptr<Transport>& t, std::string frame) {
+    t->outbox.push_back(std::move(frame));
+    if (!t->writing) WriteNext(t);
+}
+
+void SocketIoConnection::WriteNext(const std::shared_ptr<Transport>& t) {
+    auto self = shared_from_this();
+    if (t->outbox.empty()) {
+        t->writing = false;
+        if (t->closing) {
+            t->With([&](auto& ws) {
+                ws.async_close(websocket::close_code::normal, [t](const beast::error_code&) { t->Shut(); });
+            });
+        }
+        return;
+    }
+    t->writing = true;
+    t->With([&](auto& ws) {
+        ws.async_write(asio::buffer(t->outbox.front()), [self, t](const beast::error_code& ec, std::size_t) {
+            if (t->dead) return;
+            t->outbox.pop_front();
+            if (ec) {
+                if (self->state == State::Closed || !self->Current(t)) {
+                    t->Shut();
+                } else if (self->state == State::Open) {
+                    self->Lost(ReasonFor(ec));
+                } else {
+                    self->Fail(ReasonFor(ec) + ": " + ec.message());
+                }
+                return;
+            }
+            self->WriteNext(t);
+        });
+    });
+}
+
+void SocketIoConnection::Emit(std::string frame) {
+    if (muted) return;
+    if (state == State::Open && transport && !transport->dead) {
+        Write(transport, std::move(frame));
+        return;
+    }
+    pending.push_back(std::move(frame));
+    while (pending.size() > std::max<size_t>(1, options.maxQueuedEmits)) pending.pop_front();
+}
+
+void SocketIoConnection::Teardown() {
+    if (transport) transport->Shut();
+    transport.reset();
+    connectTimer.cancel();
+    watchdog.cancel();
+}
+
+void SocketIoConnection::Fail(const std::string& text, bool retry) {
+    Teardown();
+    LogInfo(TAG, "connect error: ", text);
+    if (!muted && sink.connectError) sink.connectError(text);
+    if (retry) {
+        ScheduleReconnect();
+    } else {
+        state = State::Closed;
+    }
+}
+
+void SocketIoConnection::Lost(const std::string& reason, bool retry) {
+    Teardown();
+    LogInfo(TAG, "disconnected: ", reason);
+    if (!muted && sink.disconnected) sink.disconnected(reason);
+    if (retry) {
+        ScheduleReconnect();
+    } else {
+        state = State::Closed;
+    }
+}
+
+void SocketIoConnection::ScheduleReconnect() {
+    state = State::Waiting;
+    if (muted || !options.reconnection) {
+        state = State::Closed;
+        return;
+    }
+    if (options.reconnectionAttempts >= 0 && failures >= options.reconnectionAttempts) {
+        state = State::Closed;
+        if (!muted && sink.reconnectFailed) sink.reconnectFailed();
+        return;
+    }
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    float delay = SocketIoBackoff::Delay(failures, options, unit(random));
+    ++failures;
+    auto self = shared_from_this();
+    reconnectTimer.expires_after(Millis(delay));
+    reconnectTimer.async_wait([self](const beast::error_code& ec) {
+        if (ec || self->state != State::Waiting || self->muted) return;
+        if (self->sink.reconnectAttempt) self->sink.reconnectAttempt(self->failures);
+        self->Attempt();
+    });
+}
+
+void SocketIoConnection::Close() {
+    if (muted) return;
+    muted = true;
+    pending.clear();
+    reconnectTimer.cancel();
+    connectTimer.cancel();
+    watchdog.cancel();
+    resolver.cancel();
+    State was = state;
+    state = State::Closed;
+    auto t = transport;
+    if (!t) return;
+    if (was == State::Open && !t->dead) {
+        // Say goodbye to the namespace, then close the WebSocket; give up after a second.
+        t->closing = true;
+        t->closeTimer.expires_after(std::chrono::seconds(1));
+        t->closeTimer.async_wait([t](const beast::error_code& ec) {
+            if (!ec) t->Shut();
+        });
+        Write(t, SocketIoCodec::EncodeDisconnect());
+    } else {
+        t->Shut();
+        transport.reset();
+    }
+}
+
+}  // namespace zentari

@@ -1,0 +1,84 @@
+#pragma once
+// The network-thread side of one SocketIoClient connection: attempts, handshake, heartbeat,
+// packet traffic and reconnection. Every member runs on the io_context's one thread; the sink is
+// called there too and must hand its work over to the frame thread itself.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/SocketIo.h"
+#include "platform/net/socketio/SocketIoUrl.h"
+
+namespace zentari {
+
+class SocketIoConnection : public std::enable_shared_from_this<SocketIoConnection> {
+public:
+    struct Sink {
+        std::function<void()> connected;
+        std::function<void(const std::string& reason)> disconnected;
+        std::function<void(const std::string& text)> connectError;
+        std::function<void(const std::string& name, const std::string& first, const std::string& all)> event;
+        std::function<void(int attempt)> reconnectAttempt;
+        std::function<void()> reconnectFailed;
+    };
+
+    SocketIoConnection(boost::asio::io_context& io, SocketIoUrl url, SocketIoOptions options, std::string caBundle,
+                       Sink sink, std::deque<std::string> queuedFrames);
+    ~SocketIoConnection();
+
+    void Start();
+    // A ready "42[...]" frame: sent now when connected, else held until the namespace connects.
+    void Emit(std::string frame);
+    // Ends everything from our side; the sink is silent from here on.
+    void Close();
+
+private:
+    struct Transport;
+    enum class State { Connecting, Open, Waiting, Closed };
+
+    void Attempt();
+    void OnResolved(const std::shared_ptr<Transport>& t, const boost::asio::ip::tcp::resolver::results_type& results);
+    void OnTcpConnected(const std::shared_ptr<Transport>& t);
+    void OnTransportReady(const std::shared_ptr<Transport>& t);
+    void ReadNext(const std::shared_ptr<Transport>& t);
+    void HandleFrame(const std::shared_ptr<Transport>& t, const std::string& frame);
+    void HandleMessage(const std::shared_ptr<Transport>& t, const std::string& text);
+    void Write(const std::shared_ptr<Transport>& t, std::string frame);
+    void WriteNext(const std::shared_ptr<Transport>& t);
+    void ArmWatchdog();
+    bool Current(const std::shared_ptr<Transport>& t) const;
+
+    // The attempt failed before the namespace connected.
+    void Fail(const std::string& text, bool retry = true);
+    // An open connection was lost.
+    void Lost(const std::string& reason, bool retry = true);
+    void Teardown();
+    void ScheduleReconnect();
+
+    boost::asio::io_context& io;
+    SocketIoUrl url;
+    SocketIoOptions options;
+    std::string caBundle;
+    Sink sink;
+    std::unique_ptr<boost::asio::ssl::context> sslContext;
+    boost::asio::ip::tcp::resolver resolver;
+    boost::asio::steady_timer connectTimer;
+    boost::asio::steady_timer watchdog;
+    boost::asio::steady_timer reconnectTimer;
+    std::shared_ptr<Transport> transport;
+    std::deque<std::string> pending;  // emits waiting for the namespace
+    State state = State::Connecting;
+    bool muted = false;
+    int failures = 0;  // consecutive attempts that did not connect
+    int pingInterval = 25000;
+    int pingTimeout = 20000;
+    std::mt19937 random;
+};
+
+}  // namespace zentari

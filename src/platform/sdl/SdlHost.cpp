@@ -1,0 +1,222 @@
+#include "platform/sdl/SdlHost.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/Device.h"
+#include "platform/Log.h"
+
+namespace zentari {
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kMaxStep = 0.25;   // a stall (window drag, breakpoint) is not replayed as one huge step
+constexpr int kIdleWaitMs = 50;     // idle: wake at least this often for timers
+}  // namespace
+
+SdlHost::SdlHost(const SdlHostOptions& options) : Host(options.host), options_(options) {
+    // The audio device is opened by SdlSound; it may be missing (servers, CI) without harm.
+    sound_ = std::make_unique<SdlSound>((std::filesystem::path(GetTemplates().AssetsDir()) / "sounds").string());
+}
+
+SdlHost::~SdlHost() {
+    if (textInputOn_) SDL_StopTextInput();
+    drawer_.reset();
+    sound_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_Quit();
+}
+
+std::optional<std::string> SdlHost::Open() {
+    startCounter_ = SDL_GetPerformanceCounter();
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touch arrives as the primary pointer
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        return std::string("cannot open a window (") + SDL_GetError() + ")";
+    }
+    if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) == 0) return std::string("SDL_image: ") + IMG_GetError();
+
+    int width = options_.windowWidth, height = options_.windowHeight;
+    if (width <= 0 || height <= 0) {
+        SDL_Rect usable{0, 0, 1080, 1920};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1080, 1920};
+        height = std::max(640, static_cast<int>(usable.h * 0.85));
+        width = height * 9 / 16;
+    }
+    window_ = SDL_CreateWindow("Zentari", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return std::string("cannot open a window (") + SDL_GetError() + ")";
+    SDL_SetWindowMinimumSize(window_, 270, 480);
+    if (!options_.forceSoftware) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) LogWarning("sdl", "no hardware renderer (", SDL_GetError(), "); using software");
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return std::string("cannot create a renderer (") + SDL_GetError() + ")";
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    LogInfo("sdl", "renderer ", info.name, ", video driver ", SDL_GetCurrentVideoDriver());
+
+    drawer_ = std::make_unique<SdlRenderer>(renderer_, GetTemplates().AssetsDir());
+    if (auto error = drawer_->Init()) return error;
+    UpdateScreenSize();
+    return std::nullopt;
+}
+
+void SdlHost::UpdateScreenSize() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w > 0 && h > 0) SetScreenSize(w, h);
+}
+
+Vec2 SdlHost::WindowToOutput(float x, float y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    return {x * float(ow) / float(std::max(ww, 1)), y * float(oh) / float(std::max(wh, 1))};
+}
+
+void SdlHost::HandleEvent(const SDL_Event& event) {
+    Input& input = GetInput();
+    switch (event.type) {
+        case SDL_QUIT: RequestQuit(); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) input.PointerDown(WindowToOutput(float(event.button.x), float(event.button.y)));
+            hadInput_ = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) input.PointerUp(WindowToOutput(float(event.button.x), float(event.button.y)));
+            hadInput_ = true;
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.state & SDL_BUTTON_LMASK) {
+                input.PointerMove(WindowToOutput(float(event.motion.x), float(event.motion.y)));
+                hadInput_ = true;
+            }
+            break;
+        case SDL_TEXTINPUT:
+            input.TypeText(event.text.text);
+            hadInput_ = true;
+            break;
+        case SDL_KEYDOWN:
+            switch (event.key.keysym.sym) {
+                case SDLK_ESCAPE:
+                case SDLK_AC_BACK: input.PressKey(Key::Back); break;
+                case SDLK_BACKSPACE: input.PressKey(Key::Backspace); break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER: input.PressKey(Key::Enter); break;
+                case SDLK_v:
+                    // Paste into the focused field goes through the same filters as typing.
+                    if ((event.key.keysym.mod & KMOD_CTRL) && SDL_HasClipboardText()) {
+                        char* text = SDL_GetClipboardText();
+                        if (text) input.TypeText(text);
+                        SDL_free(text);
+                    }
+                    break;
+                default: break;
+            }
+            hadInput_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (DeviceServices::instance) DeviceServices::instance->NotifyBackground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (DeviceServices::instance) DeviceServices::instance->NotifyForeground();
+                    break;
+                default: break;
+            }
+            hadInput_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (DeviceServices::instance) DeviceServices::instance->NotifyBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (DeviceServices::instance) DeviceServices::instance->NotifyForeground();
+            break;
+        default: break;
+    }
+}
+
+void SdlHost::PollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+bool SdlHost::Animating() const {
+    auto& self = const_cast<SdlHost&>(*this);
+    FrameLoop& loop = self.Loop();
+    return hadInput_ || loop.Tweens().Count() > 0 || loop.LiveRoutines() > 0 || self.GetInput().Focused() != nullptr;
+}
+
+void SdlHost::RenderFrame() {
+    drawer_->Draw(GetScene(), GetViewport(), Loop().Time());
+    SDL_RenderPresent(renderer_);
+    if (firstFrameSeconds_ < 0) {
+        firstFrameSeconds_ = double(SDL_GetPerformanceCounter() - startCounter_) / double(SDL_GetPerformanceFrequency());
+    }
+    // The platform keyboard follows the focused field.
+    const bool wantText = GetInput().Focused() != nullptr;
+    if (wantText != textInputOn_) {
+        textInputOn_ = wantText;
+        if (wantText) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+}
+
+void SdlHost::Run() {
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    while (!QuitRequested()) {
+        hadInput_ = false;
+        PollEvents();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = std::min(kMaxStep, double(now - last) / frequency);
+        last = now;
+        RunFrame(dt);
+        if (QuitRequested()) break;
+        RenderFrame();
+        const double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
+        if (!Animating()) {
+            // Nothing moves: sleep until an event arrives or a timer may be due.
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) HandleEvent(event);
+        } else if (spent < kFrame) {
+            // Vsync is not always there (software renderer, Xvfb): cap at 60 frames a second.
+            SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000.0));
+        }
+    }
+}
+
+std::optional<std::string> SdlHost::Screenshot(const std::string& pngPath, int frames) {
+    frames = std::max(1, frames);
+    for (int i = 0; i < frames && !QuitRequested(); ++i) {
+        PollEvents();
+        RunFrame(kFrame);
+        drawer_->Draw(GetScene(), GetViewport(), Loop().Time());
+        if (i + 1 < frames) SDL_RenderPresent(renderer_);
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) return std::string("screenshot: ") + SDL_GetError();
+    std::optional<std::string> error;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) != 0) {
+        error = std::string("screenshot: cannot read the frame (") + SDL_GetError() + ")";
+    } else if (IMG_SavePNG(surface, pngPath.c_str()) != 0) {
+        error = "screenshot: cannot write " + pngPath + " (" + IMG_GetError() + ")";
+    }
+    SDL_FreeSurface(surface);
+    SDL_RenderPresent(renderer_);
+    if (!error) LogInfo("sdl", "screenshot ", pngPath, " (", w, "x", h, ")");
+    return error;
+}
+
+}  // namespace zentari

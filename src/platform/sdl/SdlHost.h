@@ -1,0 +1,62 @@
+#pragma once
+// The desktop host: a resizable portrait window showing the 1080 x 1920 reference screen scaled
+// and letterboxed; mouse and touch as the pointer; Escape and the Android back key as the back
+// key; window focus as foreground and background. When nothing animates it sleeps in the event
+// wait instead of spinning.
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Host.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlSound.h"
+
+namespace zentari {
+
+struct SdlHostOptions {
+    HostOptions host;
+    int windowWidth = 0;   // 0: fit 85% of the display height at 9:16
+    int windowHeight = 0;
+    bool forceSoftware = false;
+};
+
+class SdlHost : public Host {
+public:
+    explicit SdlHost(const SdlHostOptions& options);
+    ~SdlHost() override;
+
+    // Opens the window and the renderer; an error text (one line) when that is impossible.
+    std::optional<std::string> Open();
+
+    Sound& GetSound() override { return *sound_; }
+
+    // Runs frames until a quit is requested.
+    void Run();
+    // Renders `frames` frames of 1/60 s each and writes the last as a PNG. Error text or nullopt.
+    std::optional<std::string> Screenshot(const std::string& pngPath, int frames);
+
+    // Seconds from the start to the first presented frame (for measurements); <0 before it.
+    double FirstFrameSeconds() const { return firstFrameSeconds_; }
+
+private:
+    void PollEvents();
+    void HandleEvent(const SDL_Event& event);
+    void UpdateScreenSize();
+    Vec2 WindowToOutput(float x, float y) const;
+    void RenderFrame();
+    bool Animating() const;
+
+    SdlHostOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> drawer_;
+    std::unique_ptr<SdlSound> sound_;
+    bool textInputOn_ = false;
+    bool hadInput_ = false;
+    Uint64 startCounter_ = 0;
+    double firstFrameSeconds_ = -1;
+};
+
+}  // namespace zentari

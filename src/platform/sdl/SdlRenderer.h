@@ -1,0 +1,83 @@
+#pragma once
+// Draws the scene's draw list with an SDL renderer: pictures as textured quads through the full
+// node transform, fill bars, text with SDL2_ttf, input fields with their caret. Textures are
+// cached: pictures by path (or in-memory image), text by its content and look; text textures not
+// drawn for a while are dropped.
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/Scene.h"
+#include "platform/sdl/SdlFonts.h"
+
+namespace zentari {
+
+// Borders of a stretchable picture, in its own pixels (drawn as reference pixels).
+struct SliceMargins {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class SdlRenderer {
+public:
+    SdlRenderer(SDL_Renderer* renderer, std::string assetsDir);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    std::optional<std::string> Init();
+    // Clears, draws the scene inside the letterboxed reference area, does not present.
+    void Draw(const Scene& scene, const Viewport& viewport, double time);
+
+    size_t CachedTextures() const { return pictures_.size() + images_.size() + texts_.size(); }
+
+private:
+    struct TextKey {
+        std::string content;
+        int pixelSize;
+        bool bold;
+        uint32_t rgba;
+        int wrapWidth;
+        auto operator<=>(const TextKey&) const = default;
+    };
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct ImageTexture {
+        ImagePtr image;  // keeps the address valid while cached
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+    };
+
+    SDL_Texture* PictureTexture(const std::string& path);
+    SDL_Texture* ImageTextureOf(const ImagePtr& image);
+    const TextTexture* TextTextureOf(const TextKey& key);
+    void DrawPicture(const DrawItem& item, const Viewport& viewport);
+    void DrawText(const DrawItem& item, const Viewport& viewport, const std::string& content, const Text& look,
+                  bool caret);
+    void DrawQuad(SDL_Texture* texture, const Affine& world, Vec2 size, const Viewport& viewport, SDL_Color color,
+                  float u0, float v0, float u1, float v1);
+    void DrawRadial(SDL_Texture* texture, const DrawItem& item, const Viewport& viewport, SDL_Color color);
+    void DrawNineSlice(SDL_Texture* texture, const Affine& world, Vec2 size, const Viewport& viewport,
+                       SDL_Color color, const SliceMargins& margins);
+    void SetClip(const DrawItem& item, const Viewport& viewport);
+    void LoadSliceMargins();
+    void Evict();
+
+    SDL_Renderer* renderer_;
+    std::string assetsDir_;
+    SdlFonts fonts_;
+    std::map<std::string, SliceMargins> slices_;  // picture path -> nine-slice margins (art manifest)
+    std::map<std::string, SDL_Texture*> pictures_;  // null: failed to load, not retried
+    std::map<const Image*, ImageTexture> images_;
+    std::map<TextKey, TextTexture> texts_;
+    uint64_t frame_ = 0;
+    std::vector<DrawItem> drawList_;
+};
+
+}  // namespace zentari

@@ -1,0 +1,125 @@
+#include "platform/sdl/SdlSound.h"
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+
+namespace zentari {
+
+SdlSound::SdlSound(std::string soundsDir) : soundsDir_(std::move(soundsDir)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        LogWarning("sound", "no audio device, playing silently: ", Mix_GetError());
+        return;
+    }
+    Mix_AllocateChannels(16);
+    audioOpen_ = true;
+    LoadManifest();
+}
+
+SdlSound::~SdlSound() {
+    if (!audioOpen_) return;
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [name, chunk] : chunks_)
+        if (chunk) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+}
+
+void SdlSound::LoadManifest() {
+    // {"clips": {"DiceRoll": "dice_roll.wav", ...}} or a flat {"DiceRoll": "dice_roll.wav"}.
+    std::ifstream in(std::filesystem::path(soundsDir_) / "manifest.json");
+    if (!in) return;
+    auto json = nlohmann::json::parse(in, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        LogWarning("sound", "sounds/manifest.json is not a JSON object; using file names");
+        return;
+    }
+    const nlohmann::json& clips = json.contains("clips") && json["clips"].is_object() ? json["clips"] : json;
+    for (const auto& [name, value] : clips.items()) {
+        if (value.is_string()) {
+            manifest_[name] = value.get<std::string>();
+        } else if (value.is_object() && value.contains("file") && value["file"].is_string()) {
+            manifest_[name] = value["file"].get<std::string>();
+        }
+    }
+}
+
+std::string SdlSound::Resolve(std::string_view clip) const {
+    namespace fs = std::filesystem;
+    if (auto it = manifest_.find(clip); it != manifest_.end()) return (fs::path(soundsDir_) / it->second).string();
+    for (const char* ext : {".wav", ".ogg"}) {
+        fs::path candidate = fs::path(soundsDir_) / (std::string(clip) + ext);
+        std::error_code ec;
+        if (fs::exists(candidate, ec)) return candidate.string();
+    }
+    return {};
+}
+
+void SdlSound::PlayEffect(std::string_view clip) {
+    if (!audioOpen_ || !effectsEnabled_) return;
+    auto it = chunks_.find(clip);
+    if (it == chunks_.end()) {
+        const std::string file = Resolve(clip);
+        Mix_Chunk* chunk = file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
+        if (!chunk) LogWarning("sound", "no clip \"", clip, "\"");
+        it = chunks_.emplace(std::string(clip), chunk).first;
+    }
+    if (it->second) Mix_PlayChannel(-1, it->second, 0);
+}
+
+void SdlSound::PlayMusic(std::string_view name, bool loop) {
+    musicWanted_ = true;
+    musicLoop_ = loop;
+    if (name != musicName_) {
+        if (music_) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music_);
+            music_ = nullptr;
+        }
+        musicName_ = std::string(name);
+    }
+    StartMusic();
+}
+
+void SdlSound::StartMusic() {
+    if (!audioOpen_ || !musicEnabled_ || !musicWanted_ || musicName_.empty()) return;
+    if (!music_) {
+        const std::string file = Resolve(musicName_);
+        music_ = file.empty() ? nullptr : Mix_LoadMUS(file.c_str());
+        if (!music_) {
+            LogWarning("sound", "no music \"", musicName_, "\"");
+            musicWanted_ = false;
+            return;
+        }
+    }
+    if (!Mix_PlayingMusic()) Mix_PlayMusic(music_, musicLoop_ ? -1 : 1);
+}
+
+void SdlSound::StopMusic() {
+    musicWanted_ = false;
+    if (audioOpen_) Mix_HaltMusic();
+}
+
+void SdlSound::SetMusicEnabled(bool on) {
+    musicEnabled_ = on;
+    if (!audioOpen_) return;
+    if (on) {
+        StartMusic();
+    } else {
+        Mix_HaltMusic();
+    }
+}
+
+void SdlSound::SetEffectsEnabled(bool on) {
+    effectsEnabled_ = on;
+    if (audioOpen_ && !on) Mix_HaltChannel(-1);
+}
+
+bool SdlSound::MusicPlaying() const { return audioOpen_ && Mix_PlayingMusic() != 0; }
+
+}  // namespace zentari

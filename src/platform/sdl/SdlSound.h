@@ -1,0 +1,47 @@
+#pragma once
+// Effects and music through SDL2_mixer. Clips are WAV or OGG files under assets/sounds/, found by
+// clip name (see Resolve). Without an audio device every call is silent.
+#include <SDL2/SDL_mixer.h>
+
+#include <map>
+#include <string>
+
+#include "platform/Sound.h"
+
+namespace zentari {
+
+class SdlSound : public Sound {
+public:
+    explicit SdlSound(std::string soundsDir);
+    ~SdlSound() override;
+    SdlSound(const SdlSound&) = delete;
+    SdlSound& operator=(const SdlSound&) = delete;
+
+    void PlayEffect(std::string_view clip) override;
+    void PlayMusic(std::string_view name, bool loop = true) override;
+    void StopMusic() override;
+    void SetMusicEnabled(bool on) override;
+    void SetEffectsEnabled(bool on) override;
+    bool MusicEnabled() const override { return musicEnabled_; }
+    bool EffectsEnabled() const override { return effectsEnabled_; }
+    bool MusicPlaying() const override;
+
+private:
+    // File of a clip: the manifest's entry for the name, else <name>.wav / .ogg.
+    std::string Resolve(std::string_view clip) const;
+    void LoadManifest();
+    void StartMusic();
+
+    std::string soundsDir_;
+    bool audioOpen_ = false;
+    bool musicEnabled_ = true;
+    bool effectsEnabled_ = true;
+    std::map<std::string, std::string, std::less<>> manifest_;  // clip name -> file name
+    std::map<std::string, Mix_Chunk*, std::less<>> chunks_;     // null: failed once, not retried
+    Mix_Music* music_ = nullptr;
+    std::string musicName_;
+    bool musicLoop_ = true;
+    bool musicWanted_ = false;
+};
+
+}  // namespace zentari

@@ -1,0 +1,26 @@
+#pragma once
+// Storage keys of the records; the stored key text is the value's name, letter for letter.
+#include <string_view>
+
+namespace zentari {
+
+enum class PrefsKey : int {
+    AI_Data = 0,
+    PlayerPersonalDetails = 1,
+    PlayerProgressData = 2,
+    MatchDetails = 3,
+    SettingsData = 4,
+};
+
+constexpr std::string_view PrefsKeyName(PrefsKey key) {
+    switch (key) {
+        case PrefsKey::AI_Data: return "AI_Data";
+        case PrefsKey::PlayerPersonalDetails: return "PlayerPersonalDetails";
+        case PrefsKey::PlayerProgressData: return "PlayerProgressData";
+        case PrefsKey::MatchDetails: return "MatchDetails";
+        case PrefsKey::SettingsData: return "SettingsData";
+    }
+    return "";
+}
+
+}  // namespace zentari

@@ -1,0 +1,38 @@
+#pragma once
+// Text as 16-bit units, and the character categories the field rules use.
+//
+// Field rules count and classify 16-bit units, so a character outside the Basic Multilingual
+// Plane is two surrogate units, neither of which is a letter or a digit.
+//
+// The category tables are our own and cover the scripts players type here:
+// - decimal digits (Nd): every decimal-digit range of the BMP (ASCII, Arabic-Indic, extended
+//   Arabic-Indic, N'Ko, Devanagari, Bengali, Gurmukhi, Gujarati, Oriya, Tamil, Telugu, Kannada,
+//   Malayalam, Sinhala, Thai, Lao, Tibetan, Myanmar, Khmer, Mongolian, the Southeast-Asian
+//   scripts, fullwidth);
+// - letters (Lu, Ll, Lt, Lm, Lo): Latin with Latin-1 and the extended blocks, IPA and modifier
+//   letters, Greek, Cyrillic, Armenian, Hebrew, Arabic, Devanagari, Bengali, Gurmukhi, Gujarati,
+//   Oriya, Tamil, Telugu, Kannada, Malayalam, Thai, kana, CJK ideographs, Hangul syllables and the
+//   fullwidth Latin letters. Combining vowel signs are marks, not letters.
+// - other numbers (Nl, No): superscript digits, vulgar fractions, Roman numerals, circled and
+//   parenthesised numbers.
+#include <string>
+#include <string_view>
+
+namespace zentari {
+
+class UnicodeText {
+public:
+    // UTF-8 to 16-bit units; a byte sequence that is not valid UTF-8 gives U+FFFD per bad byte.
+    static std::u16string ToUtf16(std::string_view utf8);
+    // 16-bit units to UTF-8; a lone surrogate becomes U+FFFD.
+    static std::string ToUtf8(std::u16string_view utf16);
+    // Number of 16-bit units of the text.
+    static size_t Length(std::string_view utf8) { return ToUtf16(utf8).size(); }
+
+    static bool IsDecimalDigit(char16_t c);
+    static bool IsLetter(char16_t c);
+    // Decimal digits and the other numeric characters.
+    static bool IsNumber(char16_t c);
+};
+
+}  // namespace zentari

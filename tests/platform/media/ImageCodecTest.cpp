@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/ImageCodec.h"
+
+namespace zentari {
+namespace {
+
+Image MakePicture(int width, int height) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            p[0] = static_cast<uint8_t>(x * 255 / (width > 1 ? width - 1 : 1));
+            p[1] = static_cast<uint8_t>(y * 255 / (height > 1 ? height - 1 : 1));
+            p[2] = static_cast<uint8_t>((x + y) % 2 ? 200 : 30);
+            p[3] = static_cast<uint8_t>(255 - x);
+        }
+    }
+    return image;
+}
+
+TEST(ImageCodec, PngRoundTripKeepsEveryPixelAndRowOrder) {
+    const Image picture = MakePicture(5, 3);
+    const auto png = EncodePng(picture);
+    ASSERT_FALSE(png.empty());
+    const auto back = DecodeImage(png);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width, 5);
+    EXPECT_EQ(back->height, 3);
+    EXPECT_EQ(back->rgba, picture.rgba);
+}
+
+TEST(ImageCodec, JpegDecodesToItsSizeAndApproximateColours) {
+    Image flat;
+    flat.width = 16;
+    flat.height = 8;
+    flat.rgba.assign(16 * 8 * 4, 0);
+    for (size_t i = 0; i < flat.rgba.size(); i += 4) {
+        flat.rgba[i] = 200;
+        flat.rgba[i + 1] = 40;
+        flat.rgba[i + 2] = 90;
+        flat.rgba[i + 3] = 255;
+    }
+    const auto jpeg = EncodeJpeg(flat, 95);
+    ASSERT_GT(jpeg.size(), 3u);
+    EXPECT_EQ(jpeg[0], 0xFF);
+    EXPECT_EQ(jpeg[1], 0xD8);
+    const auto back = DecodeImage(jpeg);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width, 16);
+    EXPECT_EQ(back->height, 8);
+    for (size_t i = 0; i < back->rgba.size(); i += 4) {
+        EXPECT_NEAR(back->rgba[i], 200, 12);
+        EXPECT_NEAR(back->rgba[i + 1], 40, 12);
+        EXPECT_NEAR(back->rgba[i + 2], 90, 12);
+        EXPECT_EQ(back->rgba[i + 3], 255);
+    }
+}
+
+TEST(ImageCodec, BytesThatAreNotAUsablePictureGiveNull) {
+    const auto png = EncodePng(MakePicture(4, 4));
+    const auto jpeg = EncodeJpeg(MakePicture(4, 4));
+    ASSERT_FALSE(png.empty());
+    ASSERT_FALSE(jpeg.empty());
+
+    auto hugePng = png;  // header claims 10000 x 4
+    hugePng[16] = 0x00, hugePng[17] = 0x00, hugePng[18] = 0x27, hugePng[19] = 0x10;
+    auto zeroWidthPng = png;
+    zeroWidthPng[16] = zeroWidthPng[17] = zeroWidthPng[18] = zeroWidthPng[19] = 0;
+    auto garbledPng = png;
+    for (size_t i = 40; i < garbledPng.size(); ++i) garbledPng[i] = static_cast<uint8_t>(i * 7);
+
+    std::vector<uint8_t> noise(4096);
+    uint32_t state = 12345;
+    for (auto& b : noise) b = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 16);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"noise", noise},
+        {"text", {'h', 'e', 'l', 'l', 'o'}},
+        {"png signature only", std::vector<uint8_t>(png.begin(), png.begin() + 8)},
+        {"png cut in half", std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size() / 2))},
+        {"png garbled data", garbledPng},
+        {"png too large", hugePng},
+        {"png zero width", zeroWidthPng},
+        {"jpeg markers only", {0xFF, 0xD8, 0xFF, 0xD9}},
+        {"jpeg cut short", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecodeImage(c.bytes), nullptr) << c.name;
+}
+
+TEST(ImageCodec, InconsistentPicturesAreNotEncoded) {
+    Image shortBuffer = MakePicture(4, 4);
+    shortBuffer.rgba.pop_back();
+    Image empty;
+    Image tooWide;
+    tooWide.width = IMAGE_MAX_SIDE + 1;
+    tooWide.height = 1;
+    tooWide.rgba.resize(static_cast<size_t>(tooWide.width) * 4);
+    for (const Image* image : {&shortBuffer, &empty, &tooWide}) {
+        EXPECT_TRUE(EncodePng(*image).empty());
+        EXPECT_TRUE(EncodeJpeg(*image).empty());
+    }
+}
+
+}  // namespace
+}  // namespace zentari

@@ -1,0 +1,44 @@
+#pragma once
+// The Socket.IO peer (peer.js) as a child process: started on a free port (or a given one), its
+// stdout lines collected in the background so tests can wait for what the server saw.
+#include <sys/types.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zentari {
+
+class PeerProcess {
+public:
+    // Empty when node or the socket.io module is there; else why the tests cannot run.
+    static std::string Unavailable();
+
+    PeerProcess() = default;
+    ~PeerProcess();
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    // Starts node peer.js with the extra arguments; waits for its port line. False on failure.
+    bool Start(const std::vector<std::string>& arguments, int port = 0);
+    void Stop();
+    int Port() const { return port; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    // Lines printed so far (JSON records).
+    std::vector<std::string> Lines();
+    bool HasLineContaining(const std::string& text);
+
+private:
+    void ReadLoop(int fd);
+
+    pid_t pid = -1;
+    int port = 0;
+    std::thread reader;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+}  // namespace zentari

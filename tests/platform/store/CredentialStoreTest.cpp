@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "StoreFixture.h"
+#include "platform/Base64.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+
+namespace zentari {
+namespace {
+
+std::vector<std::string>& LoggedLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void CaptureLog(LogLevel, std::string_view line) { LoggedLines().emplace_back(line); }
+
+class CredentialStoreTest : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        LoggedLines().clear();
+        Log::SetSink(&CaptureLog);
+    }
+    void TearDown() override {
+        Log::SetSink(nullptr);
+        StoreFixture::TearDown();
+    }
+    bool LogMentions(const std::string& text) const {
+        for (const auto& line : LoggedLines())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+const std::string PASSWORD = "Secr3t-P\xc3\xa4ssw0rd!";
+
+TEST_F(CredentialStoreTest, PasswordSurvivesReopeningAndNeverLiesInTheClear) {
+    {
+        Preferences prefs(folder);
+        prefs.SetString("PlayerPersonalDetails", "{\"userId\":\"7\",\"password\":\"\"}");
+        ASSERT_TRUE(prefs.Credentials().SetPassword(PASSWORD));
+    }
+    Preferences prefs(folder);
+    EXPECT_EQ(prefs.Credentials().GetPassword(), PASSWORD);
+
+    const std::string stored = AllStoredBytes();
+    EXPECT_EQ(stored.find(PASSWORD), std::string::npos);
+    EXPECT_EQ(stored.find("Secr3t"), std::string::npos);
+    EXPECT_EQ(stored.find(Base64::Encode(PASSWORD)), std::string::npos);
+    EXPECT_FALSE(LogMentions("Secr3t"));
+}
+
+TEST_F(CredentialStoreTest, KeyAndDataFilesAreReadableByTheOwnerOnly) {
+    const mode_t old = umask(0);  // even a permissive umask must not widen them
+    CredentialStore store(folder);
+    ASSERT_TRUE(store.SetPassword(PASSWORD));
+    umask(old);
+    for (const auto& path : {store.KeyPath(), store.DataPath()}) {
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+    }
+    struct stat key {};
+    stat(store.KeyPath().c_str(), &key);
+    EXPECT_EQ(key.st_size, 32);
+}
+
+TEST_F(CredentialStoreTest, EveryWriteUsesAFreshNonce) {
+    CredentialStore store(folder);
+    ASSERT_TRUE(store.SetPassword(PASSWORD));
+    const std::string first = ReadAll(store.DataPath());
+    ASSERT_TRUE(store.SetPassword(PASSWORD));
+    const std::string second = ReadAll(store.DataPath());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(store.GetPassword(), PASSWORD);
+}
+
+TEST_F(CredentialStoreTest, DeleteAllRemovesThePasswordToo) {
+    {
+        Preferences prefs(folder);
+        ASSERT_TRUE(prefs.Credentials().SetPassword(PASSWORD));
+        ASSERT_TRUE(prefs.DeleteAll());
+        EXPECT_EQ(prefs.Credentials().GetPassword(), std::nullopt);
+    }
+    Preferences prefs(folder);
+    EXPECT_EQ(prefs.Credentials().GetPassword(), std::nullopt);
+}
+
+TEST_F(CredentialStoreTest, DamagedOrForeignDataReadsAsNoPassword) {
+    CredentialStore store(folder);
+    ASSERT_TRUE(store.SetPassword(PASSWORD));
+    const auto blob = *Base64::Decode(ReadAll(store.DataPath()));
+    const std::string keyBytes = ReadAll(store.KeyPath());
+
+    const auto flipped = [&](size_t at) {
+        auto copy = blob;
+        copy[at] ^= 0x01;
+        return Base64::Encode(std::span<const uint8_t>(copy.data(), copy.size()));
+    };
+    struct Case {
+        const char* name;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"nonce bit flipped", flipped(0)},
+        {"tag bit flipped", flipped(12)},
+        {"data bit flipped", flipped(blob.size() - 1)},
+        {"truncated", Base64::Encode(std::span<const uint8_t>(blob.data(), blob.size() - 1))},
+        {"shorter than nonce and tag", Base64::Encode(std::span<const uint8_t>(blob.data(), 20))},
+        {"not Base64", "%%%not base64%%%"},
+        {"empty", ""},
+        {"plain text password", PASSWORD},
+    };
+    for (const auto& c : cases) {
+        StoreFixture::WriteAll(store.DataPath(), c.data);
+        LoggedLines().clear();
+        EXPECT_EQ(store.GetPassword(), std::nullopt) << c.name;
+        EXPECT_FALSE(LoggedLines().empty()) << c.name << ": a warning is expected";
+    }
+
+    // The right data under another key does not decrypt either.
+    StoreFixture::WriteAll(store.DataPath(), Base64::Encode(std::span<const uint8_t>(blob.data(), blob.size())));
+    EXPECT_EQ(store.GetPassword(), PASSWORD);
+    std::string otherKey = keyBytes;
+    otherKey[5] ^= 0x40;
+    StoreFixture::WriteAll(store.KeyPath(), otherKey);
+    EXPECT_EQ(store.GetPassword(), std::nullopt);
+    std::filesystem::remove(store.KeyPath());
+    EXPECT_EQ(store.GetPassword(), std::nullopt);
+    EXPECT_FALSE(LogMentions("Secr3t"));
+
+    // A new password after the damage is stored and read normally.
+    ASSERT_TRUE(store.SetPassword("again"));
+    EXPECT_EQ(store.GetPassword(), "again");
+}
+
+TEST_F(CredentialStoreTest, EmptyAndLongPasswordsRoundTrip) {
+    CredentialStore store(folder);
+    EXPECT_EQ(store.GetPassword(), std::nullopt);
+    for (const std::string& password : {std::string(), std::string(5000, 'p'), std::string("a\0b", 3)}) {
+        ASSERT_TRUE(store.SetPassword(password));
+        EXPECT_EQ(store.GetPassword(), password);
+    }
+    store.Clear();
+    EXPECT_EQ(store.GetPassword(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zentari

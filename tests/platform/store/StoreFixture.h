@@ -1,0 +1,47 @@
+#pragma once
+// A private temporary data folder per test, removed afterwards, and helpers to read raw files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace zentari {
+
+class StoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zentari-store-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    std::string PathOf(const std::string& name) const { return (std::filesystem::path(folder) / name).string(); }
+
+    static std::string ReadAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    static void WriteAll(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    // Every byte stored in the folder, whatever the file.
+    std::string AllStoredBytes() const {
+        std::string all;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) all += ReadAll(entry.path().string());
+        return all;
+    }
+
+    std::string folder;
+};
+
+}  // namespace zentari
