@@ -29,3 +29,8 @@ bench:
 
 clean:
 	rm -rf build
+
+# The local servers alone, in the foreground (the one-time codes appear in its log).
+devserver:
+	@scripts/install-deps.sh
+	@node devserver/server.js

@@ -1,34 +1,128 @@
 #include "AppRuntime.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#include <iostream>
 
-#include "FirstScreen.h"
-#include "platform/CredentialStore.h"
+#include "HeadlessLogin.h"
+#include "SceneFactory.h"
+#include "accounts/FacebookHandller.h"
+#include "Simulate.h"
+#include "backend/WebServices.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "platform/SocketIo.h"
+#include "platform/device/HeadlessAnalytics.h"
+#include "platform/device/HeadlessAndroid.h"
+#include "platform/device/HeadlessFacebook.h"
+#include "platform/device/HeadlessGalleryPicker.h"
+#include "platform/device/HeadlessPush.h"
+#include "platform/device/HeadlessShareSheet.h"
+#include "platform/device/HeadlessWebView.h"
 #include "platform/headless/HeadlessHost.h"
+#include "session/GlobalGameManager.h"
 
 namespace zentari {
+namespace {
+
+BoardColors ColorFromName(const std::string& name) {
+    if (name == "YELLOW") return BoardColors::YELLOW;
+    if (name == "GREEN") return BoardColors::GREEN;
+    if (name == "RED") return BoardColors::RED;
+    return BoardColors::BLUE;
+}
+
+}  // namespace
 
 AppRuntime::AppRuntime(Host& host, const AppOptions& options) : host_(host), options_(options) {}
 
 AppRuntime::~AppRuntime() {
-    // The scene goes before the services its components use.
-    while (host_.GetScene().Root().ChildCount() > 0) {
-        host_.GetScene().Root().Child(host_.GetScene().Root().ChildCount() - 1)->DetachFromParent();
-    }
+    if (session_) session_->OnApplicationQuit();
+    // The session tears its scenes down; whatever else hangs in the scene goes next, before the
+    // services its components use.
+    session_.reset();
+    facebookHandler_.reset();
+    Node& root = host_.GetScene().Root();
+    while (root.ChildCount() > 0) root.Child(root.ChildCount() - 1)->DetachFromParent();
+    webServices_.reset();
+    if (!SocketIoClient::WaitForNetworkThreads(2)) LogWarning("main", "a match-server connection did not close in time");
 }
 
 std::optional<std::string> AppRuntime::Start() {
     preferences_ = std::make_unique<Preferences>();
     if (!preferences_->IsOpen()) return "cannot open the preferences store " + preferences_->FilePath();
     device_ = DeviceServices::CreateDesktop([this] { host_.RequestQuit(); });
+    // The phone's own services (toasts, web view, share sheet, gallery, Facebook, analytics, push)
+    // have desktop stand-ins that record what the game asks of them.
+    android_ = std::make_unique<HeadlessAndroid>();
+    webView_ = std::make_unique<HeadlessWebView>();
+    shareSheet_ = std::make_unique<HeadlessShareSheet>();
+    galleryPicker_ = std::make_unique<HeadlessGalleryPicker>();
+    facebook_ = std::make_unique<HeadlessFacebook>();
+    analytics_ = std::make_unique<HeadlessAnalytics>();
+    push_ = std::make_unique<HeadlessPush>();
     if (auto error = host_.GetTemplates().PreloadAll()) return *error;
-    return FirstScreen::Show(host_);
+    webServices_ = std::make_unique<WebServices>();
+    facebookHandler_ = std::make_unique<FacebookHandller>();
+
+    GlobalGameManager::Options sessionOptions;
+    sessionOptions.screenWidth = host_.ScreenSize().x;
+    sessionOptions.screenHeight = host_.ScreenSize().y;
+    sessionOptions.sceneFactory = CreateScene;
+    session_ = std::make_unique<GlobalGameManager>(std::move(sessionOptions));
+    if (options_.practice) OpenPracticeMatch();
+    return std::nullopt;
 }
 
+void AppRuntime::OpenPracticeMatch() {
+    // After the session's first frame (which opens the main menu), straight into the match.
+    session_->Invoke(
+        [this] {
+            MatchDetails details = session_->GetMatchDetails();
+            details.gameMode = GameMode::OFFLINE;
+            details.numberOfPlayers = options_.players;
+            details.userChoosenColor = ColorFromName(options_.color);
+            details.roomId.clear();
+            details.tableId.clear();
+            details.playerDetails.clear();
+            details.winnersList.clear();
+            session_->SetMatchDetails(details);
+            session_->LoadScene(GameScenes::InGame);
+        },
+        0.05);
+}
+
+void AppRuntime::StartLogin(const std::string& mobile, std::function<void(bool, std::string)> done) {
+    StartHeadlessLogin(mobile, std::move(done));
+}
+
+namespace {
+
+// Steps the virtual clock in step with real time while real network answers arrive.
+bool PumpRealTime(HeadlessHost& host, const std::function<bool()>& done, double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
+        host.StepFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    return true;
+}
+
+}  // namespace
+
 int RunHeadless(const AppOptions& options) {
+    if (options.simulate > 0) {
+        SimulateOptions simulate;
+        simulate.matches = options.simulate;
+        simulate.players = options.players;
+        simulate.seed = options.seed.value_or(1);
+        simulate.color = static_cast<int>(ColorFromName(options.color));
+        simulate.dataDir = options.dataDir;
+        return RunSimulate(simulate, std::cout);
+    }
     HeadlessHost host;
     AppRuntime runtime(host, options);
     if (auto error = runtime.Start()) {
@@ -36,6 +130,19 @@ int RunHeadless(const AppOptions& options) {
         return 1;
     }
     host.Advance(1.0);
+    if (!options.login.empty()) {
+        bool finished = false, signedIn = false;
+        runtime.StartLogin(options.login, [&](bool ok, std::string message) {
+            finished = true;
+            signedIn = ok;
+            std::printf("login %s: %s\n", ok ? "ok" : "failed", message.c_str());
+        });
+        if (!PumpRealTime(host, [&] { return finished; }, 60)) {
+            std::fprintf(stderr, "zentari: sign-in did not finish within 60 s\n");
+            return 1;
+        }
+        if (!signedIn) return 1;
+    }
     LogInfo("main", "headless run finished after ", host.Loop().Time(), " virtual seconds");
     return 0;
 }

@@ -2,6 +2,7 @@
 // Everything the game needs around a host, created in order and torn down in reverse: the
 // preferences and credential stores, the device services and stand-ins, the request pipeline,
 // and the session object that opens the first scene.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,16 @@ namespace zentari {
 
 class Preferences;
 class DeviceServices;
+class WebServices;
+class GlobalGameManager;
+class AndroidServices;
+class WebView;
+class ShareSheet;
+class GalleryPicker;
+class FacebookKit;
+class AnalyticsService;
+class PushService;
+class FacebookHandller;
 
 class AppRuntime {
 public:
@@ -21,15 +32,30 @@ public:
     AppRuntime(const AppRuntime&) = delete;
     AppRuntime& operator=(const AppRuntime&) = delete;
 
-    // Opens the stores and services and shows the first screen; an error text (one line) when a
-    // store, template or asset is unusable.
+    // Opens the stores and services and the session, which shows the first scene on the next
+    // frame; an error text (one line) when a store, template or asset is unusable.
     std::optional<std::string> Start();
 
+    // Signs in by one-time password without screens (--login); done runs once with the outcome.
+    void StartLogin(const std::string& mobile, std::function<void(bool, std::string)> done);
+
 private:
+    void OpenPracticeMatch();
+
     Host& host_;
     AppOptions options_;
     std::unique_ptr<Preferences> preferences_;
     std::unique_ptr<DeviceServices> device_;
+    std::unique_ptr<AndroidServices> android_;
+    std::unique_ptr<WebView> webView_;
+    std::unique_ptr<ShareSheet> shareSheet_;
+    std::unique_ptr<GalleryPicker> galleryPicker_;
+    std::unique_ptr<FacebookKit> facebook_;
+    std::unique_ptr<AnalyticsService> analytics_;
+    std::unique_ptr<PushService> push_;
+    std::unique_ptr<WebServices> webServices_;
+    std::unique_ptr<FacebookHandller> facebookHandler_;
+    std::unique_ptr<GlobalGameManager> session_;
 };
 
 // The headless commands (--simulate, --autoplay, --headless); returns the exit status.

@@ -133,7 +133,10 @@ function createApiApp(store, options = {}) {
     const socialId = str(body, 'socialId');
     const userName = str(body, 'userName', 64) || `Guest${crypto.randomInt(1, 99999)}`;
     if (!isMobile(mobile)) return { status: 0, success: 0, message: 'Mobile no should contains 10 numbers' };
-    if (password.length < 3) return { status: 0, success: 0, message: 'Password must contains atleast 3 characters' };
+    // The OTP sign-in may come without a password: the verified code becomes it.
+    if (password.length < 3 && !(password === '' && registrationType === 'custom')) {
+      return { status: 0, success: 0, message: 'Password must contains atleast 3 characters' };
+    }
     if (registrationType === 'facebook' && !socialId) return { status: 0, success: 0, message: 'Social id is required' };
 
     let user = store.byMobile(mobile);
@@ -151,7 +154,7 @@ function createApiApp(store, options = {}) {
     // An unverified sign-up may be repeated: it replaces the earlier attempt.
     if (user) Object.assign(user, fields);
     else user = store.createUser(fields);
-    store.setPassword(user, password);
+    if (password) store.setPassword(user, password);
     sendOtp(user);
     return { status: 1, success: 1, message: OTP_SENT, result: accountResult(store, user) };
   });

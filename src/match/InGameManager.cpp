@@ -103,7 +103,7 @@ void InGameManager::BindScene() {
 }
 
 void InGameManager::Start() {
-    if (started_) return;
+    if (started_ || !autoStart) return;
     started_ = true;
     BindScene();
     if (tokenAnimation) tokenAnimation->SetActive(false);
@@ -172,8 +172,8 @@ void InGameManager::InitializeBoard(MatchDetails& matchDetails) {
 
     auto removeSeat = [this](int s) {
         const size_t i = static_cast<size_t>(s);
+        if (playerBoardUI[i]) playerBoardUI[i]->Destroy();
         if (playersScript[i]) playersScript[i]->DestroyPlayerObject();
-        else if (playerBoardUI[i]) playerBoardUI[i]->Destroy();
         playersScript[i] = nullptr;
         playerBoardUI[i] = nullptr;
     };

@@ -74,6 +74,8 @@ public:
     Node* verticalLayout = nullptr;
     OnlineHooks online;
     MatchStats stats;
+    // False: the scene's first frame does not set the match up (tests and tools do it themselves).
+    bool autoStart = true;
 
     // The match record: the session's when there is one, else this driver's own copy.
     MatchDetails& Match();

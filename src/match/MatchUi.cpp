@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "match/SoundManager.h"
 #include "platform/Analytics.h"
 #include "platform/Host.h"
+#include "screens/InGameUiManager.h"
 #include "session/GlobalGameManager.h"
 
 namespace zentari {
@@ -23,31 +25,57 @@ const char* ClipName(MatchSound sound) {
 }  // namespace
 
 void MatchUi::PlaySound(MatchSound sound) {
+    if (SoundManager::instance) {
+        SoundManager::instance->PlaySound(static_cast<Sounds>(static_cast<int>(sound)));
+        return;
+    }
     if (GlobalGameManager::instance && !GlobalGameManager::instance->GetSettingsData().isSfxOn) return;
     if (Host::instance) Host::instance->GetSound().PlayEffect(ClipName(sound));
 }
 
-void MatchUi::ToggleDiceGlowEffect(bool /*show*/) {}
+void MatchUi::ToggleDiceGlowEffect(bool show) {
+    if (InGameUiManager::instance) InGameUiManager::instance->ToggleDiceGlowEffect(show);
+}
 
-bool MatchUi::CanClickOnToken() { return true; }
+bool MatchUi::CanClickOnToken() { return !InGameUiManager::instance || InGameUiManager::instance->CanClickOnToken(); }
 
-void MatchUi::WaitAndDestroyGameHidePanel(float /*seconds*/) {}
+void MatchUi::WaitAndDestroyGameHidePanel(float seconds) {
+    if (InGameUiManager::instance) InGameUiManager::instance->WaitAndDestroyGameHidePanel(seconds);
+}
 
-void MatchUi::ToggleLeaveRoomButton(bool /*show*/) {}
+void MatchUi::ToggleLeaveRoomButton(bool show) {
+    if (InGameUiManager::instance) InGameUiManager::instance->ToggleLeaveRoomButton(show);
+}
 
-bool MatchUi::ShowWinnerScreen() { return false; }
+bool MatchUi::ShowWinnerScreen() {
+    if (!InGameUiManager::instance) return false;
+    InGameUiManager::instance->ShowScreen(InGameScreens::WinnerScreen);
+    return true;
+}
 
-bool MatchUi::IsWinnerScreenActive() { return false; }
+bool MatchUi::IsWinnerScreenActive() {
+    return InGameUiManager::instance && InGameUiManager::instance->IsScreenActive(InGameScreens::WinnerScreen);
+}
 
-void MatchUi::ShowLoadingScreen() {}
+void MatchUi::ShowLoadingScreen() {
+    if (InGameUiManager::instance) InGameUiManager::instance->ShowScreen(InGameScreens::LoadingScreen);
+}
 
-void MatchUi::ShowGiftScreen() {}
+void MatchUi::ShowGiftScreen() {
+    if (InGameUiManager::instance) InGameUiManager::instance->ShowScreen(InGameScreens::Gift);
+}
 
-void MatchUi::ShowChatScreen() {}
+void MatchUi::ShowChatScreen() {
+    if (InGameUiManager::instance) InGameUiManager::instance->ShowScreen(InGameScreens::Chat);
+}
 
-std::string MatchUi::FilledLifeSprite() { return "art/Seat/LifeFilled.png"; }
+std::string MatchUi::FilledLifeSprite() {
+    return InGameUiManager::instance ? InGameUiManager::instance->filledLifeSprite : "art/Seat/LifeFilled.png";
+}
 
-std::string MatchUi::EmptyLifeSprite() { return "art/Seat/LifeEmpty.png"; }
+std::string MatchUi::EmptyLifeSprite() {
+    return InGameUiManager::instance ? InGameUiManager::instance->emptyLifeSprite : "art/Seat/LifeEmpty.png";
+}
 
 void MatchUi::LogEvent(const std::string& event, const std::string& parameter) {
     AnalyticsService* service = AnalyticsService::instance;

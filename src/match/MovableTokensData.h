@@ -2,6 +2,7 @@
 // A seat's tokens sorted by situation for one die value; a token may be listed more than once
 // (once per opposing token that qualifies).
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "match/ActionStates.h"
@@ -13,9 +14,9 @@ class TokenScript;
 struct MovableTokensData {
     std::array<std::vector<TokenScript*>, ACTION_STATE_COUNT> movableTokens;
 
-    std::vector<TokenScript*>& operator[](ActionStates s) { return movableTokens[static_cast<size_t>(s)]; }
+    std::vector<TokenScript*>& operator[](ActionStates s) { return movableTokens[static_cast<std::size_t>(s)]; }
     const std::vector<TokenScript*>& operator[](ActionStates s) const {
-        return movableTokens[static_cast<size_t>(s)];
+        return movableTokens[static_cast<std::size_t>(s)];
     }
 };
 

@@ -123,6 +123,10 @@ public:
     void RegisterComponent(Component& c);
     void UnregisterComponent(Component& c);
 
+    // The earliest loop time at which a routine or invoke may next have work: Time() when one waits
+    // for the next frame or a condition, +infinity when nothing is scheduled. Hosts sleep until then.
+    double NextWakeTime() const;
+
     size_t LiveRoutines() const;
     size_t PendingInvokes() const;
     size_t RoutinesOf(const void* owner) const;

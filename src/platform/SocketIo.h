@@ -12,8 +12,10 @@
 // ignored; binary events are not supported (dropped).
 //
 // Emits while not connected: queued (up to SocketIoOptions::maxQueuedEmits, oldest dropped
-// first) and sent in order as soon as the namespace connection is accepted. Emits after Close()
-// are refused (Emit returns false) and dropped.
+// first) and sent in order as soon as the namespace connection is accepted, including after an
+// automatic reconnection. Emits after Close() are refused (Emit returns false); emits after the
+// connection has ended for good (the server's disconnect, reconnection off or given up) are
+// dropped. Frames already handed to a connection that is then lost are not sent again.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -57,7 +59,11 @@ public:
     using ReconnectAttemptListener = std::function<void(int attempt)>;  // 1, 2, 3, ...
 
     SocketIoClient();
-    ~SocketIoClient();  // closes the connection and joins the network thread
+    ~SocketIoClient();  // closes the connection; its network thread ends by itself shortly after
+
+    // Waits (at most `seconds`) until the network threads of closed clients have ended; true when
+    // none is left. For process shutdown, so no connection outlives the program's own objects.
+    static bool WaitForNetworkThreads(double seconds);
     SocketIoClient(const SocketIoClient&) = delete;
     SocketIoClient& operator=(const SocketIoClient&) = delete;
 

@@ -664,9 +664,9 @@ def run_job(args):
         cv.save(path)
         entry = {"file": rel, "width": cv.w, "height": cv.h}
         entry.update(extra)
-        # Each frame of a sheet also as a picture of its own ("<key>_<index>"), for picture sets.
+        # Each frame of a sheet also as a picture of its own ("<key>_<n>", n from 1), for picture sets.
         for i, r in enumerate(extra.get("frames", [])):
-            fkey = "%s_%d" % (key, i)
+            fkey = "%s_%d" % (key, i + 1)
             cv.crop(r["x"], r["y"], r["w"], r["h"]).save(os.path.join(out_dir, fkey + ".png"))
             entries.append((fkey, {"file": fkey + ".png", "width": r["w"], "height": r["h"], "frameOf": key}))
         entries.append((key, entry))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "platform/Component.h"
 #include "platform/Log.h"
@@ -128,6 +129,26 @@ void FrameLoop::RunInvokes() {
         } while (!e->dead && now_ + kTimeEpsilon >= e->due && ++calls < kMaxCatchUpCalls);
         if (e->dead) e->fn = nullptr;
     }
+}
+
+double FrameLoop::NextWakeTime() const {
+    double next = std::numeric_limits<double>::infinity();
+    if (!endOfFrame_.empty()) return now_;
+    for (const auto& e : invokes_) {
+        if (!e->dead) next = std::min(next, e->due);
+    }
+    for (const auto& e : routines_) {
+        if (e->dead) continue;
+        const detail::RoutineTask& t = e->task;
+        switch (t.wait) {
+            case detail::WaitKind::Time: next = std::min(next, t.wakeTime); break;
+            case detail::WaitKind::None:
+            case detail::WaitKind::Frame:
+            case detail::WaitKind::EndOfFrame:
+            case detail::WaitKind::Until: return now_;
+        }
+    }
+    return next;
 }
 
 bool FrameLoop::IsDue(const detail::RoutineEntry& e) const {

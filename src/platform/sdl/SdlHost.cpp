@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/Device.h"
@@ -12,7 +13,7 @@ namespace zentari {
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kMaxStep = 0.25;   // a stall (window drag, breakpoint) is not replayed as one huge step
-constexpr int kIdleWaitMs = 50;     // idle: wake at least this often for timers
+constexpr double kMaxIdleWait = 5.0; // one idle wait; events end it at once
 }  // namespace
 
 SdlHost::SdlHost(const SdlHostOptions& options) : Host(options.host), options_(options) {
@@ -36,6 +37,12 @@ std::optional<std::string> SdlHost::Open() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touch arrives as the primary pointer
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         return std::string("cannot open a window (") + SDL_GetError() + ")";
+    }
+    // SDL falls back to a driver without a screen when there is no display; nobody would see the
+    // window, so that fallback is refused unless it was asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        return std::string("no display found");
     }
     if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) == 0) return std::string("SDL_image: ") + IMG_GetError();
 
@@ -150,24 +157,43 @@ void SdlHost::PollEvents() {
     while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
-bool SdlHost::Animating() const {
-    auto& self = const_cast<SdlHost&>(*this);
-    FrameLoop& loop = self.Loop();
-    return hadInput_ || loop.Tweens().Count() > 0 || loop.LiveRoutines() > 0 || self.GetInput().Focused() != nullptr;
+double SdlHost::IdleSeconds() {
+    // Input, a tween or a caret to blink: draw the next frame at once.
+    if (hadInput_ || Loop().Tweens().Count() > 0 || GetInput().Focused() != nullptr) return 0;
+    return Loop().NextWakeTime() - Loop().Time();
 }
 
 void SdlHost::RenderFrame() {
     drawer_->Draw(GetScene(), GetViewport(), Loop().Time());
     SDL_RenderPresent(renderer_);
-    if (firstFrameSeconds_ < 0) {
-        firstFrameSeconds_ = double(SDL_GetPerformanceCounter() - startCounter_) / double(SDL_GetPerformanceFrequency());
-    }
+    MarkFirstFrame();
     // The platform keyboard follows the focused field.
     const bool wantText = GetInput().Focused() != nullptr;
     if (wantText != textInputOn_) {
         textInputOn_ = wantText;
         if (wantText) SDL_StartTextInput();
         else SDL_StopTextInput();
+    }
+}
+
+void SdlHost::MarkFirstFrame() {
+    if (firstFrameSeconds_ >= 0) return;
+    firstFrameSeconds_ = double(SDL_GetPerformanceCounter() - startCounter_) / double(SDL_GetPerformanceFrequency());
+}
+
+void SdlHost::WaitIdle(double seconds) {
+    // Nothing moves: sleep until an event arrives or the next timer is due, without drawing.
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    while (!QuitRequested()) {
+        const double remaining = seconds - double(SDL_GetPerformanceCounter() - start) / frequency;
+        if (remaining <= 0) return;
+        const int waitMs = std::max(1, static_cast<int>(std::min(remaining, kMaxIdleWait) * 1000.0));
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, waitMs)) {
+            HandleEvent(event);
+            return;
+        }
     }
 }
 
@@ -184,10 +210,9 @@ void SdlHost::Run() {
         if (QuitRequested()) break;
         RenderFrame();
         const double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
-        if (!Animating()) {
-            // Nothing moves: sleep until an event arrives or a timer may be due.
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) HandleEvent(event);
+        const double idle = IdleSeconds();
+        if (idle > kFrame) {
+            WaitIdle(idle);
         } else if (spent < kFrame) {
             // Vsync is not always there (software renderer, Xvfb): cap at 60 frames a second.
             SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000.0));
@@ -201,6 +226,7 @@ std::optional<std::string> SdlHost::Screenshot(const std::string& pngPath, int f
         PollEvents();
         RunFrame(kFrame);
         drawer_->Draw(GetScene(), GetViewport(), Loop().Time());
+        MarkFirstFrame();
         if (i + 1 < frames) SDL_RenderPresent(renderer_);
     }
     int w = 0, h = 0;

@@ -46,7 +46,10 @@ private:
     void UpdateScreenSize();
     Vec2 WindowToOutput(float x, float y) const;
     void RenderFrame();
-    bool Animating() const;
+    void MarkFirstFrame();
+    void WaitIdle(double seconds);
+    // Seconds until the game needs another frame (0: at once).
+    double IdleSeconds();
 
     SdlHostOptions options_;
     SDL_Window* window_ = nullptr;

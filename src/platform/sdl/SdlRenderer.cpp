@@ -313,7 +313,12 @@ void SdlRenderer::Draw(const Scene& scene, const Viewport& viewport, double time
                 look.color.a *= 0.45f;
             }
             const bool caretOn = field.focused && std::fmod(time, 1.0) < 0.55;
-            DrawText(item, viewport, shown, look, caretOn);
+            // Keep the text off the field's rounded border.
+            DrawItem inset = item;
+            const float pad = std::min(28.0f, node.size.x * 0.08f);
+            if (look.align == TextAlign::Left) inset.world = item.world * Affine::Make({pad, 0}, {1, 1}, 0);
+            if (look.align == TextAlign::Right) inset.world = item.world * Affine::Make({-pad, 0}, {1, 1}, 0);
+            DrawText(inset, viewport, shown, look, caretOn);
         } else if (node.text) {
             DrawText(item, viewport, node.text->content, *node.text, false);
         }

@@ -31,7 +31,7 @@ SdlSound::~SdlSound() {
 }
 
 void SdlSound::LoadManifest() {
-    // {"clips": {"DiceRoll": "dice_roll.wav", ...}} or a flat {"DiceRoll": "dice_roll.wav"}.
+    // {"effects": [{"name": "TokenMove", "file": "token_move.wav"}, ...], "music": {"file": "music.wav"}}
     std::ifstream in(std::filesystem::path(soundsDir_) / "manifest.json");
     if (!in) return;
     auto json = nlohmann::json::parse(in, nullptr, false);
@@ -39,13 +39,20 @@ void SdlSound::LoadManifest() {
         LogWarning("sound", "sounds/manifest.json is not a JSON object; using file names");
         return;
     }
-    const nlohmann::json& clips = json.contains("clips") && json["clips"].is_object() ? json["clips"] : json;
-    for (const auto& [name, value] : clips.items()) {
-        if (value.is_string()) {
-            manifest_[name] = value.get<std::string>();
-        } else if (value.is_object() && value.contains("file") && value["file"].is_string()) {
-            manifest_[name] = value["file"].get<std::string>();
+    auto fileOf = [](const nlohmann::json& entry) -> std::string {
+        return entry.is_object() && entry.contains("file") && entry["file"].is_string() ? entry["file"].get<std::string>()
+                                                                                       : std::string();
+    };
+    if (json.contains("effects") && json["effects"].is_array()) {
+        for (const auto& entry : json["effects"]) {
+            const std::string file = fileOf(entry);
+            if (!file.empty() && entry.contains("name") && entry["name"].is_string()) {
+                manifest_[entry["name"].get<std::string>()] = file;
+            }
         }
+    }
+    if (json.contains("music")) {
+        if (const std::string file = fileOf(json["music"]); !file.empty()) manifest_["music"] = file;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/MainThreadQueue.h"
@@ -80,6 +81,36 @@ TEST_F(InvokeTest, StepDrainsTheHandOverQueueFirst) {
     MainThreadQueue::Post([&] { order.push_back("posted"); });
     host.StepFrame();
     EXPECT_EQ(order, (std::vector<std::string>{"posted", "invoke"}));
+}
+
+}  // namespace
+}  // namespace zentari
+
+namespace zentari {
+namespace {
+
+// The window host sleeps until NextWakeTime; a wrong answer either spins the CPU or misses a timer.
+TEST(NextWakeTimeTest, NamesTheEarliestScheduledWork) {
+    HeadlessHost host;
+    Node& node = host.GetScene().Root().CreateChild("Owner");
+    FrameLoop& loop = host.Loop();
+    EXPECT_TRUE(std::isinf(loop.NextWakeTime())) << "nothing scheduled";
+
+    InvokeHandle late = node.Invoke([] {}, 3.0);
+    node.Invoke([] {}, 1.5);
+    EXPECT_DOUBLE_EQ(loop.NextWakeTime(), loop.Time() + 1.5);
+
+    auto waiter = [](double seconds) -> Routine { co_await Wait(seconds); };
+    node.StartRoutine(waiter(0.5));
+    EXPECT_NEAR(loop.NextWakeTime(), loop.Time() + 0.5, 1e-9);
+
+    auto poller = [](int* polls) -> Routine { co_await Until([polls] { return ++*polls > 100; }); };
+    int polls = 0;
+    RoutineHandle polling = node.StartRoutine(poller(&polls));
+    EXPECT_DOUBLE_EQ(loop.NextWakeTime(), loop.Time()) << "a condition is checked every frame";
+    polling.Stop();
+    host.StepFrame();
+    EXPECT_GT(loop.NextWakeTime(), loop.Time());
 }
 
 }  // namespace

@@ -61,7 +61,10 @@ protected:
         MainThreadQueue::Clear();
         if (auto why = PeerProcess::Unavailable(); !why.empty()) GTEST_SKIP() << why;
     }
-    void TearDown() override { MainThreadQueue::Clear(); }
+    void TearDown() override {
+        MainThreadQueue::Clear();
+        EXPECT_TRUE(SocketIoClient::WaitForNetworkThreads(5)) << "a network thread outlived its client";
+    }
 
     void StartPeer(const std::vector<std::string>& arguments = {}) {
         ASSERT_TRUE(peer.Start(arguments)) << "peer.js did not start";

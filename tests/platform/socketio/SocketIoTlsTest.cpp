@@ -36,6 +36,7 @@ protected:
         std::error_code ignored;
         if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
         MainThreadQueue::Clear();
+        EXPECT_TRUE(SocketIoClient::WaitForNetworkThreads(5)) << "a network thread outlived its client";
     }
 
     std::string Url(const std::string& host) const { return "https://" + host + ":" + std::to_string(peer.Port()); }

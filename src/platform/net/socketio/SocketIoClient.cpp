@@ -2,9 +2,13 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
 #include <thread>
 #include <unordered_map>
 
@@ -16,6 +20,38 @@
 #include "platform/net/socketio/SocketIoUrl.h"
 
 namespace zentari {
+
+// Counts the detached network threads, so shutdown can wait for them.
+struct NetworkThreads {
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::condition_variable& Done() {
+        static std::condition_variable done;
+        return done;
+    }
+    static int& Live() {
+        static int live = 0;
+        return live;
+    }
+    static void Started() {
+        std::lock_guard lock(Mutex());
+        ++Live();
+    }
+    static void Ended() {
+        std::lock_guard lock(Mutex());
+        --Live();
+        Done().notify_all();
+    }
+};
+
+bool SocketIoClient::WaitForNetworkThreads(double seconds) {
+    std::unique_lock lock(NetworkThreads::Mutex());
+    return NetworkThreads::Done().wait_for(lock, std::chrono::duration<double>(seconds),
+                                           [] { return NetworkThreads::Live() == 0; });
+}
+
 
 namespace {
 constexpr const char* TAG = "socketio";
@@ -154,6 +190,7 @@ void SocketIoClient::Connect(const std::string& url, const SocketIoOptions& opti
     boost::asio::post(*io, [connection]() { connection->Start(); });
     // The thread owns the connection and ends by itself once the connection is closed for good;
     // closing never waits for it.
+    NetworkThreads::Started();
     std::thread([io, connection]() mutable {
         for (;;) {
             try {
@@ -164,6 +201,11 @@ void SocketIoClient::Connect(const std::string& url, const SocketIoOptions& opti
             }
         }
         connection.reset();
+        io.reset();
+        // Free OpenSSL's per-thread state now: left to the thread's exit it can race the
+        // library's own clean-up when the process ends.
+        OPENSSL_thread_stop();
+        NetworkThreads::Ended();
     }).detach();
 }
 

@@ -121,9 +121,16 @@ std::string SocketIoUrl::Target(const std::string& enginePath,
     std::string target = !path.empty() ? path : CleanUrlPart(enginePath, false);
     if (target.empty() || target[0] != '/') target.insert(target.begin(), '/');
     target += "?EIO=4&transport=websocket";
-    if (!query.empty()) target += "&" + query;
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about "&" + std::string here.
+    if (!query.empty()) {
+        target += '&';
+        target += query;
+    }
     for (const auto& [key, value] : parameters) {
-        target += "&" + PercentEncode(key) + "=" + PercentEncode(value);
+        target += '&';
+        target += PercentEncode(key);
+        target += '=';
+        target += PercentEncode(value);
     }
     return target;
 }

@@ -1,0 +1,137 @@
+#pragma once
+// Everything drawn over the board in the match scene: the overlay screens in four layers, the
+// pop-up messages, a 0.5 s lock that swallows double taps, the leave-room button, the glow behind
+// the player's own die, the board cover, and the rule for whether a tap may reach a token.
+// One per match scene: InGameUiManager::instance.
+//
+// Its node holds "Layer1".."Layer4" (made when absent), and, when the overlay template is used,
+// "GameHidePanel", "LeaveRoom", "DiceGlow" and "TopBar/Back", "TopBar/Settings".
+// Each screen kind is made from a template; a binder then attaches the kind's component. A kind's
+// owner may install its own template and binder with SetScreenKind.
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Component.h"
+#include "screens/InGameScreens.h"
+#include "screens/MainMenuScreens.h"
+
+namespace zentari {
+
+class Node;
+
+class InGameUiManager : public Component {
+public:
+    static InGameUiManager* instance;  // set by the constructor, cleared by the destructor
+
+    using Action = std::function<void()>;
+
+    struct MessageValues {
+        bool isSingleButton = true;
+        std::string text;
+        Action yesAction;  // the OK action of a one-button message
+        Action noAction;
+        std::string yesText;  // the OK label of a one-button message
+        std::string noText;
+    };
+    // What ShowScreen hands to the new screen.
+    struct ScreenValues {
+        std::optional<MessageValues> message;
+        std::string text;  // SocketMessage: shown in its "Text"
+    };
+    // Called after a screen of the kind was made and carries its ScreenScript, before it opens.
+    using Binder = std::function<void(Node& screen, const ScreenValues& values)>;
+    struct ScreenKind {
+        std::string templateName;
+        Binder bind;
+    };
+
+    static constexpr float BUTTON_LOCK_TIME = 0.5f;
+    static constexpr std::string_view OVERLAY_TEMPLATE = "screen_ingame_overlay";
+    static constexpr std::string_view PLAIN_TEMPLATE = "screen_plain";
+    static constexpr std::string_view LEAVE_ROOM_MESSAGE = "Do you want to leave this game ?";
+    static constexpr std::string_view EXIT_MESSAGE = "Are you sure you wants to exit?";
+    // Drawing layers of the overlay, above everything on the board.
+    static constexpr int COVER_DRAW_LAYER = 20;
+    static constexpr int FIRST_SCREEN_DRAW_LAYER = 21;
+
+    InGameUiManager();
+    ~InGameUiManager() override;
+
+    // Builds the overlay from its template as the last child of the match scene's root, with the
+    // manager, the back-key handler and a sound manager on it. Null when the template cannot be
+    // made (logged).
+    static InGameUiManager* AddToScene(Node& sceneRoot);
+
+    void SetScreenKind(InGameScreens kind, ScreenKind kindSetup);
+    const ScreenKind& GetScreenKind(InGameScreens kind) const;
+
+    // Shows a screen of the kind; showing one that is open closes it (a toggle).
+    void ShowScreen(InGameScreens kind, ScreenValues values = {});
+    void ShowMessage(const std::string& text, Action okAction, const std::string& buttonText);
+    void ShowMessage(const std::string& text, Action yesAction, Action noAction, const std::string& yesText,
+                     const std::string& noText);
+    // Closes every screen of that kind in its layer; others stay.
+    void DestroyOldScreen(InGameScreens kind);
+    void DestroyAllScreen();
+    bool IsScreenActive(InGameScreens kind) const;
+    Node* GetScreen(InGameScreens kind) const;
+    // The first screen of the topmost layer holding a screen; LoadingScreen when there is none.
+    InGameScreens GetDestroyableScreen() const;
+    static ScreenLayers GetScreenLayer(InGameScreens kind);
+    // Closes every screen in the kind's layer: 2 when one was of that kind, else 1 when there was
+    // any, else 0.
+    int CheckLayerAvailability(InGameScreens kind);
+
+    void ToggleButtonLock(bool lock);
+    bool ISButtonLock() const { return isButtonLock; }
+    void ToggleLeaveRoomButton(bool show);
+    void ToggleDiceGlowEffect(bool show);
+    // False while a screen other than Settings is first in Layer1, Layer2 or Layer3.
+    bool CanClickOnToken() const;
+    // Removes the board cover after that time, if it is still there.
+    void WaitAndDestroyGameHidePanel(float seconds);
+    void DestroyGameHidePanel() { WaitAndDestroyGameHidePanel(1.0f); }
+    bool IsGameHidePanelShown() const;
+
+    Node* GetLayer(ScreenLayers layer) const;
+    const std::array<Node*, SCREEN_LAYER_COUNT>& GetLayers() const { return screenLayers; }
+    // Template of the flying gift icon.
+    const std::string& GetGiftObject() const { return giftObject; }
+
+    // The overlay's buttons: "leaveRoom", "back", "settings".
+    void OnClickOnButton(const std::string& eventName);
+
+    // Leaves the match: through the match driver, else straight back to the main menu.
+    static void LeaveMatch();
+    // Title of a kind's plain screen ("Chat", "Private Room").
+    static std::string_view ScreenTitle(InGameScreens kind);
+
+    Node* gameHidePanel = nullptr;
+    Node* leaveRoomButton = nullptr;
+    Node* diceGlowEffect = nullptr;
+    std::string giftObject = "screen_gift_flying";
+    std::string emptyLifeSprite = "art/Seat/LifeEmpty.png";
+    std::string filledLifeSprite = "art/Seat/LifeFilled.png";
+    bool isButtonLock = false;
+    // The private-room manager's back-key step, set while that manager lives.
+    Action onPrivateRoomBackKey;
+
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void EnsureLayers();
+    void BindOverlay();
+    void MoveGlowBehindDie();
+    void CreateScreen(InGameScreens kind, const ScreenValues& values);
+
+    std::array<ScreenKind, IN_GAME_SCREEN_COUNT> screens;
+    std::array<Node*, SCREEN_LAYER_COUNT> screenLayers{};
+    InvokeHandle unlock_;
+    bool bound_ = false;
+};
+
+}  // namespace zentari

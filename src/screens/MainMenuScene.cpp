@@ -1,0 +1,38 @@
+#include "screens/MainMenuScene.h"
+
+#include "platform/Host.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "match/SoundManager.h"
+#include "screens/BackButtonHandller.h"
+#include "screens/MainMenuController.h"
+
+namespace zentari {
+
+namespace {
+constexpr const char* kTag = "MainMenuScene";
+}
+
+MainMenuScene::MainMenuScene(std::function<void(MainMenuController&)> configure) {
+    Host* host = Host::instance;
+    if (!host) {
+        LogError(kTag, "no host to build the main menu in");
+        return;
+    }
+    TemplateResult made = host->GetTemplates().Instantiate(TEMPLATE_NAME, host->GetScene().Root());
+    if (!made) {
+        LogError(kTag, made.error);
+        return;
+    }
+    root_ = made.node;
+    auto& controller = root_->AddComponent<MainMenuController>();
+    root_->AddComponent<SoundManager>();
+    root_->AddComponent<BackButtonHandller>(GameScenes::MainMenu);
+    if (configure) configure(controller);
+}
+
+MainMenuScene::~MainMenuScene() {
+    if (root_ && !root_->IsDestroying()) root_->Destroy();
+}
+
+}  // namespace zentari

@@ -1,0 +1,217 @@
+#include "screens/MenuHandller.h"
+
+#include <filesystem>
+
+#include "platform/Device.h"
+#include "platform/Host.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/ShareSheet.h"
+#include "screens/MainMenuAnalytics.h"
+#include "screens/MainMenuController.h"
+#include "screens/MainMenuSound.h"
+#include "session/GameConstant.h"
+#include "session/GlobalGameManager.h"
+
+namespace zentari {
+
+MenuHandller* MenuHandller::instance = nullptr;
+
+namespace {
+constexpr const char* kTag = "MenuHandller";
+// Wallet sub-screens the hub can open on.
+constexpr int kWalletAddMoney = 1;
+constexpr int kWalletWithdrawMoney = 2;
+constexpr const char* kDefaultAvatar = "art/Avatars/Avatar_0.png";
+
+// Text appended to a link travels as one query value whatever it holds.
+std::string EncodeQueryValue(const std::string& text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+            c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+}  // namespace
+
+MenuHandller::MenuHandller() {
+    instance = this;
+    if (GlobalGameManager::instance) {
+        GlobalGameManager::instance->hooks.updateProfilePic = [this] { UpdateProfilePic(); };
+    }
+}
+
+MenuHandller::~MenuHandller() {
+    ReleaseFromLoop();
+    if (instance == this) {
+        instance = nullptr;
+        if (GlobalGameManager::instance) GlobalGameManager::instance->hooks.updateProfilePic = nullptr;
+    }
+}
+
+void MenuHandller::OnDestroy() {
+    if (MainMenuController::instance) MainMenuController::instance->isComeFromRedeem = false;
+}
+
+void MenuHandller::BindButtons(Node& node) {
+    if (node.button && !node.button->eventName.empty()) {
+        node.button->listener = [this](const std::string& eventName) { OnClickOnButton(eventName); };
+    }
+    for (const auto& child : node.Children()) BindButtons(*child);
+}
+
+void MenuHandller::Start() {
+    Node& root = GetNode();
+    userNameText = root.Find("TopBar/Profile/Name");
+    currentBalanceText = root.Find("TopBar/Balance/Amount");
+    userImage = root.Find("TopBar/Profile/Avatar/Photo");
+    facebooklikebutton = root.Find("Social/Facebook");
+    twitterlikebutton = root.Find("Social/Twitter");
+    youtubelikebutton = root.Find("Social/Youtube");
+    BindButtons(root);
+
+    if (GlobalGameManager* session = GlobalGameManager::instance) {
+        if (session->isTwitterbuttonClicked) DisableButton(twitterlikebutton);
+        if (session->isfacebookbuttonclicked) DisableButton(facebooklikebutton);
+        if (session->isyoutubebuttonclicked) DisableButton(youtubelikebutton);
+    }
+    UpdateText();
+    if (!GlobalGameManager::instance || GlobalGameManager::instance->GetSceneName() == GameScenes::MainMenu) {
+        UpdateProfilePic();
+    }
+    MainMenuAnalytics::LogEvent("Main_Menu", "Main_Menu");
+}
+
+void MenuHandller::DisableButton(Node* button) {
+    if (button && button->button) button->button->interactable = false;
+}
+
+void MenuHandller::UpdateText() {
+    GlobalGameManager* session = GlobalGameManager::instance;
+    if (!session) return;
+    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
+    if (userNameText && userNameText->text) userNameText->text->content = account.userName;
+    if (currentBalanceText && currentBalanceText->text) currentBalanceText->text->content = account.coins;
+}
+
+std::string MenuHandller::AvatarArtPath(const std::string& resource) {
+    // "user_icon/<n>" names the n-th generated avatar; anything else is the default one.
+    constexpr std::string_view prefix = "user_icon/";
+    if (resource.rfind(prefix, 0) != 0) return kDefaultAvatar;
+    const std::string rest = resource.substr(prefix.size());
+    if (rest.empty() || rest.size() > 2 || rest.find_first_not_of("0123456789") != std::string::npos) {
+        return kDefaultAvatar;
+    }
+    const std::string path = "art/Avatars/Avatar_" + rest + ".png";
+    if (Host::instance) {
+        std::error_code ignored;
+        if (!std::filesystem::exists(Host::instance->GetTemplates().AssetsDir() + "/" + path, ignored)) {
+            return kDefaultAvatar;
+        }
+    }
+    return path;
+}
+
+void MenuHandller::UpdateProfilePic() {
+    GlobalGameManager* session = GlobalGameManager::instance;
+    if (!session || !userImage) return;
+    if (!userImage->picture) userImage->picture.emplace();
+    const SpriteHandle& sprite = session->userProfileSprite;
+    if (sprite.image) {
+        userImage->picture->image = sprite.image;
+    } else {
+        userImage->picture->image = nullptr;
+        userImage->picture->path = AvatarArtPath(sprite.resourcePath);
+    }
+}
+
+std::string MenuHandller::InvitationText(const std::string& referralCode) {
+    return "Download the Zentari Application From Zentari website " + GameConstant::GAME_PORTAL_URL() +
+           "\nUse my referal code: " + referralCode + ".";
+}
+
+void MenuHandller::OpenLink(const std::string& url) {
+    if (DeviceServices::instance) DeviceServices::instance->OpenUrl(url);
+    else LogWarning(kTag, "no device services to open a link");
+}
+
+void MenuHandller::OnClickOnButton(const std::string& eventName) {
+    MainMenuController* menu = MainMenuController::instance;
+    GlobalGameManager* session = GlobalGameManager::instance;
+    if (!menu || !session) return;
+    if (menu->ISButtonLock()) return;
+    MainMenuSound::Click();
+    menu->ToggleButtonLock(true);
+
+    MatchDetails& match = session->GetMatchDetails();
+    auto startMatchChoice = [&](bool quick, const char* analyticsValue) {
+        match.isQuickMode = quick;
+        menu->ShowScreen(MainMenuScreens::ColorSelection);
+        MainMenuAnalytics::LogEvent("Main_Menu", analyticsValue);
+    };
+
+    if (eventName == "offline") {
+        match.isQuickMode = false;
+        match.gameMode = GameMode::OFFLINE;
+        menu->ShowScreen(MainMenuScreens::ColorSelection);
+        MainMenuAnalytics::LogEvent("Main_Menu", "PracticeMode");
+    } else if (eventName == "online" || eventName == "quick_play") {
+        // The mode is written before the check, so it stays when the check fails.
+        match.gameMode = GameMode::ONLINE;
+        if (session->CheckUserVerification()) startMatchChoice(eventName == "quick_play", "Online_Multiplayer");
+    } else if (eventName == "play_with_friends") {
+        match.gameMode = GameMode::PlAY_WITH_FRIENDS;
+        if (session->CheckUserVerification()) startMatchChoice(false, "Play_With_Friends");
+    } else if (eventName == "wallet") {
+        if (session->CheckUserVerification()) menu->ShowScreen(MainMenuScreens::Wallet);
+    } else if (eventName == "addmoney1" || eventName == "withdrawmoney1") {
+        if (session->CheckUserVerification()) {
+            menu->ShowScreen(MainMenuScreens::Wallet);
+            session->currentscreen = eventName == "addmoney1" ? kWalletAddMoney : kWalletWithdrawMoney;
+        }
+    } else if (eventName == "redeem") {
+        if (session->CheckUserVerification()) menu->ShowScreen(MainMenuScreens::RedeemAmount);
+    } else if (eventName == "profile") {
+        if (session->CheckUserVerification()) {
+            menu->ShowScreen(MainMenuScreens::PlayerProfileMenu);
+            MainMenuAnalytics::LogEvent("PlayerProfile", "PlayerProfile");
+        }
+    } else if (eventName == "settings") {
+        menu->ShowScreen(MainMenuScreens::Settings);
+        MainMenuAnalytics::LogEvent("Settings", "Settings");
+    } else if (eventName == "leaderboard") {
+        menu->ShowScreen(MainMenuScreens::LeaderBoard);
+        MainMenuAnalytics::LogEvent("Leaderboard", "Leaderboard");
+    } else if (eventName == "howtoplay") {
+        menu->ShowScreen(MainMenuScreens::HowToPlay);
+    } else if (eventName == "share") {
+        if (ShareSheet::instance) {
+            ShareSheet::instance->ShareText(InvitationText(session->GetPlayerPersonalDetails().referralCode));
+        }
+    } else if (eventName == "whatsapp") {
+        OpenLink(session->whatsappsupportlink + "&text=" +
+                 EncodeQueryValue("My User id " + session->GetPlayerPersonalDetails().userId));
+    } else if (eventName == "fbLike") {
+        OpenLink(GameConstant::FACEBOOK_PAGE());
+        DisableButton(facebooklikebutton);
+        session->isfacebookbuttonclicked = true;
+    } else if (eventName == "twitterfollow") {
+        OpenLink(GameConstant::TWITTER_PAGE());
+        DisableButton(twitterlikebutton);
+        session->isTwitterbuttonClicked = true;
+    } else if (eventName == "youtubeview") {
+        OpenLink(GameConstant::YOUTUBE_URL());
+        DisableButton(youtubelikebutton);
+        session->isyoutubebuttonclicked = true;
+    }
+}
+
+}  // namespace zentari

@@ -1,0 +1,49 @@
+#pragma once
+// The hub: shows the player's name, balance and picture, and starts every kind of match and
+// every side screen from its buttons. MenuHandller::instance is the live hub, or null while the
+// hub is not shown.
+#include <string>
+
+#include "platform/Component.h"
+
+namespace zentari {
+
+class Node;
+struct SpriteHandle;
+
+class MenuHandller : public Component {
+public:
+    static MenuHandller* instance;  // set by the constructor, cleared by the destructor
+
+    MenuHandller();
+    ~MenuHandller() override;
+
+    void Start() override;
+    void OnDestroy() override;
+
+    void OnClickOnButton(const std::string& eventName);
+    // Name and balance labels from the account.
+    void UpdateText();
+    // Picture from GlobalGameManager::userProfileSprite.
+    void UpdateProfilePic();
+
+    // The art for a built-in picture resource ("user_icon/user", "user_icon/3"): a generated avatar.
+    static std::string AvatarArtPath(const std::string& resource);
+
+    // Invitation shared by "share" (the account's referral code at the end).
+    static std::string InvitationText(const std::string& referralCode);
+
+    Node* userNameText = nullptr;
+    Node* currentBalanceText = nullptr;
+    Node* userImage = nullptr;
+    Node* facebooklikebutton = nullptr;
+    Node* twitterlikebutton = nullptr;
+    Node* youtubelikebutton = nullptr;
+
+private:
+    void BindButtons(Node& node);
+    void OpenLink(const std::string& url);
+    static void DisableButton(Node* button);
+};
+
+}  // namespace zentari

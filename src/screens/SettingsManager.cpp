@@ -1,0 +1,81 @@
+#include "screens/SettingsManager.h"
+
+#include "platform/Device.h"
+#include "platform/Node.h"
+#include "screens/MainMenuAnalytics.h"
+#include "screens/MainMenuController.h"
+#include "screens/MainMenuSound.h"
+#include "session/GameConstant.h"
+#include "session/GlobalGameManager.h"
+
+namespace zentari {
+
+SettingsManager::SettingsManager(GameScenes scene) : currentScene(scene) {
+    if (scene == GameScenes::MainMenu) {
+        isLocked = [] { return MainMenuController::instance && MainMenuController::instance->ISButtonLock(); };
+        lock = [] {
+            if (MainMenuController::instance) MainMenuController::instance->ToggleButtonLock(true);
+        };
+        close = [] {
+            if (MainMenuController::instance) MainMenuController::instance->ShowScreen(MainMenuScreens::MainMenu);
+        };
+    }
+}
+
+SettingsManager::~SettingsManager() { ReleaseFromLoop(); }
+
+void SettingsManager::Start() {
+    if (GlobalGameManager::instance) settingsData = &GlobalGameManager::instance->GetSettingsData();
+    musicImage = GetNode().Find("Panel/Music/Switch");
+    sfxImage = GetNode().Find("Panel/Sfx/Switch");
+    std::function<void(Node&)> bind = [&](Node& node) {
+        if (node.button && !node.button->eventName.empty()) {
+            node.button->listener = [this](const std::string& eventName) { OnClickOnButton(eventName); };
+        }
+        for (const auto& child : node.Children()) bind(*child);
+    };
+    bind(GetNode());
+    ShowSwitches();
+}
+
+void SettingsManager::ShowSwitches() {
+    if (!settingsData) return;
+    auto show = [this](Node* image, bool on) {
+        if (!image) return;
+        if (!image->picture) image->picture.emplace();
+        image->picture->path = on ? onSprite : offSprite;
+    };
+    show(musicImage, settingsData->isMusicOn);
+    show(sfxImage, settingsData->isSfxOn);
+}
+
+void SettingsManager::OpenLink(const std::string& url) {
+    if (DeviceServices::instance) DeviceServices::instance->OpenUrl(url);
+}
+
+void SettingsManager::OnClickOnButton(const std::string& eventName) {
+    if (isLocked && isLocked()) return;
+    if (lock) lock();
+    GlobalGameManager* session = GlobalGameManager::instance;
+    if (eventName == "back") {
+        if (close) close();
+    } else if ((eventName == "music" || eventName == "sfx") && session && settingsData) {
+        if (eventName == "music") settingsData->isMusicOn = !settingsData->isMusicOn;
+        else settingsData->isSfxOn = !settingsData->isSfxOn;
+        ShowSwitches();
+        session->SetSettingsData(*settingsData);
+        MainMenuSound::UpdateSounds();
+    } else if (eventName == "rules") {
+        OpenLink(GameConstant::RULES_URL());
+    } else if (eventName == "privacy_policy") {
+        OpenLink(GameConstant::PRIVACY_POLICY_URL());
+        MainMenuAnalytics::LogEvent("Settings", "Privacy_Policy");
+    } else if (eventName == "terms_conditions") {
+        OpenLink(GameConstant::TERMS_AND_CONDITIONS_URL());
+        MainMenuAnalytics::LogEvent("Settings", "Terms&Conditions");
+    }
+    // Last, so that switching effects off is silent and switching them on clicks.
+    MainMenuSound::Click();
+}
+
+}  // namespace zentari

@@ -1,0 +1,32 @@
+#pragma once
+// devserver/server.js as a child process on free ports, with its own data folder.
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+
+namespace zentari {
+
+class DevServerProcess {
+public:
+    // Empty when node and devserver's modules are there; else why the tests cannot run.
+    static std::string Unavailable();
+
+    DevServerProcess() = default;
+    ~DevServerProcess() { Stop(); }
+    DevServerProcess(const DevServerProcess&) = delete;
+    DevServerProcess& operator=(const DevServerProcess&) = delete;
+
+    // Starts it with the extra environment; waits (up to 20 s) for its ports line.
+    bool Start(const std::map<std::string, std::string>& environment);
+    void Stop();
+    int MatchPort() const { return matchPort_; }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int matchPort_ = 0;
+    std::string dataDir_;
+};
+
+}  // namespace zentari

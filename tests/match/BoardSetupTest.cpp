@@ -1,0 +1,83 @@
+#include "MatchFixture.h"
+#include "match/BoardRules.h"
+#include "platform/Node.h"
+
+namespace zentari {
+namespace {
+
+class BoardSetupTest : public MatchFixture {};
+
+TEST_F(BoardSetupTest, FourPlayersSitInWalkingOrderWithTheColourWheel) {
+    BuildScene(4, BoardColors::GREEN);
+    const BoardColors colours[] = {BoardColors::GREEN, BoardColors::RED, BoardColors::BLUE, BoardColors::YELLOW};
+    const char* names[] = {"You", "CPU_1", "CPU_2", "CPU_3"};
+    const char* ids[] = {"", "-99", "-98", "-97"};
+    for (int s = 0; s < 4; ++s) {
+        ASSERT_NE(manager->playersScript[static_cast<size_t>(s)], nullptr);
+        EXPECT_EQ(Seat(s).color, colours[s]);
+        EXPECT_EQ(Seat(s).playerDetails.userName, names[s]);
+        EXPECT_EQ(Seat(s).playerDetails.userId, ids[s]);
+        EXPECT_EQ(Seat(s).globalValue, 13 * s);
+        EXPECT_EQ(Seat(s).wayPoints.size(), 57u);
+    }
+    EXPECT_EQ(manager->board->picture->path, "art/Board/Board_GREEN.png");
+}
+
+TEST_F(BoardSetupTest, TwoPlayersSitInOppositeCornersAndTheFirstTurnGoesToTheComputer) {
+    BuildScene(2, BoardColors::BLUE, /*autoStart=*/true);
+    Advance(0.6);
+    ASSERT_NE(manager->playersScript[0], nullptr);
+    ASSERT_NE(manager->playersScript[2], nullptr);
+    EXPECT_EQ(manager->playersScript[1], nullptr);
+    EXPECT_EQ(manager->playersScript[3], nullptr);
+    EXPECT_EQ(manager->playerBoardUI[1], nullptr);
+    EXPECT_EQ(scene->Root()->Find("Panels/1"), nullptr);  // destroyed at the end of the frame
+    EXPECT_EQ(Seat(0).color, BoardColors::BLUE);
+    EXPECT_EQ(Seat(2).color, BoardColors::GREEN);
+    EXPECT_EQ(Seat(2).playerDetails.userName, "CPU_1");
+    EXPECT_EQ(manager->currentPlayer, &Seat(2));
+}
+
+TEST_F(BoardSetupTest, OnlineThreePlayersKeepTheSameCyclicOrderOnEveryPhone) {
+    scene = std::make_unique<InGameScene>();
+    manager = scene->Root()->GetComponent<InGameManager>();
+    manager->autoStart = false;
+    MatchDetails details;
+    details.numberOfPlayers = 3;
+    details.gameMode = GameMode::ONLINE;
+    // The local account has no id here, so "" is the local participant B.
+    for (const char* id : {"A", "", "C"}) {
+        PlayerDetails p;
+        p.userId = id;
+        details.playerDetails.push_back(p);
+    }
+    manager->SetLocalMatch(details);
+    manager->BindScene();
+    manager->InitializeBoard(manager->Match());
+    EXPECT_EQ(manager->playersScript[2], nullptr);
+    EXPECT_EQ(Seat(0).playerDetails.userId, "");
+    EXPECT_EQ(Seat(1).playerDetails.userId, "C");
+    EXPECT_EQ(Seat(3).playerDetails.userId, "A");
+}
+
+TEST_F(BoardSetupTest, RouteEntriesCopyTheSharedMarkersFromTheSeatsStartSquare) {
+    BuildScene(4);
+    const std::vector<WayPoint>& route = Seat(1).wayPoints;
+    for (int entry : {0, 38, 39, 50})
+        EXPECT_EQ(route[static_cast<size_t>(entry)].pos,
+                  manager->mainWayPoints[static_cast<size_t>(BoardRules::SharedMarkerOf(1, entry))].pos);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(route[static_cast<size_t>(51 + k)].pos, manager->childWayPoint[1][static_cast<size_t>(k)].pos);
+    // Every seat's stop squares are the same board points.
+    for (int pos : {1, 9, 14, 22}) {
+        const int g = BoardRules::GlobalPos(pos, 0);
+        for (int s = 1; s < 4; ++s) {
+            int p = g - 13 * s;
+            if (p < 1) p += 52;
+            EXPECT_EQ(Seat(s).wayPoints[static_cast<size_t>(p - 1)].pos, Seat(0).wayPoints[static_cast<size_t>(pos - 1)].pos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zentari

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MenuFixture.h"
+#include "screens/MenuHandller.h"
+#include "screens/MessageScript.h"
+#include "screens/ModeSelectionScript.h"
+#include "screens/SettingsManager.h"
+
+namespace zentari {
+namespace {
+
+using K = MainMenuScreens;
+
+class HubTest : public MenuFixture {
+protected:
+    std::string Message() const { return MessageScript::instance ? MessageScript::instance->DescText() : ""; }
+    bool HubButtonEnabled(const std::string& path) const {
+        Node* screen = menu()->GetScreen(K::MainMenu);
+        Node* button = screen ? screen->Find(path) : nullptr;
+        return button && button->button && button->button->interactable;
+    }
+};
+
+TEST_F(HubTest, ShowsTheAccountsNameBalanceAndPicture) {
+    StartAtHub();
+    EXPECT_EQ(TextAt(K::MainMenu, "TopBar/Profile/Name"), "Guest");
+    SignIn("250.50");
+    session->userProfileSprite = SpriteHandle::Resource("user_icon/3");
+    menu()->UpdateAllTexts();
+    if (session->hooks.updateProfilePic) session->hooks.updateProfilePic();
+    EXPECT_EQ(TextAt(K::MainMenu, "TopBar/Profile/Name"), "Asha");
+    EXPECT_EQ(TextAt(K::MainMenu, "TopBar/Balance/Amount"), "250.50");
+    Node* photo = menu()->GetScreen(K::MainMenu)->Find("TopBar/Profile/Avatar/Photo");
+    EXPECT_EQ(photo->picture->path, "art/Avatars/Avatar_3.png");
+    EXPECT_EQ(MenuHandller::AvatarArtPath("user_icon/user"), "art/Avatars/Avatar_0.png");
+    EXPECT_EQ(MenuHandller::AvatarArtPath("user_icon/../../etc"), "art/Avatars/Avatar_0.png");
+    EXPECT_EQ(MenuHandller::AvatarArtPath("user_icon/99"), "art/Avatars/Avatar_0.png");
+}
+
+TEST_F(HubTest, MatchButtonsSetTheModeAndCheckTheAccount) {
+    struct Case {
+        const char* event;
+        bool signedIn;
+        GameMode mode;
+        bool quick;
+        K screen;             // shown afterwards (Message: the sign-in prompt)
+        const char* message;  // prompt text when screen is Message
+    };
+    const Case cases[] = {
+        {"offline", false, GameMode::OFFLINE, false, K::ColorSelection, ""},
+        {"online", false, GameMode::ONLINE, false, K::Message, "Please login to continue."},
+        {"quick_play", false, GameMode::ONLINE, false, K::Message, "Please login to continue."},
+        {"play_with_friends", false, GameMode::PlAY_WITH_FRIENDS, false, K::Message, "Please login to continue."},
+        {"online", true, GameMode::ONLINE, false, K::ColorSelection, ""},
+        {"quick_play", true, GameMode::ONLINE, true, K::ColorSelection, ""},
+        {"play_with_friends", true, GameMode::PlAY_WITH_FRIENDS, false, K::ColorSelection, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + (c.signedIn ? " signed in" : " signed out"));
+        StartAtHub();
+        if (c.signedIn) SignIn();
+        session->GetMatchDetails().isQuickMode = !c.quick;
+        ASSERT_NE(MenuHandller::instance, nullptr);
+        MenuHandller::instance->OnClickOnButton(c.event);
+        host.Advance(0.3);
+        EXPECT_EQ(session->GetMatchDetails().gameMode, c.mode);
+        EXPECT_TRUE(menu()->IsScreenActive(c.screen));
+        if (c.screen == K::Message) {
+            EXPECT_EQ(Message(), c.message);
+            EXPECT_FALSE(menu()->IsScreenActive(K::ColorSelection));
+            EXPECT_TRUE(menu()->IsScreenActive(K::MainMenu)) << "the hub stays under the prompt";
+        } else {
+            EXPECT_EQ(session->GetMatchDetails().isQuickMode, c.quick);
+        }
+        session.reset();
+        host.Advance(1.2);
+    }
+}
+
+TEST_F(HubTest, SideButtonsOpenTheirScreens) {
+    struct Case {
+        const char* event;
+        bool signedIn;
+        K screen;
+        int walletPage;  // -1: unchanged
+    };
+    const Case cases[] = {
+        {"settings", false, K::Settings, -1},      {"leaderboard", false, K::LeaderBoard, -1},
+        {"howtoplay", false, K::HowToPlay, -1},    {"wallet", false, K::Message, -1},
+        {"wallet", true, K::Wallet, -1},           {"addmoney1", true, K::Wallet, 1},
+        {"withdrawmoney1", true, K::Wallet, 2},    {"redeem", true, K::RedeemAmount, -1},
+        {"profile", true, K::PlayerProfileMenu, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        StartAtHub();
+        if (c.signedIn) SignIn();
+        session->currentscreen = 0;
+        MenuHandller::instance->OnClickOnButton(c.event);
+        host.Advance(0.3);
+        EXPECT_TRUE(menu()->IsScreenActive(c.screen));
+        EXPECT_EQ(session->currentscreen, c.walletPage < 0 ? 0 : c.walletPage);
+        session.reset();
+        host.Advance(1.2);
+    }
+}
+
+TEST_F(HubTest, HubPressesFollowTheLock) {
+    StartAtHub();
+    menu()->ToggleButtonLock(true);
+    const size_t clicks = Clicks();
+    MenuHandller::instance->OnClickOnButton("settings");
+    host.Advance(0.3);
+    EXPECT_FALSE(menu()->IsScreenActive(K::Settings));
+    EXPECT_EQ(Clicks(), clicks) << "an ignored press makes no sound";
+}
+
+TEST_F(HubTest, SocialButtonsStayGreyedForTheRestOfTheRun) {
+    StartAtHub();
+    ASSERT_TRUE(HubButtonEnabled("Social/Facebook"));
+    ASSERT_TRUE(Press(K::MainMenu, "Social/Facebook"));
+    ASSERT_FALSE(device.openedUrls.empty());
+    EXPECT_FALSE(HubButtonEnabled("Social/Facebook"));
+    EXPECT_TRUE(session->isfacebookbuttonclicked);
+    Settle();
+    menu()->ShowScreen(K::Settings);
+    host.Advance(0.8);
+    menu()->ShowScreen(K::MainMenu);
+    host.Advance(0.8);
+    EXPECT_FALSE(HubButtonEnabled("Social/Facebook"));
+    EXPECT_TRUE(HubButtonEnabled("Social/Twitter"));
+
+    Restart();
+    StartAtHub();
+    EXPECT_TRUE(HubButtonEnabled("Social/Facebook"));
+}
+
+TEST_F(HubTest, SupportChatLinkCarriesTheUserIdAsOneValue) {
+    StartAtHub();
+    SignIn();
+    session->GetPlayerPersonalDetails().userId = "7&x=1 2";
+    session->whatsappsupportlink = "https://wa.example/send?phone=1";
+    MenuHandller::instance->OnClickOnButton("whatsapp");
+    ASSERT_EQ(device.openedUrls.size(), 1u);
+    EXPECT_EQ(device.openedUrls[0], "https://wa.example/send?phone=1&text=My%20User%20id%207%26x%3D1%202");
+}
+
+TEST_F(HubTest, ModeChoiceSetsQuickModeBeforeTheTableChoice) {
+    struct Case {
+        const char* event;
+        bool quick;
+        K screen;
+    };
+    const Case cases[] = {{"classic", false, K::ColorSelection}, {"quick", true, K::ColorSelection},
+                          {"back", false, K::MainMenu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        StartAtHub();
+        Open(K::Settings);
+        session->GetMatchDetails().isQuickMode = false;
+        ModeSelectionScript mode;
+        mode.OnClickOnButton(c.event);
+        host.Advance(0.3);
+        EXPECT_EQ(session->GetMatchDetails().isQuickMode, c.quick);
+        EXPECT_TRUE(menu()->IsScreenActive(c.screen));
+        session.reset();
+        host.Advance(1.2);
+    }
+}
+
+class SettingsTest : public MenuFixture {
+protected:
+    SettingsManager* OpenSettings() {
+        if (!menu()) StartAtHub();
+        menu()->ShowScreen(K::Settings);
+        host.Advance(0.8);
+        Node* screen = menu()->GetScreen(K::Settings);
+        return screen ? screen->GetComponent<SettingsManager>() : nullptr;
+    }
+    std::string SwitchArt(const char* path) const {
+        Node* screen = menu()->GetScreen(K::Settings);
+        Node* node = screen ? screen->Find(path) : nullptr;
+        return node && node->picture ? node->picture->path : "";
+    }
+};
+
+TEST_F(SettingsTest, SwitchesAreSavedAppliedAndSurviveARestart) {
+    SettingsManager* settings = OpenSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(host.Sounds().MusicPlaying());
+    ASSERT_TRUE(Press(K::Settings, "Panel/Music/Switch"));
+    EXPECT_FALSE(session->GetSettingsData().isMusicOn);
+    EXPECT_FALSE(host.Sounds().MusicPlaying()) << "the music stops at once";
+    EXPECT_EQ(SwitchArt("Panel/Music/Switch"), settings->offSprite);
+    Settle();
+    ASSERT_TRUE(Press(K::Settings, "Panel/Sfx/Switch"));
+    EXPECT_FALSE(session->GetSettingsData().isSfxOn);
+
+    Restart();
+    StartAtHub();
+    EXPECT_FALSE(session->GetSettingsData().isMusicOn);
+    EXPECT_FALSE(session->GetSettingsData().isSfxOn);
+    EXPECT_FALSE(host.Sounds().MusicPlaying());
+    settings = OpenSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(SwitchArt("Panel/Music/Switch"), settings->offSprite);
+    EXPECT_EQ(SwitchArt("Panel/Sfx/Switch"), std::string("art/UI/ToggleOff.png"));
+    ASSERT_TRUE(Press(K::Settings, "Panel/Music/Switch"));
+    EXPECT_TRUE(host.Sounds().MusicPlaying()) << "switched on, the music starts again";
+}
+
+TEST_F(SettingsTest, EffectsSwitchClicksOnlyWhenItTurnsEffectsOn) {
+    ASSERT_NE(OpenSettings(), nullptr);
+    size_t before = Clicks();
+    ASSERT_TRUE(Press(K::Settings, "Panel/Sfx/Switch"));
+    EXPECT_EQ(Clicks(), before) << "switching effects off is silent";
+    Settle();
+    before = Clicks();
+    ASSERT_TRUE(Press(K::Settings, "Panel/Sfx/Switch"));
+    EXPECT_EQ(Clicks(), before + 1) << "switching them on clicks";
+    // Within the lock: nothing, not even the click.
+    before = Clicks();
+    ASSERT_TRUE(Press(K::Settings, "Panel/Sfx/Switch"));
+    EXPECT_TRUE(session->GetSettingsData().isSfxOn);
+    EXPECT_EQ(Clicks(), before);
+}
+
+TEST_F(SettingsTest, LinksAndBack) {
+    ASSERT_NE(OpenSettings(), nullptr);
+    struct Case {
+        const char* path;
+        std::string url;
+    };
+    const Case cases[] = {{"Panel/Rules", GameConstant::RULES_URL()},
+                          {"Panel/Privacy", GameConstant::PRIVACY_POLICY_URL()},
+                          {"Panel/Terms", GameConstant::TERMS_AND_CONDITIONS_URL()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        device.openedUrls.clear();
+        ASSERT_TRUE(Press(K::Settings, c.path));
+        ASSERT_EQ(device.openedUrls.size(), 1u);
+        EXPECT_EQ(device.openedUrls[0], c.url);
+        Settle();
+    }
+    ASSERT_TRUE(Press(K::Settings, "Back"));
+    host.Advance(0.3);
+    EXPECT_TRUE(menu()->IsScreenActive(K::MainMenu));
+}
+
+}  // namespace
+}  // namespace zentari
