@@ -112,7 +112,7 @@ void InGameManager::Start() {
     // The board has four seats and four colours; a stored record outside that is held to it.
     match.numberOfPlayers = std::clamp(match.numberOfPlayers, 2, 4);
     match.userChoosenColor = static_cast<BoardColors>(std::clamp(static_cast<int>(match.userChoosenColor), 0, 3));
-    tokenPos.assign(static_cast<size_t>(match.numberOfPlayers), std::array<int, 4>{0, 0, 0, 0});
+    tokenPos = TokenPos::Create(match.numberOfPlayers);
     if (GlobalGameManager::instance) GlobalGameManager::instance->ToggleFirstTimeLoadBool(false);
     AdjustBackground();
     switch (match.gameMode) {

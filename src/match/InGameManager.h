@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "match/WayPoint.h"
+#include "online/TokenPos.h"
 #include "platform/Component.h"
 #include "platform/Random.h"
 #include "session/BoardColors.h"
@@ -65,7 +66,7 @@ public:
     bool isBoardInitialised = false;
     PlayerScript* currentPlayer = nullptr;
     PlayerScript* myPlayerObject = nullptr;
-    std::vector<std::array<int, 4>> tokenPos;  // online position snapshot, one row per participant
+    TokenPos tokenPos;  // the server's latest token positions, one entry per seat (online)
     Node* tokenAnimation = nullptr;
     bool isGameEnded = false;
     bool isBotWinner = false;

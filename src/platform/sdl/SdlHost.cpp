@@ -200,19 +200,24 @@ void SdlHost::WaitIdle(double seconds) {
 void SdlHost::Run() {
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = double(SDL_GetPerformanceFrequency());
+    bool slept = false;
     while (!QuitRequested()) {
         hadInput_ = false;
         PollEvents();
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt = std::min(kMaxStep, double(now - last) / frequency);
+        // Time slept while idle is real time the game's timers must see; only a stall while
+        // animating (window drag, breakpoint) is cut short.
+        const double elapsed = double(now - last) / frequency;
+        const double dt = slept ? elapsed : std::min(kMaxStep, elapsed);
         last = now;
         RunFrame(dt);
         if (QuitRequested()) break;
         RenderFrame();
         const double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
         const double idle = IdleSeconds();
-        if (idle > kFrame) {
-            WaitIdle(idle);
+        slept = idle > kFrame;
+        if (slept) {
+            WaitIdle(idle - spent);
         } else if (spent < kFrame) {
             // Vsync is not always there (software renderer, Xvfb): cap at 60 frames a second.
             SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000.0));
