@@ -328,6 +328,8 @@ void PlayerSelectionScript::OnClickOnButton(const std::string& eventName) {
         LogInfo(kTag, "table chosen: '", match.roomId, "' for ", match.numberOfPlayers, " players");
     } else if (eventName == "joinRoom") {
         match.isRoomCreator = false;
+        // Kept, so a restored session does not come back as the room's creator.
+        session->SetMatchDetails(match);
         menu->LoadInGameScene();
     } else if (eventName == "back") {
         menu->ShowScreen(MainMenuScreens::MainMenu);

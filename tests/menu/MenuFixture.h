@@ -102,6 +102,7 @@ protected:
     }
 
     void SignIn(const std::string& coins = "100", bool verified = true) {
+        ASSERT_NE(session, nullptr) << "SignIn needs a started session";
         PlayerPersonalDetails account;
         account.userId = "77";
         account.userName = "Asha";

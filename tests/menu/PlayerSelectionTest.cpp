@@ -11,6 +11,7 @@
 #include "platform/Reachability.h"
 #include "platform/net/http/ScriptedHttpClient.h"
 #include "screens/MessageScript.h"
+#include "session/PlayerPrefsData.h"
 
 namespace zentari {
 namespace {
@@ -45,6 +46,10 @@ protected:
     PlayerSelectionScript* OpenChoice(GameMode mode, std::optional<std::string> catalogue, bool quick = false) {
         answer = std::move(catalogue);
         if (!menu()) StartAtHub();
+        if (!session || !menu()) {
+            ADD_FAILURE() << "no session or main menu to open the table choice on";
+            return nullptr;
+        }
         MatchDetails& match = session->GetMatchDetails();
         match.gameMode = mode;
         match.isQuickMode = quick;
@@ -255,7 +260,9 @@ TEST_F(PlayerSelectionTest, PlayFillsTheMatchRecordForEachMode) {
         SCOPED_TRACE(c.button);
         StartAtHub();
         SignIn("100");
+        // Saved too, so the stored record shows whether the press saved its own value.
         session->GetMatchDetails().isRoomCreator = c.creatorBefore;
+        session->SetMatchDetails(session->GetMatchDetails());
         const MatchDetails before = session->GetMatchDetails();
         PlayerSelectionScript* choice = OpenChoice(c.mode, Catalogue(Table("t10", 2, "10", "Classic")));
         ASSERT_NE(choice, nullptr);
@@ -271,6 +278,11 @@ TEST_F(PlayerSelectionTest, PlayFillsTheMatchRecordForEachMode) {
         EXPECT_EQ(match.entryAmount, c.entry == "*" ? before.entryAmount : c.entry);
         EXPECT_EQ(match.winnigAmount, c.win == "*" ? before.winnigAmount : c.win);
         EXPECT_EQ(match.isRoomCreator, c.roomCreator);
+        const std::optional<MatchDetails> stored = PlayerPrefsData::GetMatchDetails();
+        ASSERT_TRUE(stored.has_value());
+        // Amounts are not read back from the store; the table and the creator flag are.
+        EXPECT_EQ(stored->roomId, match.roomId);
+        EXPECT_EQ(stored->isRoomCreator, c.roomCreator) << "the press saves the record";
         session.reset();
         host.Advance(1.2);
         matchScenes.clear();
