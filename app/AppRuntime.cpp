@@ -5,6 +5,7 @@
 #include <thread>
 #include <iostream>
 
+#include "Autoplay.h"
 #include "HeadlessLogin.h"
 #include "SceneFactory.h"
 #include "accounts/FacebookHandller.h"
@@ -123,6 +124,7 @@ int RunHeadless(const AppOptions& options) {
         simulate.dataDir = options.dataDir;
         return RunSimulate(simulate, std::cout);
     }
+    if (options.autoplay) return RunAutoplay(options);
     HeadlessHost host;
     AppRuntime runtime(host, options);
     if (auto error = runtime.Start()) {

@@ -36,6 +36,22 @@ constexpr const char* kAnswer = R"({"status":1,"message":"ok","result":{"balance
 constexpr const char* kLoginBody = R"({"mobileNo":"9000000001","password":"secret1","deviceId":"bench"})";
 constexpr int kPendingRequests = 1000;
 
+// The library listens with a backlog of 5: a wider batch of new connections loses SYNs, which
+// wait a full second for their retransmission. Listening again on the same socket widens it.
+void WidenBacklog(int port) {
+    for (int fd = 3; fd < 4096; ++fd) {
+        sockaddr_in address{};
+        socklen_t length = sizeof(address);
+        int listening = 0;
+        socklen_t flagLength = sizeof(listening);
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+        if (address.sin_family != AF_INET || ntohs(address.sin_port) != port) continue;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagLength) != 0 || !listening) continue;
+        ::listen(fd, 4096);
+        return;
+    }
+}
+
 // Answers every POST and GET with the same small JSON text, keeping connections alive.
 class AnswerServer {
 public:
@@ -43,14 +59,17 @@ public:
         // One thread per kept-alive connection, so the widest batch is never queued behind the pool.
         server_.new_task_queue = [] { return new httplib::ThreadPool(96); };
         server_.set_keep_alive_max_count(1000000);
+        // Headers and body go out as separate writes; without this each answer waits on a delayed ACK.
+        server_.set_tcp_nodelay(true);
         const auto answer = [](const httplib::Request&, httplib::Response& res) {
             res.set_content(kAnswer, "application/json");
         };
         server_.Post(".*", answer);
         server_.Get(".*", answer);
         port_ = server_.bind_to_any_port("127.0.0.1");
+        WidenBacklog(port_);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        server_.wait_until_ready();
+        // bind_to_any_port already listens: early connections wait in the backlog.
     }
     ~AnswerServer() {
         server_.stop();

@@ -3,6 +3,7 @@
 #include "match/AIManager.h"
 #include "match/ClickDetector.h"
 #include "match/InGameManager.h"
+#include "online/OnlineMatchHandlers.h"
 #include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -39,6 +40,9 @@ InGameScene::InGameScene(std::function<void(Node& sceneRoot)> addUi) {
     root_->AddComponent<AIManager>();
     root_->AddComponent<ClickDetector>();
     if (addUi) addUi(*root_);
+    // Online and private matches get the match link and the online handlers (after the screens,
+    // so the matchmaking screen is registered before the first frame shows it).
+    OnlineMatchHandlers::Install(*root_);
 }
 
 InGameScene::~InGameScene() {
