@@ -2,7 +2,9 @@
 // Entry point: starts the game API, the match server and the payment/KYC
 // server on loopback and prints the chosen ports as one JSON line on stdout.
 
+const fs = require('fs');
 const http = require('http');
+const https = require('https');
 const path = require('path');
 const { Store, log } = require('./store');
 const { createApiApp } = require('./api');
@@ -11,7 +13,7 @@ const { MatchServer, DEFAULTS } = require('./match');
 
 const USAGE = `usage: node server.js [--api-port 3015] [--match-port 3016] [--payment-port 3017]
        [--host 127.0.0.1] [--data DIR] [--bot-wait 10] [--app-version 1.0.0]
-       [--maintenance] [--only-otp-login] [--no-kyc-auto-approve]`;
+       [--maintenance] [--only-otp-login] [--no-kyc-auto-approve] [--cert FILE --key FILE]`;
 
 function parseArgs(argv, env = process.env) {
   const o = {
@@ -52,10 +54,13 @@ function parseArgs(argv, env = process.env) {
       case '--maintenance': o.maintenance.on = true; break;
       case '--only-otp-login': o.maintenance.onlyOtpLogin = true; break;
       case '--no-kyc-auto-approve': o.kycAutoApprove = false; break;
+      case '--cert': o.cert = next(); break;
+      case '--key': o.key = next(); break;
       case '--help': case '-h': throw new Error(USAGE);
       default: throw new Error(`unknown option ${a}\n${USAGE}`);
     }
   }
+  if (Boolean(o.cert) !== Boolean(o.key)) throw new Error('--cert and --key go together');
   return o;
 }
 
@@ -73,15 +78,19 @@ async function start(options) {
   const store = new Store(options.data);
   const ports = {};
   const urlHost = options.host.includes(':') ? `[${options.host}]` : options.host;
-  const apiServer = http.createServer();
-  const paymentServer = http.createServer();
-  const matchServer = http.createServer();
+  // With a certificate every role is served over TLS (https and wss); otherwise plain http.
+  const tls = options.cert ? { cert: fs.readFileSync(options.cert), key: fs.readFileSync(options.key) } : null;
+  const makeServer = () => (tls ? https.createServer(tls) : http.createServer());
+  const scheme = tls ? 'https' : 'http';
+  const apiServer = makeServer();
+  const paymentServer = makeServer();
+  const matchServer = makeServer();
   const apiApp = createApiApp(store, {
     appVersion: options.appVersion, maintenance: options.maintenance,
-    siteUrl: `http://${urlHost}:${options.apiPort}`,
+    siteUrl: `${scheme}://${urlHost}:${options.apiPort}`,
   });
   const paymentApp = createPaymentApp(store, {
-    kycAutoApprove: options.kycAutoApprove, publicUrl: () => `http://${urlHost}:${ports.payment}`,
+    kycAutoApprove: options.kycAutoApprove, publicUrl: () => `${scheme}://${urlHost}:${ports.payment}`,
   });
   apiServer.on('request', apiApp);
   paymentServer.on('request', paymentApp);
