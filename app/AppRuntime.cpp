@@ -1,15 +1,14 @@
 #include "AppRuntime.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <iostream>
 
 #include "Autoplay.h"
 #include "HeadlessLogin.h"
+#include "RealTimePump.h"
 #include "SceneFactory.h"
-#include "accounts/FacebookHandller.h"
 #include "Simulate.h"
+#include "accounts/FacebookHandller.h"
 #include "backend/WebServices.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
@@ -99,21 +98,6 @@ void AppRuntime::StartLogin(const std::string& mobile, std::function<void(bool, 
     StartHeadlessLogin(mobile, std::move(done));
 }
 
-namespace {
-
-// Steps the virtual clock in step with real time while real network answers arrive.
-bool PumpRealTime(HeadlessHost& host, const std::function<bool()>& done, double seconds) {
-    const auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
-        host.StepFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
-    return true;
-}
-
-}  // namespace
-
 int RunHeadless(const AppOptions& options) {
     if (options.simulate > 0) {
         SimulateOptions simulate;
@@ -139,7 +123,7 @@ int RunHeadless(const AppOptions& options) {
             signedIn = ok;
             std::printf("login %s: %s\n", ok ? "ok" : "failed", message.c_str());
         });
-        if (!PumpRealTime(host, [&] { return finished; }, 60)) {
+        if (!RealTimePump(host, 1.0, {}).Until([&] { return finished; }, 60)) {
             std::fprintf(stderr, "zentari: sign-in did not finish within 60 s\n");
             return 1;
         }
