@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "screens/MainMenuController.h"
+#include "screens/MainMenuStartup.h"
 #include "session/GlobalGameManager.h"
 
 namespace zentari {
@@ -61,8 +62,11 @@ void MainMenuRegistrationMenu::ShowMessage(const std::string& text, Action yes, 
 }
 
 void MainMenuRegistrationMenu::FetchPlayerProgressData() {
-    // The start-up fetches are not part of the main menu yet.
-    LogDebug(kTag, "progress fetch after sign-in: not available yet");
+    if (MainMenuStartup::instance) {
+        MainMenuStartup::instance->FetchPlayerProgressData();
+    } else {
+        LogDebug(kTag, "progress fetch after sign-in: no main-menu start-up");
+    }
 }
 
 void MainMenuRegistrationMenu::DownloadUserProfilePicture() {

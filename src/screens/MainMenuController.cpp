@@ -6,6 +6,7 @@
 #include "platform/Node.h"
 #include "platform/Device.h"
 #include "screens/MainMenuSound.h"
+#include "screens/MainMenuStartup.h"
 #include "screens/MenuHandller.h"
 #include "screens/MessageScript.h"
 #include "screens/ScreenScript.h"
@@ -146,7 +147,10 @@ Routine MainMenuController::SplashRoutine() {
     AfterSplash();
 }
 
-void MainMenuController::AfterSplash() { ShowScreen(MainMenuScreens::MainMenu); }
+void MainMenuController::AfterSplash() {
+    if (MainMenuStartup::instance) MainMenuStartup::instance->AfterSplash();
+    ShowScreen(MainMenuScreens::MainMenu);
+}
 
 int MainMenuController::CheckLayer(MainMenuScreens kind) {
     Node* layer = GetLayer(GetScreenLayer(kind));

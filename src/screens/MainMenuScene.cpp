@@ -6,6 +6,7 @@
 #include "match/SoundManager.h"
 #include "screens/BackButtonHandller.h"
 #include "screens/MainMenuController.h"
+#include "screens/MainMenuStartup.h"
 
 namespace zentari {
 
@@ -26,6 +27,7 @@ MainMenuScene::MainMenuScene(std::function<void(MainMenuController&)> configure)
     }
     root_ = made.node;
     auto& controller = root_->AddComponent<MainMenuController>();
+    root_->AddComponent<MainMenuStartup>();
     root_->AddComponent<SoundManager>();
     root_->AddComponent<BackButtonHandller>(GameScenes::MainMenu);
     if (configure) configure(controller);

@@ -1,0 +1,274 @@
+#include "screens/MainMenuStartup.h"
+
+#include <algorithm>
+
+#include "accounts/AccountUpdate.h"
+#include "accounts/SignInRequests.h"
+#include "backend/ServerAnswer.h"
+#include "backend/WebServices.h"
+#include "platform/Device.h"
+#include "platform/Host.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "screens/MainMenuController.h"
+#include "session/GameConstant.h"
+#include "session/GlobalGameManager.h"
+#include "session/PlayerPrefsData.h"
+
+namespace zentari {
+
+MainMenuStartup* MainMenuStartup::instance = nullptr;
+
+namespace {
+constexpr const char* kTag = "MainMenuStartup";
+
+MainMenuController* Menu() { return MainMenuController::instance; }
+
+bool StatusIsOne(const ServerAnswer& reply) {
+    auto it = reply.json.find("status");
+    return it != reply.json.end() && it->is_number() && it->get<double>() == 1.0;
+}
+
+void ShowOk(const std::string& text) {
+    if (Menu()) Menu()->ShowMessage(text, [] {}, "OK");
+    else LogInfo(kTag, text);
+}
+}  // namespace
+
+MainMenuStartup::MainMenuStartup() { instance = this; }
+
+MainMenuStartup::~MainMenuStartup() {
+    ReleaseFromLoop();
+    if (instance == this) instance = nullptr;
+}
+
+void MainMenuStartup::AfterSplash() {
+    GlobalGameManager* session = GlobalGameManager::instance;
+    if (session && !session->GetPlayerPersonalDetails().userId.empty()) FetchUserData(false, {});
+}
+
+void MainMenuStartup::FetchUserData(bool isUpdateCoin, Action action) {
+    isUpdateCoinsOnly = isUpdateCoin;
+    loginSuccessCallBackMethod = std::move(action);
+    GlobalGameManager* session = GlobalGameManager::instance;
+    // Without a pipeline nothing would ever take the overlay down again.
+    if (!session || !WebServices::instance) {
+        LogWarning(kTag, "background login: no session or request pipeline");
+        return;
+    }
+    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
+    LoginData body;
+    body.email = AccountUpdate::LoginName(account);
+    body.password = account.password;
+    body.deviceId = DeviceMembers::Read().deviceId;
+    body.LoginType = LoginTypeName(account.loginType);
+    Send(RequestType::Login, ToJson(body));
+    if (Menu()) Menu()->ShowScreen(MainMenuScreens::FetchingData);
+    FetchPlayerProgressData();
+}
+
+void MainMenuStartup::FetchPlayerProgressData() {
+    GlobalGameManager* session = GlobalGameManager::instance;
+    UserIdData body;
+    if (session) body.userId = session->GetPlayerPersonalDetails().userId;
+    Send(RequestType::GetplayerProgressData, ToJson(body));
+}
+
+void MainMenuStartup::UpdatePlayerProgressData() {
+    GlobalGameManager* session = GlobalGameManager::instance;
+    if (!session) return;
+    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
+    PlayerProgressData record = session->GetPlayerProgressData();
+    record.socialId = account.socialId;
+    if (record.profilePicture.empty()) {
+        record.profilePicture = account.loginType == LoginType::facebook ? "facebook" : "user";
+    }
+    // winMatches is a fixed 4 by 4 table, so it is never missing.
+    session->SetPlayerProgressData(record, true);
+}
+
+void MainMenuStartup::CheckNetworkConnection() {
+    if (isCheckingNetworkConnection) return;
+    isCheckingNetworkConnection = true;
+    const double period = GameConstant::NETWORK_CHECK_DELAY;
+    networkWatch_ = InvokeRepeating(
+        [this] {
+            if (!WebServices::instance || !WebServices::instance->IsInternetAvailable()) return;
+            CancelInvoke(networkWatch_);
+            isCheckingNetworkConnection = false;
+            FetchUserData(false, {});
+        },
+        period, period);
+}
+
+void MainMenuStartup::Send(RequestType type, const std::string& body) {
+    if (!WebServices::instance) {
+        LogWarning(kTag, RequestTypeName(type), ": no request pipeline");
+        return;
+    }
+    std::weak_ptr<int> alive = alive_;
+    WebServices::instance->SendRequest(
+        type, body, true, true,
+        [this, alive](RequestType kind, const std::string& answer, bool show, const std::string& error) {
+            if (alive.expired()) {
+                LogInfo(kTag, RequestTypeName(kind), " answered after the main menu closed");
+                return;
+            }
+            OnServerResponseFound(kind, answer, show, error);
+        });
+}
+
+void MainMenuStartup::OnServerResponseFound(RequestType type, const std::string& answer, bool /*isShowErrorMessage*/,
+                                            const std::string& errorText) {
+    if (type == RequestType::UpdatePlayerProgressData) return;
+    // Whichever answer comes first takes the fetching overlay down.
+    if (Menu()) Menu()->DestroyScreen(MainMenuScreens::FetchingData);
+    switch (type) {
+        case RequestType::Login: OnLoginAnswer(answer, errorText); break;
+        case RequestType::UpdateDeviceId: OnDeviceAnswer(answer, errorText); break;
+        case RequestType::GetplayerProgressData: OnProgressAnswer(answer, errorText); break;
+        default: break;
+    }
+}
+
+void MainMenuStartup::OnLoginAnswer(const std::string& answer, const std::string& errorText) {
+    if (!errorText.empty()) {
+        ShowOk(errorText);
+        if (AccountUpdate::Contains(errorText, "Internet")) CheckNetworkConnection();
+        return;
+    }
+    if (answer.empty()) return ShowOk(std::string(ServerAnswer::NO_RESPONSE_TEXT));
+    const ServerAnswer reply = ServerAnswer::Read(answer, true, "");
+    GlobalGameManager* session = GlobalGameManager::instance;
+    if (!session) return;
+
+    if (StatusIsOne(reply)) {
+        PlayerPersonalDetails& record = session->GetPlayerPersonalDetails();
+        // An acceptance without a user id would sign the player out; keep the stored account.
+        if (AccountUpdate::ResultUserId(reply).empty()) {
+            LogWarning(kTag, "background login accepted without a user id: account kept");
+        } else {
+            // The device take-over's update (id, name kept when absent, common members) plus
+            // what a login adds.
+            AccountUpdate::ApplyDeviceUpdate(record, reply);
+            record.isMobileVerified = true;
+            AccountUpdate::ApplyKycStatus(record, reply);
+            const std::string mainWallet = reply.ResultText("mainWallet");
+            record.mainWallet = mainWallet.empty() ? "000" : mainWallet;
+            const std::string winWallet = reply.ResultText("winWallet");
+            record.winWallet = winWallet.empty() ? "000" : winWallet;
+        }
+        if (isUpdateCoinsOnly) {
+            if (loginSuccessCallBackMethod) loginSuccessCallBackMethod();
+        } else if (Menu()) {
+            Menu()->ShowScreen(MainMenuScreens::MainMenu);
+        }
+        session->SetPlayerPersonalDetails(session->GetPlayerPersonalDetails());
+        if (Menu()) Menu()->UpdateAllTexts();
+        return;
+    }
+    // This endpoint names its reason "response" on some paths and "message" on others.
+    const std::string reason = AccountUpdate::Contains(answer, "response") ? reply.response : reply.message;
+    OnLoginRefused(reason);
+}
+
+void MainMenuStartup::OnLoginRefused(const std::string& reason) {
+    GlobalGameManager* session = GlobalGameManager::instance;
+    MainMenuController* menu = Menu();
+    if (!session || !menu) return;
+    if (AccountUpdate::Contains(reason, "Device Id not matched")) {
+        std::weak_ptr<int> alive = alive_;
+        menu->ShowMessage(
+            std::string(MSG_TAKE_OVER),
+            [this, alive] {
+                if (!alive.expired()) SendDeviceUpdate();
+            },
+            [] {}, "Yes", "No");
+        return;
+    }
+    if (AccountUpdate::Contains(reason, "User Not Verified")) {
+        session->GetPlayerPersonalDetails().isMobileVerified = false;
+        menu->ShowRegistrionSubScreen("OTP_Verification");
+        return;
+    }
+    if (AccountUpdate::Contains(reason, "User is blocked by admin")) {
+        std::weak_ptr<int> alive = alive_;
+        menu->ShowMessage(
+            reason + std::string(MSG_CONTACT_SUFFIX),
+            [this, alive] {
+                if (DeviceServices::instance) DeviceServices::instance->OpenUrl(GameConstant::GAME_PORTAL_URL());
+                if (!alive.expired()) CloseApplication();
+            },
+            "Contact Us");
+        return;
+    }
+    if (reason.empty()) return;
+    menu->ShowMessage(std::string(MSG_AUTH_FAILED_PREFIX) + reason + std::string(MSG_AUTH_FAILED_SUFFIX), [] {},
+                      "OK");
+    menu->ShowRegistrionSubScreen(session->onlyOTPLogin ? "OTP_Login" : "Login");
+}
+
+void MainMenuStartup::SendDeviceUpdate() {
+    GlobalGameManager* session = GlobalGameManager::instance;
+    if (!session) return;
+    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
+    UpdateDeviceIdData body;
+    body.email = AccountUpdate::LoginName(account);
+    body.password = account.password;
+    body.LoginType = LoginTypeName(account.loginType);
+    body.SetDevice(DeviceMembers::Read());
+    if (Menu()) Menu()->ShowScreen(MainMenuScreens::LoadingScreen);
+    Send(RequestType::UpdateDeviceId, ToJson(body));
+}
+
+void MainMenuStartup::OnDeviceAnswer(const std::string& answer, const std::string& errorText) {
+    if (Menu()) Menu()->DestroyScreen(MainMenuScreens::LoadingScreen);
+    if (!errorText.empty() || answer.empty()) return;
+    const ServerAnswer reply = ServerAnswer::Read(answer, true, "");
+    GlobalGameManager* session = GlobalGameManager::instance;
+    if (!session) return;
+    if (!AccountUpdate::Contains(reply.message, "Device Id updated successfully")) {
+        ShowOk(reply.message.empty() ? std::string(ServerAnswer::NO_RESPONSE_TEXT) : reply.message);
+        return;
+    }
+    if (!AccountUpdate::ApplyDeviceUpdate(session->GetPlayerPersonalDetails(), reply)) {
+        LogWarning(kTag, "device take-over accepted without a user id: account kept");
+        return;
+    }
+    session->SetPlayerPersonalDetails(session->GetPlayerPersonalDetails());
+    if (Menu()) Menu()->UpdateAllTexts();
+}
+
+void MainMenuStartup::OnProgressAnswer(const std::string& answer, const std::string& errorText) {
+    if (!errorText.empty() || answer.empty()) return;
+    const ServerAnswer reply = ServerAnswer::Read(answer, true, "");
+    GlobalGameManager* session = GlobalGameManager::instance;
+    if (!session) return;
+    const auto success = reply.json.find("success");
+    const bool accepted = success != reply.json.end() && AccountUpdate::Contains(JsonText(*success), "1");
+    const auto progress = reply.result.is_object() ? reply.result.find("playerProgress") : reply.result.end();
+    if (accepted && progress != reply.result.end()) {
+        std::string text = JsonText(*progress);
+        if (text.size() > MIN_PROGRESS_TEXT) {
+            // The server sends the record as escaped JSON text.
+            text.erase(std::remove(text.begin(), text.end(), '\\'), text.end());
+            if (auto record = PlayerPrefsData::GetPlayerProgressData(text)) {
+                session->SetPlayerProgressData(*record, false);
+            } else {
+                LogWarning(kTag, "the server's progress record is unreadable: local record kept");
+            }
+        }
+    }
+    UpdatePlayerProgressData();
+}
+
+void MainMenuStartup::CloseApplication() {
+    Invoke(
+        [] {
+            if (DeviceServices::instance) DeviceServices::instance->Quit();
+            else if (Host::instance) Host::instance->RequestQuit();
+        },
+        CLOSE_APPLICATION_DELAY);
+}
+
+}  // namespace zentari
