@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "device/GameAnalytics.h"
 #include "match/SoundManager.h"
-#include "platform/Analytics.h"
 #include "platform/Host.h"
 #include "screens/InGameUiManager.h"
 #include "session/GlobalGameManager.h"
@@ -78,15 +78,7 @@ std::string MatchUi::EmptyLifeSprite() {
 }
 
 void MatchUi::LogEvent(const std::string& event, const std::string& parameter) {
-    AnalyticsService* service = AnalyticsService::instance;
-    if (!service) return;
-    std::vector<AnalyticsParameter> params;
-    params.emplace_back("Parameter", parameter);
-    for (int i = 1; i <= 10; ++i) params.emplace_back("Param_" + std::to_string(i), std::string());
-    params.emplace_back("Currency_Id", int64_t{1});
-    params.emplace_back("Currency_Value", int64_t{0});
-    params.emplace_back("Account_Balance", int64_t{0});
-    service->LogEvent(event, params);
+    GameAnalytics::LogEvent(event, parameter);
 }
 
 }  // namespace zentari

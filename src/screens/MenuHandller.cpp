@@ -7,7 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ShareSheet.h"
-#include "screens/MainMenuAnalytics.h"
+#include "device/GameAnalytics.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
 #include "session/GameConstant.h"
@@ -87,7 +87,7 @@ void MenuHandller::Start() {
     if (!GlobalGameManager::instance || GlobalGameManager::instance->GetSceneName() == GameScenes::MainMenu) {
         UpdateProfilePic();
     }
-    MainMenuAnalytics::LogEvent("Main_Menu", "Main_Menu");
+    GameAnalytics::LogEvent("Main_Menu", "Main_Menu");
 }
 
 void MenuHandller::DisableButton(Node* button) {
@@ -155,14 +155,14 @@ void MenuHandller::OnClickOnButton(const std::string& eventName) {
     auto startMatchChoice = [&](bool quick, const char* analyticsValue) {
         match.isQuickMode = quick;
         menu->ShowScreen(MainMenuScreens::ColorSelection);
-        MainMenuAnalytics::LogEvent("Main_Menu", analyticsValue);
+        GameAnalytics::LogEvent("Main_Menu", analyticsValue);
     };
 
     if (eventName == "offline") {
         match.isQuickMode = false;
         match.gameMode = GameMode::OFFLINE;
         menu->ShowScreen(MainMenuScreens::ColorSelection);
-        MainMenuAnalytics::LogEvent("Main_Menu", "PracticeMode");
+        GameAnalytics::LogEvent("Main_Menu", "PracticeMode");
     } else if (eventName == "online" || eventName == "quick_play") {
         // The mode is written before the check, so it stays when the check fails.
         match.gameMode = GameMode::ONLINE;
@@ -182,14 +182,14 @@ void MenuHandller::OnClickOnButton(const std::string& eventName) {
     } else if (eventName == "profile") {
         if (session->CheckUserVerification()) {
             menu->ShowScreen(MainMenuScreens::PlayerProfileMenu);
-            MainMenuAnalytics::LogEvent("PlayerProfile", "PlayerProfile");
+            GameAnalytics::LogEvent("PlayerProfile", "PlayerProfile");
         }
     } else if (eventName == "settings") {
         menu->ShowScreen(MainMenuScreens::Settings);
-        MainMenuAnalytics::LogEvent("Settings", "Settings");
+        GameAnalytics::LogEvent("Settings", "Settings");
     } else if (eventName == "leaderboard") {
         menu->ShowScreen(MainMenuScreens::LeaderBoard);
-        MainMenuAnalytics::LogEvent("Leaderboard", "Leaderboard");
+        GameAnalytics::LogEvent("Leaderboard", "Leaderboard");
     } else if (eventName == "howtoplay") {
         menu->ShowScreen(MainMenuScreens::HowToPlay);
     } else if (eventName == "share") {

@@ -2,7 +2,7 @@
 
 #include "platform/Device.h"
 #include "platform/Node.h"
-#include "screens/MainMenuAnalytics.h"
+#include "device/GameAnalytics.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
 #include "session/GameConstant.h"
@@ -69,10 +69,10 @@ void SettingsManager::OnClickOnButton(const std::string& eventName) {
         OpenLink(GameConstant::RULES_URL());
     } else if (eventName == "privacy_policy") {
         OpenLink(GameConstant::PRIVACY_POLICY_URL());
-        MainMenuAnalytics::LogEvent("Settings", "Privacy_Policy");
+        GameAnalytics::LogEvent("Settings", "Privacy_Policy");
     } else if (eventName == "terms_conditions") {
         OpenLink(GameConstant::TERMS_AND_CONDITIONS_URL());
-        MainMenuAnalytics::LogEvent("Settings", "Terms&Conditions");
+        GameAnalytics::LogEvent("Settings", "Terms&Conditions");
     }
     // Last, so that switching effects off is silent and switching them on clicks.
     MainMenuSound::Click();

@@ -1,4 +1,4 @@
-#include "screens/MainMenuAnalytics.h"
+#include "device/GameAnalytics.h"
 
 #include <vector>
 
@@ -6,7 +6,7 @@
 
 namespace zentari {
 
-void MainMenuAnalytics::LogEvent(const std::string& event, const std::string& value) {
+void GameAnalytics::LogEvent(const std::string& event, const std::string& value) {
     AnalyticsService* service = AnalyticsService::instance;
     if (!service) return;
     std::vector<AnalyticsParameter> params;

@@ -1,11 +1,11 @@
 #pragma once
-// Analytics events of the main-menu screens: one event name with one value, the other
+// Analytics events of the game: one event name with one value, the other
 // parameters left empty.
 #include <string>
 
 namespace zentari {
 
-class MainMenuAnalytics {
+class GameAnalytics {
 public:
     static void LogEvent(const std::string& event, const std::string& value);
 };
