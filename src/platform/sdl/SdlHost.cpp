@@ -209,8 +209,14 @@ void SdlHost::Run() {
         // Time slept while idle is real time the game's timers must see; only a stall while
         // animating (window drag, breakpoint) is cut short.
         const double elapsed = double(now - last) / frequency;
-        const double dt = slept ? elapsed : std::min(kMaxStep, elapsed);
         last = now;
+        double dt = std::min(kMaxStep, elapsed);
+        if (slept) {
+            // Timers that fell due while we slept (a button lock releasing, say) run before the
+            // input that woke us is dispatched, as they would have on a frame of their own.
+            Loop().Step(elapsed);
+            dt = 0;
+        }
         RunFrame(dt);
         if (QuitRequested()) break;
         RenderFrame();
