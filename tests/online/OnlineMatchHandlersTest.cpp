@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "online_match/OnlineMatchFixture.h"
+#include "online/OnlineMatchFixture.h"
 
 namespace zentari {
 namespace {

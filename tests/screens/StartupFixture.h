@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../menu/MenuFixture.h"
+#include "MenuFixture.h"
 #include "backend/WebServices.h"
 #include "platform/Json.h"
 #include "platform/MainThreadQueue.h"
