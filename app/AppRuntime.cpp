@@ -11,16 +11,16 @@
 #include "accounts/FacebookHandller.h"
 #include "backend/WebServices.h"
 #include "platform/Device.h"
+#include "platform/GalleryPicker.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "platform/ShareSheet.h"
 #include "platform/SocketIo.h"
+#include "platform/WebView.h"
 #include "platform/device/HeadlessAnalytics.h"
 #include "platform/device/HeadlessAndroid.h"
 #include "platform/device/HeadlessFacebook.h"
-#include "platform/device/HeadlessGalleryPicker.h"
 #include "platform/device/HeadlessPush.h"
-#include "platform/device/HeadlessShareSheet.h"
-#include "platform/device/HeadlessWebView.h"
 #include "platform/headless/HeadlessHost.h"
 #include "session/GlobalGameManager.h"
 
@@ -54,12 +54,13 @@ std::optional<std::string> AppRuntime::Start() {
     preferences_ = std::make_unique<Preferences>();
     if (!preferences_->IsOpen()) return "cannot open the preferences store " + preferences_->FilePath();
     device_ = DeviceServices::CreateDesktop([this] { host_.RequestQuit(); });
-    // The phone's own services (toasts, web view, share sheet, gallery, Facebook, analytics, push)
-    // have desktop stand-ins that record what the game asks of them.
+    // The web view, share sheet and gallery come in the host's form. Android's own services
+    // (its toasts go to the host's toasts), Facebook, analytics and push have stand-ins that
+    // record what the game asks of them.
     android_ = std::make_unique<HeadlessAndroid>();
-    webView_ = std::make_unique<HeadlessWebView>();
-    shareSheet_ = std::make_unique<HeadlessShareSheet>();
-    galleryPicker_ = std::make_unique<HeadlessGalleryPicker>();
+    webView_ = host_.CreateWebView();
+    shareSheet_ = host_.CreateShareSheet();
+    galleryPicker_ = host_.CreateGalleryPicker();
     facebook_ = std::make_unique<HeadlessFacebook>();
     analytics_ = std::make_unique<HeadlessAnalytics>();
     push_ = std::make_unique<HeadlessPush>();

@@ -1,6 +1,6 @@
 #pragma once
 // What a host (window or headless) provides to the game: the frame loop, the scene, input,
-// sound, random numbers, templates, the screen size, and a quit request. The host owns them for
+// sound, random numbers, templates, toasts, the screen size, and a quit request. The host owns them for
 // its whole life; Host::instance is the running host.
 //
 // Each frame a host: polls its window or script and queues input; calls RunFrame(dt), which
@@ -16,8 +16,13 @@
 #include "platform/Scene.h"
 #include "platform/Sound.h"
 #include "platform/Templates.h"
+#include "platform/core/ToastQueue.h"
 
 namespace zentari {
+
+class WebView;
+class ShareSheet;
+class GalleryPicker;
 
 struct HostOptions {
     int screenWidth = 1080;   // window pixels
@@ -41,7 +46,14 @@ public:
     Input& GetInput() { return input_; }
     Random& GetRandom() { return random_; }
     Templates& GetTemplates() { return templates_; }
+    ToastQueue& GetToasts() { return toasts_; }
     virtual Sound& GetSound() = 0;
+
+    // The phone facilities in this host's form: scriptable stand-ins here, real ones in the
+    // window host. The caller owns them and drops them before the host.
+    virtual std::unique_ptr<WebView> CreateWebView();
+    virtual std::unique_ptr<ShareSheet> CreateShareSheet();
+    virtual std::unique_ptr<GalleryPicker> CreateGalleryPicker();
 
     Vec2 ScreenSize() const { return {viewport_.screenWidth, viewport_.screenHeight}; }
     void SetScreenSize(int width, int height);
@@ -58,6 +70,7 @@ public:
 
 private:
     FrameLoop loop_;       // first: outlives everything below
+    ToastQueue toasts_{loop_};
     Random random_;
     Viewport viewport_;
     Scene scene_;

@@ -1,6 +1,7 @@
 #pragma once
 // The in-app web view (used for the payment page). At most one is open; it reports the address
-// of every page it finishes loading, redirects included, on the frame thread.
+// of every page it finishes loading, redirects included, on the frame thread. The back key closes
+// it (on the desktop: Escape in the browser or in the game window).
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ public:
     static inline WebView* instance = nullptr;
 
     using PageFinished = std::function<void(const std::string& url)>;
+    // An open view closed without the game's Close: error "" when the player closed it (back
+    // key), else why the browser failed or ended; the host has already shown that to the player.
+    using Closed = std::function<void(const std::string& error)>;
 
     WebView() { instance = this; }
     virtual ~WebView() {
@@ -34,7 +38,10 @@ public:
     virtual void Open(const std::string& url, std::optional<WebViewArea> area = std::nullopt) = 0;
     // The listener for finished pages; replaces the previous one. Empty to stop listening.
     virtual void SetPageFinishedListener(PageFinished listener) = 0;
-    // Stops loading and closes the view; nothing when none is open.
+    // The listener for closes the game did not ask for; replaces the previous one.
+    virtual void SetClosedListener(Closed listener) = 0;
+    // Stops loading and closes the view; nothing when none is open. The closed listener is not
+    // called.
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
 };

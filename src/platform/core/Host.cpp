@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "platform/Config.h"
+#include "platform/device/HeadlessGalleryPicker.h"
+#include "platform/device/HeadlessShareSheet.h"
+#include "platform/device/HeadlessWebView.h"
 
 namespace zentari {
 
@@ -28,6 +31,16 @@ Host::~Host() {
 void Host::SetScreenSize(int width, int height) {
     if (width > 0 && height > 0) viewport_ = Viewport{static_cast<float>(width), static_cast<float>(height)};
 }
+
+std::unique_ptr<WebView> Host::CreateWebView() { return std::make_unique<HeadlessWebView>(); }
+
+std::unique_ptr<ShareSheet> Host::CreateShareSheet() {
+    auto sheet = std::make_unique<HeadlessShareSheet>();
+    sheet->closeAtOnce = true;  // nobody is there to close it
+    return sheet;
+}
+
+std::unique_ptr<GalleryPicker> Host::CreateGalleryPicker() { return std::make_unique<HeadlessGalleryPicker>(); }
 
 void Host::RunFrame(double dt) {
     input_.Process(viewport_);

@@ -1,12 +1,14 @@
 #pragma once
 // Android services for tests and the headless host: records toasts, permission requests and
-// installs; tests grant permissions and answer requests themselves.
+// installs; tests grant permissions and answer requests themselves. Toasts also go to the host's
+// toasts, so a desktop player sees them.
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/Android.h"
+#include "platform/Toast.h"
 
 namespace zentari {
 
@@ -14,7 +16,9 @@ class HeadlessAndroid : public AndroidServices {
 public:
     bool IsAndroid() const override { return onDevice; }
     void ShowToast(const std::string& text) override {
-        if (onDevice) toasts.push_back(text);
+        if (!onDevice) return;
+        toasts.push_back(text);
+        if (Toasts::instance) Toasts::instance->Show(text, ToastLength::Short);
     }
     bool HasPermission(const std::string& permission) override { return granted.count(permission) != 0; }
     void RequestPermissions(const std::vector<std::string>& permissions, std::function<void(bool)> result) override {

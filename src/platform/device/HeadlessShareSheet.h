@@ -1,9 +1,12 @@
 #pragma once
-// A share sheet for tests and the headless host: records shared texts; tests close the sheet.
+// A share sheet for tests and the headless host: records shared texts. With closeAtOnce the
+// sheet reports closed (shared) on the next frame, as the headless host uses it; otherwise tests
+// close it with CloseSheet.
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/MainThreadQueue.h"
 #include "platform/ShareSheet.h"
 
 namespace zentari {
@@ -12,6 +15,10 @@ class HeadlessShareSheet : public ShareSheet {
 public:
     void ShareText(const std::string& text, Closed closed) override {
         sharedTexts.push_back(text);
+        if (closeAtOnce) {
+            if (closed) MainThreadQueue::Post([closed = std::move(closed)] { closed(true, ""); });
+            return;
+        }
         pending_.push_back(std::move(closed));
     }
     bool IsShowing() const { return !pending_.empty(); }
@@ -24,6 +31,7 @@ public:
         return true;
     }
 
+    bool closeAtOnce = false;
     std::vector<std::string> sharedTexts;
 
 private:

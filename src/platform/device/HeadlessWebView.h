@@ -1,6 +1,6 @@
 #pragma once
 // A web view for tests and the headless host: records the addresses asked for; tests report
-// finished pages with FinishLoading.
+// finished pages with FinishLoading and closes by the player with PressBack.
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +18,7 @@ public:
         lastArea = area;
     }
     void SetPageFinishedListener(PageFinished listener) override { listener_ = std::move(listener); }
+    void SetClosedListener(Closed listener) override { closedListener_ = std::move(listener); }
     void Close() override {
         if (open_) ++closeCount;
         open_ = false;
@@ -30,6 +31,17 @@ public:
         auto listener = listener_;  // the listener may close the view or replace itself
         listener(url);
     }
+    // The player closes the open view (back key), or the browser ends with an error.
+    bool PressBack(const std::string& error = "") {
+        if (!open_) return false;
+        open_ = false;
+        ++closeCount;
+        if (closedListener_) {
+            auto listener = closedListener_;
+            listener(error);
+        }
+        return true;
+    }
 
     std::vector<std::string> openedUrls;
     std::optional<WebViewArea> lastArea;
@@ -39,6 +51,7 @@ public:
 private:
     bool open_ = false;
     PageFinished listener_;
+    Closed closedListener_;
 };
 
 }  // namespace zentari

@@ -7,6 +7,7 @@
 #include "platform/device/HeadlessPush.h"
 #include "platform/device/HeadlessShareSheet.h"
 #include "platform/device/HeadlessWebView.h"
+#include "platform/headless/HeadlessHost.h"
 
 namespace zentari {
 namespace {
@@ -91,6 +92,66 @@ TEST(StandInServices, ScriptedResultsReachTheCallbacksOnce) {
     android.onDevice = false;
     android.ShowToast("off device");
     EXPECT_TRUE(android.toasts.empty());
+}
+
+TEST(StandInServices, WebViewClosedByThePlayerTellsTheClosedListenerOnly) {
+    HeadlessWebView web;
+    std::vector<std::string> closes;
+    web.SetClosedListener([&](const std::string& error) { closes.push_back(error.empty() ? "player" : error); });
+    EXPECT_FALSE(web.PressBack());
+    web.Open("http://pay.test/start");
+    web.Close();  // the game's own close is not reported back
+    web.Open("http://pay.test/start");
+    EXPECT_TRUE(web.PressBack());
+    web.Open("http://pay.test/start");
+    EXPECT_TRUE(web.PressBack("The browser stopped unexpectedly."));
+    EXPECT_EQ(closes, (std::vector<std::string>{"player", "The browser stopped unexpectedly."}));
+    EXPECT_FALSE(web.IsOpen());
+}
+
+// The headless host's own forms: the sheet closes by itself, scripted picks arrive on the next frame.
+class HostFormsTest : public ::testing::Test {
+protected:
+    HeadlessHost host;
+};
+
+TEST_F(HostFormsTest, HeadlessShareSheetRecordsTheTextAndClosesOnTheNextFrame) {
+    auto sheet = host.CreateShareSheet();
+    std::vector<std::string> outcomes;
+    sheet->ShareText("Room code: 4411.", [&](bool shared, const std::string& error) {
+        outcomes.push_back(std::string(shared ? "shared" : "not shared") + error);
+    });
+    EXPECT_TRUE(outcomes.empty());  // never from inside the call
+    host.StepFrame();
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"shared"}));
+    EXPECT_EQ(static_cast<HeadlessShareSheet&>(*sheet).sharedTexts, (std::vector<std::string>{"Room code: 4411."}));
+}
+
+TEST_F(HostFormsTest, ScriptedGalleryAnswersComeInOrderOnTheNextFrame) {
+    auto picker = host.CreateGalleryPicker();
+    auto& gallery = static_cast<HeadlessGalleryPicker&>(*picker);
+    gallery.ScriptNextPick({0x89, 'P', 'N', 'G'});
+    gallery.ScriptNextCancel();
+    gallery.ScriptNextCancel("no gallery");
+    std::vector<std::string> got;
+    const auto keep = [&](std::optional<std::vector<uint8_t>> bytes, const std::string& error) {
+        got.push_back(bytes ? "picture of " + std::to_string(bytes->size()) : "none:" + error);
+    };
+    for (int i = 0; i < 4; ++i) gallery.PickImage(true, keep);
+    EXPECT_TRUE(got.empty());
+    host.StepFrame();
+    EXPECT_EQ(got, (std::vector<std::string>{"picture of 4", "none:", "none:no gallery"}));
+    EXPECT_TRUE(gallery.IsPicking());  // the fourth waits for the test
+    EXPECT_TRUE(gallery.Cancel());
+    EXPECT_EQ(got.back(), "none:");
+}
+
+TEST_F(HostFormsTest, AndroidToastsReachTheHostsToasts) {
+    HeadlessAndroid android;
+    android.ShowToast("Copied");
+    ASSERT_EQ(host.GetToasts().History().size(), 1u);
+    EXPECT_EQ(host.GetToasts().History()[0].text, "Copied");
+    EXPECT_EQ(host.GetToasts().History()[0].length, ToastLength::Short);
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#include "platform/core/ToastQueue.h"
+
+#include <algorithm>
+
+#include "platform/FrameLoop.h"
+#include "platform/Log.h"
+
+namespace zentari {
+
+void ToastQueue::Show(const std::string& text, ToastLength length) {
+    if (text.empty()) return;
+    const double now = loop_.Time();
+    history_.push_back({text, length, now});
+    LogInfo("toast", text);
+    Settle(now);
+    if (waiting_.size() >= MAX_WAITING) {
+        LogWarning("toast", "too many toasts waiting; dropped: ", text);
+        return;
+    }
+    waiting_.push_back({text, length, now});
+    Settle(now);
+}
+
+void ToastQueue::Settle(double now) {
+    // Each toast starts when the previous one ends, or at its request when the screen was free.
+    double freeFrom = showing_ ? showing_->endsAt : now;
+    while (true) {
+        if (showing_ && showing_->endsAt > now) return;
+        if (showing_) freeFrom = showing_->endsAt;
+        showing_.reset();
+        if (waiting_.empty()) return;
+        Entry next = std::move(waiting_.front());
+        waiting_.pop_front();
+        const double start = std::max(freeFrom, next.requestedAt);
+        showing_ = Showing{std::move(next.text), next.length, start, start + ToastSeconds(next.length)};
+    }
+}
+
+std::optional<ToastQueue::Showing> ToastQueue::Current() {
+    Settle(loop_.Time());
+    return showing_;
+}
+
+std::optional<double> ToastQueue::NextChange() {
+    Settle(loop_.Time());
+    if (!showing_) return std::nullopt;
+    return showing_->endsAt;
+}
+
+size_t ToastQueue::Waiting() {
+    Settle(loop_.Time());
+    return waiting_.size();
+}
+
+}  // namespace zentari
