@@ -12,6 +12,8 @@
 #include "screens/ScreenScript.h"
 #include "screens/SettingsManager.h"
 #include "online/PlayerSelectionScript.h"
+#include "wallet/LeaderBoard.h"
+#include "wallet/TransactionRecord.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 
@@ -61,6 +63,10 @@ MainMenuController::MainMenuController() {
     screens[Index(MainMenuScreens::Settings)] = {"menu_settings", [](Node& screen, const ScreenValues&) {
                                                       screen.AddComponent<SettingsManager>(GameScenes::MainMenu);
                                                   }};
+    screens[Index(MainMenuScreens::TransactionHistory)] = {
+        "menu_history", [](Node& screen, const ScreenValues&) { screen.AddComponent<TransactionRecord>(); }};
+    screens[Index(MainMenuScreens::LeaderBoard)] = {
+        "menu_leaderboard", [](Node& screen, const ScreenValues&) { screen.AddComponent<LeaderBoard>(); }};
 
     if (GlobalGameManager* session = GlobalGameManager::instance) {
         session->hooks.showMessage = [this](const std::string& text, Action yes, Action no, const std::string& yesText,

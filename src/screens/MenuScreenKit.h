@@ -1,0 +1,49 @@
+#pragma once
+// What every main-menu side screen does the same way: the button gate (lock, click, lock again),
+// the loading overlay, one-button messages, toasts, and requests whose answers reach the screen
+// only while it lives.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backend/RequestType.h"
+#include "backend/ServerAnswer.h"
+#include "platform/Json.h"
+
+namespace zentari {
+
+class Node;
+
+class MenuScreenKit {
+public:
+    using Answer = std::function<void(RequestType, const std::string& answer, bool isShowErrorMessage,
+                                      const std::string& errorText)>;
+
+    // False while the main-menu lock is set (the press is ignored); otherwise plays the click,
+    // sets the lock and returns true.
+    static bool Press();
+    static void ShowLoading();
+    static void HideLoading();
+    static void ShowOk(const std::string& text, std::function<void()> action = {});
+    static void ShowToast(const std::string& text);
+    // Sends with errors shown and one retry; the answer is dropped once `owner` has expired.
+    static void Send(const std::weak_ptr<int>& owner, RequestType type, const std::string& body, Answer answer);
+    // The answer's "success" as a whole number (a number or a text such as " 1 "); nullopt otherwise.
+    static std::optional<long long> SuccessValue(const JsonValue& json);
+    // The text of a member ("" when absent or null).
+    static std::string MemberText(const JsonValue& json, const std::string& key);
+    // Wires every button under node to handler(eventName).
+    static void BindButtons(Node& node, const std::function<void(const std::string&)>& handler);
+    // The text of the input field at path ("" when there is none).
+    static std::string FieldText(Node& root, const std::string& path);
+    static void SetFieldText(Node& root, const std::string& path, const std::string& text);
+    // Sets the label's text, cut with an ellipsis so that one line fits the label's width.
+    static void SetLabel(Node* label, const std::string& text);
+    static void SetLabel(Node& root, const std::string& path, const std::string& text);
+    // The text cut (at a character boundary, "…" appended) to fit `width` at `fontSize`; an estimate
+    // from the font's advance widths, kept on the safe side.
+    static std::string FitText(const std::string& text, float width, float fontSize, bool bold);
+};
+
+}  // namespace zentari
