@@ -9,13 +9,11 @@
 #include <memory>
 #include <sstream>
 
-#include "match/InGameManager.h"
-#include "match/InGameScene.h"
+#include "match/AIManager.h"
 #include "match/MatchAutoPlayer.h"
-#include "match/PlayerScript.h"
-#include "platform/Node.h"
+#include "match/MatchEngine.h"
 #include "platform/Preferences.h"
-#include "platform/headless/HeadlessHost.h"
+#include "platform/Random.h"
 
 namespace zentari {
 
@@ -35,37 +33,39 @@ struct MatchOutcome {
     std::string order;
     int turns = 0;
     int captures = 0;
-    double minutes = 0;
+    int moves = 0;
 };
 
-MatchOutcome PlayOne(const SimulateOptions& options, uint64_t seed) {
-    HostOptions hostOptions;
-    hostOptions.randomSeed = seed;
-    HeadlessHost host(hostOptions);
-    MatchOutcome outcome;
-    auto scene = std::make_unique<InGameScene>();
-    if (!scene->Ok()) return outcome;
-    InGameManager* manager = scene->Root()->GetComponent<InGameManager>();
-    MatchDetails details;
-    details.numberOfPlayers = options.players;
-    details.userChoosenColor = static_cast<BoardColors>(options.color);
-    details.gameMode = GameMode::OFFLINE;
-    manager->SetLocalMatch(details);
-    scene->Root()->AddComponent<MatchAutoPlayer>(seed ^ 0x9e3779b97f4a7c15ull);
-    outcome.finished = host.PumpUntil([&] { return manager->IsResultShown(); }, options.maxMinutesPerMatch * 60.0);
-    for (const std::string& id : manager->Match().winnersList) {
-        const PlayerScript* seat = manager->GetPlayerObject(id);
-        if (!outcome.order.empty()) outcome.order += ",";
-        outcome.order += seat ? seat->playerDetails.userName : id;
+// One match on the bare rules engine: the computer seats choose as in the match scene, the local
+// seat as the auto-player does; the action table learns across the run's matches.
+MatchOutcome PlayOne(const SimulateOptions& options, uint64_t seed, ActionParameters& table) {
+    Random random(seed);
+    Random player(seed ^ 0x9e3779b97f4a7c15ull);
+    MatchEngine engine(random, table);
+    engine.SetUpOffline(options.players, static_cast<BoardColors>(options.color), "");
+    engine.Start();
+    while (!engine.IsOver() && engine.GetStats().turns < options.maxTurnsPerMatch) {
+        engine.Roll();
+        if (engine.AwaitingMove()) {
+            int token = -1;
+            if (!engine.IsLocal(engine.Current())) token = engine.ChooseComputerMove();
+            else if ((token = engine.DefaultToken()) < 0) token = MatchAutoPlayer::Choose(player, engine.Movable());
+            engine.Move(token);
+        }
+        engine.ClearEvents();
     }
-    outcome.turns = manager->stats.turns;
-    outcome.captures = manager->stats.captures;
-    outcome.minutes = host.Loop().Time() / 60.0;
-    // Leaving stores the learned table for the next match.
-    manager->LoadMainMenu();
-    host.AdvanceFrames(2);
-    scene.reset();
-    host.AdvanceFrames(1);
+    MatchOutcome outcome;
+    outcome.finished = engine.IsOver();
+    for (const std::string& id : engine.WinnersList()) {
+        std::string name = id;
+        for (const MatchEngine::Participant& p : engine.Participants())
+            if (p.userId == id) name = p.userName;
+        if (!outcome.order.empty()) outcome.order += ",";
+        outcome.order += name;
+    }
+    outcome.turns = engine.GetStats().turns;
+    outcome.captures = engine.GetStats().captures;
+    outcome.moves = engine.GetStats().moves;
     return outcome;
 }
 
@@ -116,22 +116,24 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out) {
     }
     int unfinished = 0;
     long long totalTurns = 0, totalCaptures = 0;
-    double totalMinutes = 0;
+    long long totalMoves = 0;
     int localWins = 0;
     const auto began = std::chrono::steady_clock::now();
     {
         Preferences prefs(folder);
+        // The learned table is read once and stored once per run.
+        ActionParameters table = AIManager::LoadStoredTable();
         for (int m = 0; m < options.matches; ++m) {
-            const MatchOutcome r = PlayOne(options, options.seed + static_cast<uint64_t>(m));
+            const MatchOutcome r = PlayOne(options, options.seed + static_cast<uint64_t>(m), table);
             if (!r.finished) ++unfinished;
             if (r.order.rfind("You", 0) == 0) ++localWins;
             totalTurns += r.turns;
             totalCaptures += r.captures;
-            totalMinutes += r.minutes;
-            out << "match " << (m + 1) << ": order=" << (r.order.empty() ? "-" : r.order)
-                << " turns=" << r.turns << " captures=" << r.captures << " minutes=" << std::fixed
-                << std::setprecision(1) << r.minutes << (r.finished ? "" : " UNFINISHED") << "\n";
+            totalMoves += r.moves;
+            out << "match " << (m + 1) << ": order=" << (r.order.empty() ? "-" : r.order) << " turns=" << r.turns
+                << " captures=" << r.captures << " moves=" << r.moves << (r.finished ? "" : " UNFINISHED") << "\n";
         }
+        AIManager::StoreTable(table);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -139,7 +141,7 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out) {
     out << "summary: matches=" << n << " players=" << options.players << " seed=" << options.seed
         << " unfinished=" << unfinished << " localWins=" << localWins << std::fixed << std::setprecision(1)
         << " avgTurns=" << (n ? double(totalTurns) / n : 0) << " avgCaptures=" << (n ? double(totalCaptures) / n : 0)
-        << " avgMinutes=" << (n ? totalMinutes / n : 0) << "\n";
+        << " avgMoves=" << (n ? double(totalMoves) / n : 0) << "\n";
     // Wall time varies from run to run, so it goes to stderr and the output stays reproducible.
     std::cerr << "simulated " << n << " matches in " << std::setprecision(2) << seconds << " s ("
               << (seconds > 0 ? n / seconds : 0) << " matches/s)\n";

@@ -1,7 +1,7 @@
 #pragma once
-// zentari --simulate N --players P [--seed S] [--color C]: plays N whole offline matches headless
-// on the virtual clock as fast as the CPU allows, the local seat played by taps, and prints one
-// line per match and a summary. The same seed gives the same output.
+// zentari --simulate N --players P [--seed S] [--color C]: plays N whole offline matches on the
+// bare rules engine (no scene, no clock) as fast as the CPU allows, the local seat played by the
+// auto-player, and prints one line per match and a summary. The same seed gives the same output.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -14,7 +14,7 @@ struct SimulateOptions {
     int players = 4;
     uint64_t seed = 1;
     int color = 0;                  // BoardColors of the local seat
-    double maxMinutesPerMatch = 240;  // virtual time after which a match counts as unfinished
+    int maxTurnsPerMatch = 100000;  // turns after which a match counts as unfinished
     std::string dataDir;            // preferences folder; "" = a fresh temporary folder
 };
 

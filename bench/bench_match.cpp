@@ -1,5 +1,5 @@
-// Match engine measurements on the headless host: a whole 4-seat practice match, one frame of a
-// running match, and one classification of the computer opponent.
+// Match measurements: a whole 4-seat practice match on the headless host and on the bare rules
+// engine, one frame of a running match, and one classification of the computer opponent.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "match/InGameManager.h"
 #include "match/InGameScene.h"
 #include "match/MatchAutoPlayer.h"
+#include "match/MatchEngine.h"
 #include "match/PlayerScript.h"
 #include "match/TokenScript.h"
 #include "platform/Preferences.h"
@@ -55,6 +56,31 @@ void BM_WholeFourSeatMatch(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WholeFourSeatMatch)->Unit(benchmark::kMillisecond);
+
+// The same match on the bare rules engine, as --simulate plays it.
+void BM_EngineWholeFourSeatMatch(benchmark::State& state) {
+    ActionParameters table = ActionParameters::Default();
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        Random random(seed);
+        Random player(seed++ ^ 0x9e3779b97f4a7c15ull);
+        MatchEngine engine(random, table);
+        engine.SetUpOffline(4, BoardColors::BLUE, "");
+        engine.Start();
+        while (!engine.IsOver()) {
+            engine.Roll();
+            if (engine.AwaitingMove()) {
+                int token = engine.IsLocal(engine.Current()) ? engine.DefaultToken() : engine.ChooseComputerMove();
+                if (token < 0) token = MatchAutoPlayer::Choose(player, engine.Movable());
+                engine.Move(token);
+            }
+            engine.ClearEvents();
+        }
+        benchmark::DoNotOptimize(engine.WinnersList().data());
+    }
+    state.counters["matches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EngineWholeFourSeatMatch)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameOfRunningMatch(benchmark::State& state) {
     const std::string folder = TempFolder();

@@ -5,6 +5,7 @@
 
 #include "match/BoardRules.h"
 #include "match/InGameManager.h"
+#include "match/MatchRules.h"
 #include "match/PlayerScript.h"
 #include "match/TokenScript.h"
 #include "platform/Json.h"
@@ -50,108 +51,96 @@ AIManager::~AIManager() {
 
 Random& AIManager::Rng() { return InGameManager::instance ? InGameManager::instance->GetRandom() : ownRandom_; }
 
-void AIManager::LoadActionParameters() {
+void AIManager::LoadActionParameters() { actionParameters = LoadStoredTable(); }
+
+ActionParameters AIManager::LoadStoredTable() {
     Preferences* prefs = Preferences::instance;
     if (prefs && prefs->HasKey(AI_DATA_KEY)) {
-        if (auto table = ParseTable(prefs->GetString(AI_DATA_KEY))) {
-            actionParameters = *table;
-            return;
-        }
+        if (auto table = ParseTable(prefs->GetString(AI_DATA_KEY))) return *table;
         LogWarning(kTag, "stored action table unreadable; the default table replaces it");
     }
-    actionParameters = ActionParameters::Default();
-    WriteActionParametrs();
+    const ActionParameters table = ActionParameters::Default();
+    StoreTable(table);
+    return table;
 }
 
-void AIManager::WriteActionParametrs() {
+void AIManager::WriteActionParametrs() { StoreTable(actionParameters); }
+
+void AIManager::StoreTable(const ActionParameters& table) {
     if (!Preferences::instance) return;
-    if (!Preferences::instance->SetString(AI_DATA_KEY, ToJson(actionParameters)))
-        LogWarning(kTag, "action table could not be stored");
+    if (!Preferences::instance->SetString(AI_DATA_KEY, ToJson(table))) LogWarning(kTag, "action table could not be stored");
 }
 
 int AIManager::GetTokenDistance(const TokenScript& from, const TokenScript& to) {
-    const int a = from.GetGlobalPos();
-    const int b = to.GetGlobalPos();
-    if (a < 0 || b < 0) return -1;
-    int d = b - a;
-    if (d < 0) d += BoardRules::SHARED_MARKERS;
-    return d;
+    return MatchRules::TokenDistance(from.GetGlobalPos(), to.GetGlobalPos());
 }
 
-MovableTokensData AIManager::GetTokenStats(PlayerScript& seat, DiceNumber die) const {
-    MovableTokensData stats;
-    const int v = FaceValue(die);
+namespace {
+// The board as the rules see it, and the index of `seat` on it (seat 0 alone when there is no
+// match driver: no opponents then).
+int Snapshot(const PlayerScript& seat, BoardState& board) {
     const InGameManager* manager = InGameManager::instance;
-    for (TokenScript* t : seat.tokens) {
-        if (!t) continue;
-        const int pos = t->currentPos;
-        if (pos == 0) {
-            if (die == DiceNumber::SIX) {
-                stats[ActionStates::Open].push_back(t);
-                stats[ActionStates::Movables].push_back(t);
-            }
-        } else if (pos <= BoardRules::LAST_SHARED_POS) {
-            stats[ActionStates::Movables].push_back(t);
-            if (BoardRules::IsStopPoint(pos + v))
-                stats[BoardRules::END_POS - pos > 6 ? ActionStates::NormalTokenToSafe : ActionStates::WinningTokenToSafe]
-                    .push_back(t);
-            if (!manager) continue;
-            for (PlayerScript* other : manager->playersScript) {
-                if (!other || other->playerDetails.userId == seat.playerDetails.userId) continue;
-                for (TokenScript* o : other->tokens) {
-                    if (!o || o->IsOnStopPoint()) continue;
-                    const int d = GetTokenDistance(*t, *o);
-                    if (d > 0) {
-                        if (d == v) stats[ActionStates::Kill].push_back(t);
-                        else if (d <= 7) stats[ActionStates::Chase].push_back(t);
-                    }
-                    const int e = GetTokenDistance(*o, *t);
-                    if (e >= 1 && e <= 7) {
-                        stats[ActionStates::InDangerOnNormalPos].push_back(t);
-                        if (BoardRules::END_POS - pos <= 6) stats[ActionStates::InDangerOnWinningPos].push_back(t);
-                    }
-                }
-            }
-        } else {
-            if (pos + v <= BoardRules::END_POS) stats[ActionStates::Movables].push_back(t);
-            if (pos + v == BoardRules::END_POS) stats[ActionStates::Pass].push_back(t);
+    std::array<const PlayerScript*, 4> seats{&seat, nullptr, nullptr, nullptr};
+    int index = 0;
+    if (manager) {
+        index = -1;
+        for (size_t s = 0; s < 4; ++s) {
+            seats[s] = manager->playersScript[s];
+            if (seats[s] == &seat) index = static_cast<int>(s);
         }
+        if (index < 0) {  // a seat the driver does not hold: it stands alone
+            seats = {&seat, nullptr, nullptr, nullptr};
+            index = 0;
+        }
+    }
+    for (size_t s = 0; s < 4; ++s) {
+        BoardState::Seat& out = board.seats[s];
+        const PlayerScript* in = seats[s];
+        if (!in) continue;
+        out.exists = true;
+        out.globalValue = in->globalValue;
+        out.owner = static_cast<int>(s);
+        for (size_t o = 0; o < s; ++o)
+            if (seats[o] && seats[o]->playerDetails.userId == in->playerDetails.userId) {
+                out.owner = board.seats[o].owner;
+                break;
+            }
+        for (size_t t = 0; t < 4; ++t) out.pos[t] = in->tokens[t] ? in->tokens[t]->currentPos : 0;
+    }
+    return index;
+}
+
+TokenStats ToRules(const MovableTokensData& stats) {
+    TokenStats out;
+    for (size_t i = 0; i < stats.movableTokens.size(); ++i)
+        for (const TokenScript* t : stats.movableTokens[i])
+            if (t) out.lists[i].push_back(t->tokenId);
+    return out;
+}
+}  // namespace
+
+MovableTokensData AIManager::GetTokenStats(PlayerScript& seat, DiceNumber die) const {
+    BoardState board;
+    const int index = Snapshot(seat, board);
+    const TokenStats sorted = MatchRules::ClassifyTokens(board, index, die);
+    MovableTokensData stats;
+    for (size_t i = 0; i < sorted.lists.size(); ++i) {
+        const TokenList& list = sorted.lists[i];
+        for (int k = 0; k < list.size; ++k)
+            if (TokenScript* t = seat.tokens[static_cast<size_t>(list[k])]) stats.movableTokens[i].push_back(t);
     }
     return stats;
 }
 
-TokenScript* AIManager::GetBestTokenToMove(const MovableTokensData& stats, PlayerScript& /*seat*/, DiceNumber /*die*/) {
-    static constexpr ActionStates kOrder[] = {
-        ActionStates::Open, ActionStates::Kill, ActionStates::Pass, ActionStates::InDangerOnWinningPos,
-        ActionStates::WinningTokenToSafe, ActionStates::NormalTokenToSafe, ActionStates::InDangerOnNormalPos,
-        ActionStates::Chase};
-    Random& random = Rng();
-    for (ActionStates state : kOrder) {
-        const std::vector<TokenScript*>& list = stats[state];
-        if (list.empty()) continue;
-        const auto& row = actionParameters[state];
-        // A row never offered (column 1 = 0) gives an infinite chance, or none for 0 / 0.
-        const int r = random.RangeInclusive(0, 99);
-        bool take;
-        if (row[1] == 0) take = row[0] > 0;
-        else take = static_cast<double>(row[0]) / static_cast<double>(row[1]) * 100.0 >= r;
-        if (take) return list[static_cast<size_t>(random.Range(0, static_cast<int>(list.size())))];
-    }
-    const std::vector<TokenScript*>& movables = stats[ActionStates::Movables];
-    if (movables.empty()) return nullptr;
-    TokenScript* best = movables.front();
-    for (TokenScript* t : movables)
-        if (t->currentPos > best->currentPos) best = t;
-    return best;
+TokenScript* AIManager::GetBestTokenToMove(const MovableTokensData& stats, PlayerScript& seat, DiceNumber /*die*/) {
+    BoardState board;
+    const int index = Snapshot(seat, board);
+    const int token = MatchRules::ChooseComputerToken(ToRules(stats), actionParameters, board, index, Rng());
+    return token < 0 ? nullptr : seat.tokens[static_cast<size_t>(token)];
 }
 
 void AIManager::LearnPlayerAction(const MovableTokensData& stats, const TokenScript& moved) {
-    for (size_t i = 0; i < stats.movableTokens.size(); ++i) {
-        const std::vector<TokenScript*>& list = stats.movableTokens[i];
-        const auto chosen = std::count(list.begin(), list.end(), &moved);
-        actionParameters.actions[i][0] += static_cast<int>(chosen);
-        if (!list.empty()) ++actionParameters.actions[i][1];
-    }
+    MatchRules::LearnPlayerChoice(actionParameters, ToRules(stats), moved.tokenId);
 }
 
 }  // namespace zentari

@@ -31,6 +31,10 @@ public:
     void LearnPlayerAction(const MovableTokensData& stats, const TokenScript& moved);
     static int GetTokenDistance(const TokenScript& from, const TokenScript& to);
     void WriteActionParametrs();
+    // The table under "AI_Data", for callers without a match scene (the simulator reads it once
+    // and stores it once per run).
+    static ActionParameters LoadStoredTable();
+    static void StoreTable(const ActionParameters& table);
 
 private:
     Random& Rng();

@@ -4,6 +4,7 @@
 
 #include "match/DiceScript.h"
 #include "match/InGameManager.h"
+#include "match/MatchUi.h"
 #include "match/PlayerScript.h"
 #include "match/TokenScript.h"
 #include "platform/Host.h"
@@ -28,22 +29,24 @@ void MatchAutoPlayer::TapAt(const Node& node) {
     ++taps_;
 }
 
-Node* MatchAutoPlayer::ChooseToken() {
+int MatchAutoPlayer::Choose(Random& random, uint8_t movable) {
+    int ids[4];
+    int n = 0;
+    for (int t = 0; t < 4; ++t)
+        if (movable & (1u << t)) ids[n++] = t;
+    if (n == 0) return -1;
+    return ids[random.Range(0, n)];
+}
+
+TokenScript* MatchAutoPlayer::ChooseToken() {
     InGameManager* manager = InGameManager::instance;
     PlayerScript* me = manager ? manager->GetMyPlayerObject() : nullptr;
-    if (!me || !Host::instance) return nullptr;
-    std::vector<TokenScript*> highlighted;
+    if (!me || me->AnyTokenMoving()) return nullptr;
+    uint8_t movable = 0;
     for (TokenScript* t : me->tokens)
-        if (t && t->IsActive() && !t->IsTokenMoving()) highlighted.push_back(t);
-    if (highlighted.empty()) return nullptr;
-    // Prefer a token a tap really reaches (not hidden under another token).
-    const size_t start = static_cast<size_t>(random_.Range(0, static_cast<int>(highlighted.size())));
-    for (size_t k = 0; k < highlighted.size(); ++k) {
-        TokenScript* t = highlighted[(start + k) % highlighted.size()];
-        Node* under = Host::instance->GetInput().ColliderAt(t->GetNode().WorldPosition(), TokenScript::TOKEN_TAG);
-        if (under == &t->GetNode()) return &t->GetNode();
-    }
-    return nullptr;
+        if (t && t->IsActive()) movable = static_cast<uint8_t>(movable | (1u << t->tokenId));
+    const int id = Choose(random_, movable);
+    return id < 0 ? nullptr : me->tokens[static_cast<size_t>(id)];
 }
 
 void MatchAutoPlayer::Update(float /*dt*/) {
@@ -60,18 +63,13 @@ void MatchAutoPlayer::Update(float /*dt*/) {
         waitFrames_ = kThinkFrames;
         return;
     }
-    if (Node* token = ChooseToken()) {
-        TapAt(*token);
+    // A pick goes where a tap on that token would: only while the board takes token touches.
+    if (!MatchUi::CanClickOnToken()) return;
+    if (TokenScript* token = ChooseToken()) {
+        token->OnClickOnToken(false);
+        ++taps_;
         waitFrames_ = kThinkFrames;
-        return;
     }
-    // Every highlighted token is covered by another one: move the first directly so the turn ends.
-    for (TokenScript* t : me->tokens)
-        if (t && t->IsActive() && !t->IsTokenMoving() && !me->AnyTokenMoving()) {
-            t->OnClickOnToken(false);
-            waitFrames_ = kThinkFrames;
-            return;
-        }
 }
 
 }  // namespace zentari

@@ -1,6 +1,8 @@
 #pragma once
-// Plays the local seat of an offline match the way a person does: taps its die when it may be
-// rolled, then taps one of the highlighted tokens, through the pointer input of the host.
+// Plays the local seat the way a person does: taps its die when it may be rolled, then picks
+// one of the highlighted tokens. The pick is made from the rule state (which tokens may move),
+// never from where the tokens are drawn, so a seeded run makes the same choices with or without
+// a scene (the simulator uses Choose too).
 #include <cstdint>
 
 #include "platform/Component.h"
@@ -9,6 +11,7 @@
 namespace zentari {
 
 class Node;
+class TokenScript;
 
 class MatchAutoPlayer : public Component {
 public:
@@ -18,10 +21,12 @@ public:
     void Update(float dt) override;
 
     int Taps() const { return taps_; }
+    // One of the movable tokens (bit per token id), uniformly; -1 when none may move.
+    static int Choose(Random& random, uint8_t movable);
 
 private:
     void TapAt(const Node& node);
-    Node* ChooseToken();
+    TokenScript* ChooseToken();
 
     Random random_;
     int waitFrames_ = 0;
