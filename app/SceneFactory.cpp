@@ -2,6 +2,7 @@
 
 #include "accounts/MainMenuRegistrationMenu.h"
 #include "match/InGameScene.h"
+#include "online/CheckPreviousGameStatus.h"
 #include "platform/Log.h"
 #include "screens/InGameUiManager.h"
 #include "screens/MainMenuController.h"
@@ -13,7 +14,10 @@ std::unique_ptr<SceneInstance> CreateScene(GameScenes scene) {
     switch (scene) {
         case GameScenes::MainMenu: {
             auto menu = std::make_unique<MainMenuScene>(
-                [](MainMenuController& controller) { MainMenuRegistrationMenu::Install(controller); });
+                [](MainMenuController& controller) {
+                    MainMenuRegistrationMenu::Install(controller);
+                    controller.previousGameCheckObject = CheckPreviousGameStatus::TEMPLATE_NAME;
+                });
             if (!menu->Ok()) {
                 LogError("scene", "the main menu could not be built");
                 return nullptr;

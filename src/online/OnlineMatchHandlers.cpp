@@ -10,6 +10,9 @@
 #include "match/InGameManager.h"
 #include "match/PlayerScript.h"
 #include "match/TokenScript.h"
+#include "online/ChatManager.h"
+#include "online/GiftManager.h"
+#include "online/PlayWithFriendsModeManager.h"
 #include "online/SearchingScreenManager.h"
 #include "online/SocketController.h"
 #include "platform/Json.h"
@@ -167,6 +170,19 @@ OnlineMatchHandlers* OnlineMatchHandlers::Install(Node& sceneRoot, MatchSocketFa
                            [](Node& screen, const InGameUiManager::ScreenValues&) {
                                screen.AddComponent<SearchingScreenManager>();
                            }});
+        ui->SetScreenKind(InGameScreens::PlayWithFriends,
+                          {PlayWithFriendsModeManager::TEMPLATE_NAME,
+                           [](Node& screen, const InGameUiManager::ScreenValues&) {
+                               screen.AddComponent<PlayWithFriendsModeManager>();
+                           }});
+        ui->SetScreenKind(InGameScreens::Chat, {ChatManager::TEMPLATE_NAME,
+                                                [](Node& screen, const InGameUiManager::ScreenValues&) {
+                                                    screen.AddComponent<ChatManager>();
+                                                }});
+        ui->SetScreenKind(InGameScreens::Gift, {GiftManager::TEMPLATE_NAME,
+                                                [](Node& screen, const InGameUiManager::ScreenValues&) {
+                                                    screen.AddComponent<GiftManager>();
+                                                }});
     }
     return &handlers;
 }

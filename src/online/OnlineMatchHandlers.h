@@ -47,7 +47,7 @@ public:
 
     // For an online or private match: adds the match link (connections from factory; empty: our
     // Socket.IO client) and this to the match scene's root, fills the link's hooks and the
-    // driver's online entries, and installs the matchmaking screen in the in-match screens.
+    // driver's online entries, and installs the matchmaking, private-room, chat and gift screens.
     // Null (and nothing added) offline or without a session or a match driver.
     static OnlineMatchHandlers* Install(Node& sceneRoot, MatchSocketFactory factory = {});
 

@@ -11,6 +11,7 @@
 #include "screens/MessageScript.h"
 #include "screens/ScreenScript.h"
 #include "screens/SettingsManager.h"
+#include "online/CheckPreviousGameStatus.h"
 #include "online/PlayerSelectionScript.h"
 #include "wallet/LeaderBoard.h"
 #include "wallet/TransactionRecord.h"
@@ -154,8 +155,21 @@ Routine MainMenuController::SplashRoutine() {
 }
 
 void MainMenuController::AfterSplash() {
+    CreatePreviousGameCheck();
     if (MainMenuStartup::instance) MainMenuStartup::instance->AfterSplash();
     ShowScreen(MainMenuScreens::MainMenu);
+}
+
+void MainMenuController::CreatePreviousGameCheck() {
+    if (previousGameCheckObject.empty() || !node() || !Host::instance) return;
+    // On the scene's root, so it ends with this main menu at the latest.
+    TemplateResult made = Host::instance->GetTemplates().Instantiate(previousGameCheckObject, GetNode());
+    Node* probe = made ? made.node : nullptr;
+    if (!probe) {
+        LogWarning(kTag, "resume probe template: ", made.error);
+        probe = &GetNode().CreateChild("PreviousGameCheck");
+    }
+    probe->AddComponent<CheckPreviousGameStatus>(previousGameCheckSocket);
 }
 
 int MainMenuController::CheckLayer(MainMenuScreens kind) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "online/MatchSocket.h"
 #include "platform/Component.h"
 #include "screens/MainMenuScreens.h"
 
@@ -93,6 +94,11 @@ public:
     // The title a kind's plain screen shows ("Wallet", "How To Play").
     static std::string_view ScreenTitle(MainMenuScreens kind);
 
+    // The resume probe made after the splash: its template (none: no probe) and its connections
+    // (empty: our Socket.IO client). The app sets the template.
+    std::string previousGameCheckObject;
+    MatchSocketFactory previousGameCheckSocket;
+
     int defaultKycScreen = 0;
     bool isButtonLock = false;
     bool isComeFromRedeem = false;
@@ -113,6 +119,7 @@ private:
     Routine SplashRoutine();
     Routine LoadInGameRoutine();
     void AfterSplash();
+    void CreatePreviousGameCheck();
 
     std::array<ScreenKind, MAIN_MENU_SCREEN_COUNT> screens;
     std::array<Node*, SCREEN_LAYER_COUNT> screenLayers{};
