@@ -7,11 +7,11 @@
 #include "online/PlayerSelectionScript.h"
 #include "online/ServerEventData.h"
 #include "online/SocketController.h"
-#include "platform/Android.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ShareSheet.h"
+#include "platform/Toast.h"
 #include "screens/InGameUiManager.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
@@ -274,7 +274,7 @@ void PlayWithFriendsModeManager::ShareRoomCode(const std::string& code) {
         return;
     }
     LogWarning(kTag, "no share sheet for the room code");
-    if (AndroidServices::instance) AndroidServices::instance->ShowToast("Sharing is not available here");
+    if (Toasts::instance) Toasts::instance->Show("Sharing is not available here");
 }
 
 void PlayWithFriendsModeManager::OnClickOnButton(const std::string& eventName) {
