@@ -23,7 +23,7 @@ std::optional<JsonValue> FirstArgument(std::string_view argumentList, std::strin
         error = "no argument";
         return std::nullopt;
     }
-    return (*parsed)[0];
+    return std::move((*parsed)[0]);
 }
 
 // Reads a required member with the loose number rules; false (and error set) when it is absent,

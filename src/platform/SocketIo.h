@@ -8,8 +8,10 @@
 //
 // Events: the server's events are read as "name" plus an argument list. On() handlers receive
 // argument 0 as JSON text ("" when the event came without arguments); OnArguments() handlers
-// receive the whole argument list as a JSON array text ("[]" when empty). Ack ids are read and
-// ignored; binary events are not supported (dropped).
+// receive the whole argument list as a JSON array text ("[]" when empty). The texts are checked
+// to be JSON and passed on as they came (escapes and spacing unchanged), not parsed into a tree
+// here: the handler's reader parses each message once. Ack ids are read and ignored; binary
+// events are not supported (dropped).
 //
 // Emits while not connected: queued (up to SocketIoOptions::maxQueuedEmits, oldest dropped
 // first) and sent in order as soon as the namespace connection is accepted, including after an
@@ -44,8 +46,11 @@ struct SocketIoOptions {
     float randomizationFactor = 0.5f;
     // PEM file of trusted roots for wss; empty = the system's default store.
     std::string caBundle;
-    // Largest frame accepted before the server announced its own maxPayload.
-    size_t defaultMaxPayload = 1024 * 1024;
+    // Largest message accepted, whatever the server announces in its handshake (a lower limit
+    // of its own applies too); a larger one closes the connection ("transport error"). Match
+    // messages are a few KB (a four-player "playerObject" is under 2 KB), so 64 KiB leaves wide
+    // room while a hostile server cannot make one message cost more than a few times that.
+    size_t maxPayload = 64 * 1024;
     // Emits held while not connected.
     size_t maxQueuedEmits = 256;
 };

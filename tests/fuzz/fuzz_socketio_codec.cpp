@@ -19,15 +19,15 @@ using zentari::SocketPacketType;
 
 void CheckEvent(const SocketPacket& packet) {
     if (!SocketIoCodec::IsJson(packet.argumentsJson)) std::abort();
-    if (!packet.firstArgumentJson.empty() && !SocketIoCodec::IsJson(packet.firstArgumentJson)) std::abort();
+    if (!packet.FirstArgument().empty() && !SocketIoCodec::IsJson(packet.FirstArgument())) std::abort();
 
-    const auto frame = SocketIoCodec::EncodeEvent(packet.eventName, packet.firstArgumentJson);
+    const auto frame = SocketIoCodec::EncodeEvent(packet.eventName, packet.FirstArgument());
     if (!frame) std::abort();  // argument 0 of an accepted event is one JSON value
     EnginePacket engine;
     SocketPacket back;
     if (SocketIoCodec::DecodeEngine(*frame, engine) || engine.type != EnginePacketType::Message) std::abort();
     if (SocketIoCodec::DecodeSocket(engine.data, back) || back.type != SocketPacketType::Event) std::abort();
-    if (back.eventName != packet.eventName || back.firstArgumentJson != packet.firstArgumentJson) std::abort();
+    if (back.eventName != packet.eventName || back.FirstArgument() != packet.FirstArgument()) std::abort();
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ namespace zentari {
 
 namespace {
 
-std::string ScriptPath() { return std::string(ZENTARI_SOURCE_DIR) + "/tests/platform/socketio/peer.js"; }
+std::string ScriptPath(const std::string& script) {
+    return std::string(ZENTARI_SOURCE_DIR) + "/tests/platform/socketio/" + script;
+}
 
 }  // namespace
 
@@ -26,7 +28,7 @@ std::string PeerProcess::Unavailable() {
 
 PeerProcess::~PeerProcess() { Stop(); }
 
-bool PeerProcess::Start(const std::vector<std::string>& arguments, int wantedPort) {
+bool PeerProcess::Start(const std::vector<std::string>& arguments, int wantedPort, const std::string& script) {
     Stop();
     {
         std::lock_guard lock(mutex);
@@ -34,7 +36,7 @@ bool PeerProcess::Start(const std::vector<std::string>& arguments, int wantedPor
     }
     int fds[2];
     if (pipe(fds) != 0) return false;
-    std::vector<std::string> argv = {"node", ScriptPath(), "--port", std::to_string(wantedPort)};
+    std::vector<std::string> argv = {"node", ScriptPath(script), "--port", std::to_string(wantedPort)};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     // Built before fork: the child of a threaded process must not allocate.
     std::vector<char*> raw;

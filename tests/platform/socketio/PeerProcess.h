@@ -21,8 +21,9 @@ public:
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;
 
-    // Starts node peer.js with the extra arguments; waits for its port line. False on failure.
-    bool Start(const std::vector<std::string>& arguments, int port = 0);
+    // Starts node <script> (peer.js, or hostile.js beside it) with the extra arguments; waits
+    // for its port line. False on failure.
+    bool Start(const std::vector<std::string>& arguments, int port = 0, const std::string& script = "peer.js");
     void Stop();
     int Port() const { return port; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }

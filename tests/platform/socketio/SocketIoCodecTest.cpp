@@ -33,8 +33,13 @@ TEST(SocketIoCodec, DecodesSocketPacketsAndRefusesMalformedOnes) {
          "[\"x\",3]"},
         {"event with ack id", "212[\"ask\",null]", true, SocketPacketType::Event, "ask", "null", "[null]"},
         {"event in namespace", "2/admin,[\"x\"]", true, SocketPacketType::Event, "x", "", "[]"},
-        {"non-ASCII escape kept as text", "2[\"m\",\"\\u20b9 10\"]", true, SocketPacketType::Event, "m",
-         "\"\xE2\x82\xB9 10\"", "[\"\xE2\x82\xB9 10\"]"},
+        {"escapes passed on as they came", "2[\"m\",\"\\u20b9 10\"]", true, SocketPacketType::Event, "m",
+         "\"\\u20b9 10\"", "[\"\\u20b9 10\"]"},
+        {"spacing around the arguments", "2[ \"sp\" , {\"a\" : [1, 2]} , 3 ]", true, SocketPacketType::Event, "sp",
+         "{\"a\" : [1, 2]}", "[ {\"a\" : [1, 2]} , 3 ]"},
+        {"escaped event name", "2[\"a\\\"b\",1]", true, SocketPacketType::Event, "a\"b", "1", "[1]"},
+        {"text argument with brackets and commas", "2[\"t\",\"],[{\",2]", true, SocketPacketType::Event, "t",
+         "\"],[{\"", "[\"],[{\",2]"},
         {"huge event", huge, true, SocketPacketType::Event, "big", nullptr, nullptr},
         {"ack", "35[\"ok\"]", true, SocketPacketType::Ack, "", "", "[\"ok\"]"},
         {"connect error", "4{\"message\":\"not allowed\"}", true, SocketPacketType::ConnectError, "", "", ""},
@@ -62,7 +67,7 @@ TEST(SocketIoCodec, DecodesSocketPacketsAndRefusesMalformedOnes) {
         EXPECT_EQ(packet.type, c.type);
         EXPECT_EQ(packet.eventName, c.eventName);
         if (c.first) {
-            EXPECT_EQ(packet.firstArgumentJson, c.first);
+            EXPECT_EQ(packet.FirstArgument(), c.first);
         }
         if (c.all) {
             EXPECT_EQ(packet.argumentsJson, c.all);
@@ -90,7 +95,7 @@ TEST(SocketIoCodec, InvalidUtf8FromPeerIsReplacedNotThrown) {
     // Lone continuation byte inside a string: the parser may refuse it, the writer must not throw.
     auto error = SocketIoCodec::DecodeSocket("2[\"m\",\"a\x80z\"]", packet);
     if (!error) {
-        EXPECT_FALSE(packet.firstArgumentJson.empty());
+        EXPECT_FALSE(packet.FirstArgument().empty());
     }
 }
 
@@ -165,7 +170,7 @@ TEST(SocketIoCodec, EncodesEventsWithTheArgumentUnchanged) {
     ASSERT_TRUE(frame);
     ASSERT_FALSE(SocketIoCodec::DecodeSocket(frame->substr(1), packet));
     EXPECT_EQ(packet.eventName, "diceRoll");
-    EXPECT_EQ(packet.firstArgumentJson, R"({"isTest":"Yes","diceNumber":6})");
+    EXPECT_EQ(packet.FirstArgument(), R"({"isTest":"Yes","diceNumber":6})");
 }
 
 TEST(SocketIoCodec, MeasuresDepthOutsideStrings) {

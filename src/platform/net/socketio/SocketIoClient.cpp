@@ -101,13 +101,14 @@ struct SocketIoClient::Impl {
         auto listener = impl.onConnectError;
         if (listener) listener(text);
     }
-    static void DeliverEvent(Impl& impl, const Token& token, const std::string& name, const std::string& first,
-                             const std::string& all) {
+    static void DeliverEvent(Impl& impl, const Token& token, const std::string& name, const std::string& all,
+                             size_t firstBegin, size_t firstLength) {
         EventHandler one;
         EventHandler list;
         if (auto it = impl.handlers.find(name); it != impl.handlers.end()) one = it->second;
         if (auto it = impl.argumentHandlers.find(name); it != impl.argumentHandlers.end()) list = it->second;
-        if (one) one(first);
+        // Argument 0 is cut out only for a handler that wants it.
+        if (one) one(all.substr(std::min(firstBegin, all.size()), firstLength));
         // The first handler may have closed or destroyed the client.
         if (list && *token) list(all);
     }
@@ -123,8 +124,11 @@ struct SocketIoClient::Impl {
         sink.connectError = [token, self](const std::string& text) {
             Post(token, self, [text](Impl& i, const Token& t) { DeliverConnectError(i, t, text); });
         };
-        sink.event = [token, self](const std::string& name, const std::string& first, const std::string& all) {
-            Post(token, self, [name, first, all](Impl& i, const Token& t) { DeliverEvent(i, t, name, first, all); });
+        sink.event = [token, self](std::string name, std::string all, size_t firstBegin, size_t firstLength) {
+            Post(token, self,
+                 [name = std::move(name), all = std::move(all), firstBegin, firstLength](Impl& i, const Token& t) {
+                     DeliverEvent(i, t, name, all, firstBegin, firstLength);
+                 });
         };
         sink.reconnectAttempt = [token, self](int attempt) {
             Post(token, self, [attempt](Impl& i, const Token&) {
@@ -270,18 +274,22 @@ void SocketIoClient::InjectDisconnect(const std::string& reason) {
 }
 
 void SocketIoClient::InjectEvent(const std::string& event, const std::string& argumentListJson) {
+    // Built as the server would send it, then read like any received message.
     using Json = nlohmann::ordered_json;
-    std::string first;
-    std::string all = "[]";
+    Json list = Json::array();
     if (!argumentListJson.empty() && SocketIoCodec::IsJson(argumentListJson)) {
-        Json value = Json::parse(argumentListJson, nullptr, false);
-        if (!value.is_array()) value = Json::array({value});
-        all = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (!value.empty()) first = value[0].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        list = Json::parse(argumentListJson, nullptr, false);
+        if (!list.is_array()) list = Json::array({list});
     }
-    Impl::Post(impl->alive, impl.get(), [event, first, all](Impl& i, const Impl::Token& t) {
-        Impl::DeliverEvent(i, t, event, first, all);
-    });
+    list.insert(list.begin(), event);
+    SocketPacket packet;
+    const std::string body = "2" + list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (SocketIoCodec::DecodeSocket(body, packet)) return;
+    Impl::Post(impl->alive, impl.get(),
+               [event, all = std::move(packet.argumentsJson), begin = packet.firstBegin,
+                length = packet.firstLength](Impl& i, const Impl::Token& t) {
+                   Impl::DeliverEvent(i, t, event, all, begin, length);
+               });
 }
 
 void SocketIoClient::SetEmitTap(std::function<void(const std::string& event, const std::string& jsonText)> tap) {

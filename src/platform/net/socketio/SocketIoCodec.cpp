@@ -35,6 +35,66 @@ std::optional<uint64_t> ReadNumber(std::string_view text, size_t& pos, uint64_t 
     return value;
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+size_t SkipSpace(std::string_view text, size_t pos) {
+    while (pos < text.size() && IsSpace(text[pos])) ++pos;
+    return pos;
+}
+
+// One past the end of the JSON value that starts at pos, in text already known to be JSON.
+size_t ValueEnd(std::string_view text, size_t pos) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = pos; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+                if (depth == 0) return i + 1;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (depth == 0) return i;
+            if (--depth == 0) return i + 1;
+        } else if (depth == 0 && (c == ',' || IsSpace(c))) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
+// `["name", arg0, ...]` (checked JSON) into the packet's name and argument texts.
+std::optional<std::string> SliceEvent(std::string_view body, SocketPacket& packet) {
+    size_t pos = SkipSpace(body, 0);
+    if (pos >= body.size() || body[pos] != '[') return "event without a name";
+    pos = SkipSpace(body, pos + 1);
+    if (pos >= body.size() || body[pos] != '"') return "event without a name";
+    const size_t nameEnd = ValueEnd(body, pos);
+    Json name = Json::parse(body.substr(pos, nameEnd - pos), nullptr, false);
+    if (!name.is_string()) return "event without a name";
+    packet.eventName = name.get<std::string>();
+    pos = SkipSpace(body, nameEnd);
+    if (pos < body.size() && body[pos] == ',') {
+        const std::string_view rest = body.substr(pos + 1);
+        packet.argumentsJson.reserve(rest.size() + 1);
+        packet.argumentsJson += '[';
+        packet.argumentsJson.append(rest);
+        packet.firstBegin = SkipSpace(packet.argumentsJson, 1);
+        packet.firstLength = ValueEnd(packet.argumentsJson, packet.firstBegin) - packet.firstBegin;
+    } else {
+        packet.argumentsJson = "[]";
+    }
+    return std::nullopt;
+}
+
 std::optional<int> ReadMillis(const Json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end() || !it->is_number_integer()) return std::nullopt;
@@ -82,7 +142,7 @@ std::optional<std::string> SocketIoCodec::DecodeEngine(std::string_view frame, E
     char c = frame[0];
     if (c < '0' || c > '6') return "unknown packet type";
     out.type = static_cast<EnginePacketType>(c - '0');
-    out.data.assign(frame.substr(1));
+    out.data = frame.substr(1);
     return std::nullopt;
 }
 
@@ -138,8 +198,30 @@ std::optional<std::string> SocketIoCodec::DecodeSocket(std::string_view text, So
         if (!id) return "ack id out of range";
         packet.ackId = *id;
     }
-    packet.payload.assign(text.substr(pos));
+    const std::string_view body = text.substr(pos);
 
+    switch (packet.type) {
+        case SocketPacketType::Event:
+        case SocketPacketType::BinaryEvent:
+            // The arguments are passed on as text: checked here, read into a tree once, by
+            // whoever handles the event.
+            if (body.empty()) return "event without a name";
+            if (!IsJson(body)) return "payload is not JSON";
+            if (auto error = SliceEvent(body, packet)) return error;
+            out = std::move(packet);
+            return std::nullopt;
+        case SocketPacketType::Ack:
+        case SocketPacketType::BinaryAck:
+            if (!packet.ackId) return "ack without id";
+            if (body.empty() || !IsJson(body) || body[SkipSpace(body, 0)] != '[') return "ack without arguments";
+            packet.argumentsJson.assign(body);
+            out = std::move(packet);
+            return std::nullopt;
+        default:
+            break;
+    }
+
+    packet.payload.assign(body);
     std::optional<Json> data;
     if (!packet.payload.empty()) {
         data = Parse(packet.payload);
@@ -167,20 +249,9 @@ std::optional<std::string> SocketIoCodec::DecodeSocket(std::string_view text, So
             break;
         case SocketPacketType::Event:
         case SocketPacketType::BinaryEvent:
-            if (!data || !data->is_array() || data->empty() || !(*data)[0].is_string()) {
-                return "event without a name";
-            }
-            packet.eventName = (*data)[0].get<std::string>();
-            data->erase(data->begin());
-            packet.argumentsJson = Dump(*data);
-            if (!data->empty()) packet.firstArgumentJson = Dump((*data)[0]);
-            break;
         case SocketPacketType::Ack:
         case SocketPacketType::BinaryAck:
-            if (!packet.ackId) return "ack without id";
-            if (!data || !data->is_array()) return "ack without arguments";
-            packet.argumentsJson = Dump(*data);
-            break;
+            break;  // read above
     }
     out = std::move(packet);
     return std::nullopt;

@@ -23,7 +23,8 @@ enum class SocketPacketType {
 
 struct EnginePacket {
     EnginePacketType type = EnginePacketType::Noop;
-    std::string data;  // everything after the type digit
+    // Everything after the type digit; points into the decoded frame, so it lives as long as that.
+    std::string_view data;
 };
 
 // The server's handshake ("0{...}").
@@ -39,14 +40,22 @@ struct SocketPacket {
     std::string nsp = "/";
     int attachments = 0;           // binary packets only
     std::optional<uint64_t> ackId;  // read, not answered
-    std::string payload;           // JSON text after the header; "" when absent
-    // Event: its name and its arguments as a JSON array text ("[]" when none).
+    // Connect, Disconnect and ConnectError: the JSON text after the header; "" when absent.
+    // Events and acks leave it empty (their text is in argumentsJson, never held twice).
+    std::string payload;
+    // Event: its name and its arguments as a JSON array text ("[]" when none), sliced from the
+    // message as it came (escapes and spacing unchanged): checked, but not built into a tree.
     std::string eventName;
     std::string argumentsJson;
-    // Event: argument 0 as JSON text, "" when there is none.
-    std::string firstArgumentJson;
+    size_t firstBegin = 0;   // argument 0 within argumentsJson
+    size_t firstLength = 0;  // 0 when there is none
     // Connect: the server's sid. ConnectError: the reason text.
     std::string text;
+
+    // Event: argument 0 as JSON text, "" when there is none.
+    std::string_view FirstArgument() const {
+        return std::string_view(argumentsJson).substr(firstBegin, firstLength);
+    }
 };
 
 class SocketIoCodec {
@@ -57,7 +66,8 @@ public:
     // One WebSocket text frame as an Engine.IO packet.
     static std::optional<std::string> DecodeEngine(std::string_view frame, EnginePacket& out);
     static std::optional<std::string> DecodeOpen(std::string_view json, EngineOpen& out);
-    // The data of an Engine.IO message as a Socket.IO packet.
+    // The data of an Engine.IO message as a Socket.IO packet. An event's arguments are checked
+    // to be JSON and handed on as text: the reader of the event builds the one tree.
     static std::optional<std::string> DecodeSocket(std::string_view text, SocketPacket& out);
 
     // Frames we send (Engine.IO message prefix included).

@@ -198,7 +198,7 @@ void SocketIoConnection::OnTransportReady(const std::shared_ptr<Transport>& t) {
     t->With([&](auto& ws) {
         ws.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "zentari"); }));
-        ws.read_message_max(options.defaultMaxPayload);
+        ws.read_message_max(options.maxPayload);
         ws.text(true);
         ws.async_handshake(host, target, [self, t](const beast::error_code& ec) {
             if (!self->Current(t)) return;
@@ -222,7 +222,7 @@ void SocketIoConnection::ReadNext(const std::shared_ptr<Transport>& t) {
                     return;
                 }
                 if (ec == websocket::error::message_too_big) {
-                    LogWarning(TAG, "frame larger than the payload limit refused; closing");
+                    LogWarning(TAG, "message larger than the size limit refused; closing");
                 }
                 std::string reason = ReasonFor(ec);
                 if (self->state == State::Open) {
@@ -274,7 +274,9 @@ void SocketIoConnection::HandleFrame(const std::shared_ptr<Transport>& t, const 
         t->opened = true;
         pingInterval = open.pingInterval;
         pingTimeout = open.pingTimeout;
-        size_t limit = open.maxPayload ? open.maxPayload : options.defaultMaxPayload;
+        // Our own cap holds whatever the server announces; a lower limit of its own applies too.
+        size_t limit = options.maxPayload;
+        if (open.maxPayload) limit = std::min(limit, open.maxPayload);
         t->With([&](auto& ws) { ws.read_message_max(limit); });
         ArmWatchdog();
         Write(t, SocketIoCodec::EncodeConnect());
@@ -303,7 +305,7 @@ void SocketIoConnection::HandleFrame(const std::shared_ptr<Transport>& t, const 
     }
 }
 
-void SocketIoConnection::HandleMessage(const std::shared_ptr<Transport>& t, const std::string& text) {
+void SocketIoConnection::HandleMessage(const std::shared_ptr<Transport>& t, std::string_view text) {
     SocketPacket packet;
     if (auto error = SocketIoCodec::DecodeSocket(text, packet)) {
         LogWarning(TAG, "malformed message dropped: ", *error);
@@ -335,7 +337,8 @@ void SocketIoConnection::HandleMessage(const std::shared_ptr<Transport>& t, cons
             break;
         case SocketPacketType::Event:
             if (state == State::Open && !muted && sink.event) {
-                sink.event(packet.eventName, packet.firstArgumentJson, packet.argumentsJson);
+                sink.event(std::move(packet.eventName), std::move(packet.argumentsJson), packet.firstBegin,
+                           packet.firstLength);
             }
             break;
         case SocketPacketType::BinaryEvent:

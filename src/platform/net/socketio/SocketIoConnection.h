@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "platform/SocketIo.h"
 #include "platform/net/socketio/SocketIoUrl.h"
@@ -23,7 +24,8 @@ public:
         std::function<void()> connected;
         std::function<void(const std::string& reason)> disconnected;
         std::function<void(const std::string& text)> connectError;
-        std::function<void(const std::string& name, const std::string& first, const std::string& all)> event;
+        // The argument list's text is handed over (moved); argument 0 is at [firstBegin, +firstLength).
+        std::function<void(std::string name, std::string arguments, size_t firstBegin, size_t firstLength)> event;
         std::function<void(int attempt)> reconnectAttempt;
         std::function<void()> reconnectFailed;
     };
@@ -48,7 +50,7 @@ private:
     void OnTransportReady(const std::shared_ptr<Transport>& t);
     void ReadNext(const std::shared_ptr<Transport>& t);
     void HandleFrame(const std::shared_ptr<Transport>& t, const std::string& frame);
-    void HandleMessage(const std::shared_ptr<Transport>& t, const std::string& text);
+    void HandleMessage(const std::shared_ptr<Transport>& t, std::string_view text);
     void Write(const std::shared_ptr<Transport>& t, std::string frame);
     void WriteNext(const std::shared_ptr<Transport>& t);
     void ArmWatchdog();
