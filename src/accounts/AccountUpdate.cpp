@@ -55,6 +55,16 @@ bool AccountUpdate::ApplyLogin(PlayerPersonalDetails& record, const ServerAnswer
     return true;
 }
 
+void AccountUpdate::ApplyRefresh(PlayerPersonalDetails& record, const ServerAnswer& reply) {
+    ApplyKycStatus(record, reply);
+    TakeNonEmpty(reply, "userName", record.userName);
+    std::string mainWallet = reply.ResultText("mainWallet");
+    record.mainWallet = mainWallet.empty() ? "000" : std::move(mainWallet);
+    std::string winWallet = reply.ResultText("winWallet");
+    record.winWallet = winWallet.empty() ? "000" : std::move(winWallet);
+    ApplyCommon(record, reply);
+}
+
 bool AccountUpdate::ApplyDeviceUpdate(PlayerPersonalDetails& record, const ServerAnswer& reply) {
     std::string userId = ResultUserId(reply);
     if (userId.empty()) return false;

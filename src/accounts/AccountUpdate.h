@@ -31,6 +31,10 @@ struct AccountUpdate {
     // "000"), common members. False (record untouched) when the answer names no user id.
     static bool ApplyLogin(PlayerPersonalDetails& record, const ServerAnswer& reply);
 
+    // A refresh of the signed-in account (wallet, redeem): kyc, name when given, both wallets
+    // (else "000"), common members. The user id and isMobileVerified are left to the caller.
+    static void ApplyRefresh(PlayerPersonalDetails& record, const ServerAnswer& reply);
+
     // An accepted device take-over: user id, name, common members. False without a user id.
     static bool ApplyDeviceUpdate(PlayerPersonalDetails& record, const ServerAnswer& reply);
 

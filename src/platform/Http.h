@@ -32,8 +32,24 @@ struct HttpResponse {
     std::string reason;  // reason phrase sent by the server (may be empty, e.g. over HTTP/2)
     std::string body;
     std::string error;   // network-level failure; empty when an answer arrived
+    // Header lines of the (last) answer, names in lower case, in the order received.
+    std::vector<std::pair<std::string, std::string>> headers = {};
 
     bool NetworkFailed() const { return !error.empty(); }
+    // The first header of that name (any letter case); "" when there is none.
+    std::string Header(std::string_view name) const {
+        for (const auto& [key, value] : headers) {
+            if (key.size() != name.size()) continue;
+            bool same = true;
+            for (size_t i = 0; i < key.size() && same; ++i) {
+                const char a = key[i];
+                const char b = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+                same = a == b;
+            }
+            if (same) return value;
+        }
+        return {};
+    }
 };
 
 using HttpRequestId = uint64_t;

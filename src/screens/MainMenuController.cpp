@@ -17,6 +17,7 @@
 #include "wallet/TransactionRecord.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
+#include "wallet/WalletManager.h"
 
 namespace zentari {
 
@@ -61,6 +62,9 @@ MainMenuController::MainMenuController() {
                                                               text->text->content = "Fetching your data...";
                                                           }
                                                       }};
+    screens[Index(MainMenuScreens::Wallet)] = {"menu_wallet", [](Node& screen, const ScreenValues&) {
+                                                    screen.AddComponent<WalletManager>();
+                                                }};
     screens[Index(MainMenuScreens::Settings)] = {"menu_settings", [](Node& screen, const ScreenValues&) {
                                                       screen.AddComponent<SettingsManager>(GameScenes::MainMenu);
                                                   }};

@@ -3,6 +3,7 @@
 #include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "device/NativeFunctionalityIntegration.h"
 #include "match/SoundManager.h"
 #include "screens/BackButtonHandller.h"
 #include "screens/MainMenuController.h"
@@ -30,6 +31,7 @@ MainMenuScene::MainMenuScene(std::function<void(MainMenuController&)> configure)
     root_->AddComponent<MainMenuStartup>();
     root_->AddComponent<SoundManager>();
     root_->AddComponent<BackButtonHandller>(GameScenes::MainMenu);
+    root_->AddComponent<NativeFunctionalityIntegration>();
     if (configure) configure(controller);
 }
 

@@ -6,8 +6,8 @@
 #include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
-#include "platform/ShareSheet.h"
 #include "device/GameAnalytics.h"
+#include "device/NativeFunctionalityIntegration.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
 #include "session/GameConstant.h"
@@ -133,11 +133,6 @@ void MenuHandller::UpdateProfilePic() {
     }
 }
 
-std::string MenuHandller::InvitationText(const std::string& referralCode) {
-    return "Download the Zentari Application From Zentari website " + GameConstant::GAME_PORTAL_URL() +
-           "\nUse my referal code: " + referralCode + ".";
-}
-
 void MenuHandller::OpenLink(const std::string& url) {
     if (DeviceServices::instance) DeviceServices::instance->OpenUrl(url);
     else LogWarning(kTag, "no device services to open a link");
@@ -193,8 +188,8 @@ void MenuHandller::OnClickOnButton(const std::string& eventName) {
     } else if (eventName == "howtoplay") {
         menu->ShowScreen(MainMenuScreens::HowToPlay);
     } else if (eventName == "share") {
-        if (ShareSheet::instance) {
-            ShareSheet::instance->ShareText(InvitationText(session->GetPlayerPersonalDetails().referralCode));
+        if (auto* device = NativeFunctionalityIntegration::SharedInstance()) {
+            device->ShareGameLink(session->GetPlayerPersonalDetails().referralCode);
         }
     } else if (eventName == "whatsapp") {
         OpenLink(session->whatsappsupportlink + "&text=" +

@@ -30,9 +30,6 @@ public:
     // The art for a built-in picture resource ("user_icon/user", "user_icon/3"): a generated avatar.
     static std::string AvatarArtPath(const std::string& resource);
 
-    // Invitation shared by "share" (the account's referral code at the end).
-    static std::string InvitationText(const std::string& referralCode);
-
     Node* userNameText = nullptr;
     Node* currentBalanceText = nullptr;
     Node* userImage = nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,8 @@ namespace zentari {
 namespace {
 constexpr const char* kTag = "http";
 constexpr std::string_view kTooLarge = "Response too large";
+// Header lines kept of one answer; a server sending more gets the rest ignored.
+constexpr size_t kMaxHeaders = 100;
 
 void GlobalInitOnce() {
     static std::once_flag once;
@@ -67,14 +70,23 @@ struct CurlHttpClient::Transfer {
         auto* self = static_cast<Transfer*>(user);
         const size_t bytes = size * count;
         std::string_view line(data, bytes);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
         if (line.starts_with("HTTP/")) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+            // A new answer (after a redirect or an interim 100): its own headers only.
+            self->response.headers.clear();
             self->response.reason.clear();
             const size_t first = line.find(' ');
             if (first != std::string_view::npos) {
                 const size_t second = line.find(' ', first + 1);
                 if (second != std::string_view::npos) self->response.reason = std::string(line.substr(second + 1));
             }
+        } else if (const size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+            std::string name(line.substr(0, colon));
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+            if (self->response.headers.size() < kMaxHeaders) self->response.headers.emplace_back(std::move(name), value);
         }
         return bytes;
     }
@@ -128,6 +140,7 @@ struct CurlHttpClient::Transfer {
         response.status = 0;
         response.body.clear();
         response.reason.clear();
+        response.headers.clear();
         if (tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
             response.error = std::string(kTooLarge);
         } else {
