@@ -17,6 +17,7 @@
 #include "platform/ShareSheet.h"
 #include "platform/SocketIo.h"
 #include "platform/WebView.h"
+#include "platform/device/BrowsingWebView.h"
 #include "platform/device/HeadlessAnalytics.h"
 #include "platform/device/HeadlessAndroid.h"
 #include "platform/device/HeadlessFacebook.h"
@@ -58,7 +59,9 @@ std::optional<std::string> AppRuntime::Start() {
     // (its toasts go to the host's toasts), Facebook, analytics and push have stand-ins that
     // record what the game asks of them.
     android_ = std::make_unique<HeadlessAndroid>();
-    webView_ = host_.CreateWebView();
+    // Headless runs browse for real over the HTTP client, so a script can pay on a page.
+    if (options_.headless) webView_ = std::make_unique<BrowsingWebView>();
+    else webView_ = host_.CreateWebView();
     shareSheet_ = host_.CreateShareSheet();
     galleryPicker_ = host_.CreateGalleryPicker();
     facebook_ = std::make_unique<HeadlessFacebook>();

@@ -11,6 +11,7 @@
 #include "platform/Node.h"
 #include "platform/Preferences.h"
 #include "platform/ShareSheet.h"
+#include "platform/Toast.h"
 #include "session/GameConstant.h"
 #include "wallet/WalletManager.h"
 
@@ -64,8 +65,9 @@ void NativeFunctionalityIntegration::AskStoragePermissionOnce() {
 void NativeFunctionalityIntegration::Start() { SetShareSheetActive(false); }
 
 void NativeFunctionalityIntegration::showToastMessage(const std::string& message) {
-    LogInfo(kTag, "toast: ", message);
-    if (AndroidServices::instance) AndroidServices::instance->ShowToast(message);
+    // The host's toasts: the system toast on a phone, drawn by the game in the window.
+    if (Toasts::instance) Toasts::instance->Show(message, ToastLength::Short);
+    else LogInfo(kTag, "toast (no toasts on this host): ", message);
 }
 
 WebViewArea NativeFunctionalityIntegration::ScreenArea(const Node& rectangle) {
@@ -100,6 +102,9 @@ bool NativeFunctionalityIntegration::OpenWebView(const std::string& url, const N
     view->SetPageFinishedListener([this, alive](const std::string& finished) {
         if (!alive.expired()) OnWebViewUrlLoaded(finished);
     });
+    view->SetClosedListener([this, alive](const std::string& error) {
+        if (!alive.expired()) OnWebViewClosed(error);
+    });
     std::optional<WebViewArea> area;
     if (rectangle) area = ScreenArea(*rectangle);
     _webViewObject = view;
@@ -114,9 +119,23 @@ void NativeFunctionalityIntegration::DestroyWebView() {
     // The host's view may have gone first (the app shutting down).
     if (WebView::instance == _webViewObject) {
         _webViewObject->SetPageFinishedListener({});
+        _webViewObject->SetClosedListener({});
         _webViewObject->Close();
     }
     _webViewObject = nullptr;
+}
+
+void NativeFunctionalityIntegration::OnWebViewClosed(const std::string& error) {
+    // Closed by the player (back key) or by a failing browser, which the host has reported: the
+    // wallet comes back as from its own back button, with fresh balances.
+    if (!error.empty()) LogWarning(kTag, "web view ended: ", error);
+    if (_webViewObject) {
+        _webViewObject->SetPageFinishedListener({});
+        _webViewObject->SetClosedListener({});
+        _webViewObject = nullptr;
+    }
+    WalletManager* wallet = WalletManager::instance;
+    if (wallet && wallet->GetActiveScreen() == WalletScreens::WebView) wallet->OnClickOnBack();
 }
 
 bool NativeFunctionalityIntegration::IsPaymentEndAddress(std::string_view url) {

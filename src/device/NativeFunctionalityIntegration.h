@@ -49,6 +49,8 @@ public:
     void DestroyWebView();
     // Every finished page: 1.5 s later, an ending address sends the live wallet back.
     void OnWebViewUrlLoaded(const std::string& url);
+    // The view closed without being asked to (the back key, or the browser failed).
+    void OnWebViewClosed(const std::string& error);
     bool IsWebViewOpen() const { return _webViewObject != nullptr; }
 
     void ShareText(const std::string& text);

@@ -202,13 +202,34 @@ TEST_F(DeviceTest, GalleryAsksForAccessFirstThenDeliversThePictureOrNothing) {
     EXPECT_TRUE(gallery.Deliver(EncodePng(image)));
 }
 
-TEST_F(DeviceTest, ToastsReachTheDeviceAndAreSilentOffIt) {
+TEST_F(DeviceTest, ToastsGoToTheHostsToastsOneAfterAnother) {
     StartSignedIn();
     Device().showToastMessage("Hello");
-    EXPECT_EQ(LastToast(), "Hello");
-    android.onDevice = false;
-    Device().showToastMessage("Quiet");
-    EXPECT_EQ(android.toasts.size(), 1u);
+    Device().showToastMessage("Again");
+    ASSERT_EQ(Toasts().size(), 2u);
+    EXPECT_EQ(Toasts()[0].text, "Hello");
+    EXPECT_EQ(Toasts()[0].length, ToastLength::Short);
+    EXPECT_EQ(host.GetToasts().Current()->text, "Hello");
+    host.Advance(TOAST_SHORT_SECONDS + 0.05);
+    EXPECT_EQ(host.GetToasts().Current()->text, "Again");
+}
+
+TEST_F(DeviceTest, ClosingThePageWithTheBackKeyReturnsToTheWalletWithFreshBalances) {
+    OpenPaymentPage();
+    ASSERT_TRUE(webView.PressBack());
+    host.Advance(0.6);
+    EXPECT_FALSE(Device().IsWebViewOpen());
+    EXPECT_EQ(Wallet().GetActiveScreen(), W::Menu);
+    EXPECT_EQ(WalletLogins(), 2u);
+    // A browser that fails: the host told the player; the wallet stays usable the same way.
+    ASSERT_TRUE(Press(K::Wallet, "Menu/AddMoneyButton"));
+    host.Advance(0.6);
+    Submit(Wallet().addMoneyInputField, "70");
+    ASSERT_TRUE(webView.IsOpen());
+    ASSERT_TRUE(webView.PressBack("The browser could not start"));
+    host.Advance(0.6);
+    EXPECT_EQ(Wallet().GetActiveScreen(), W::Menu);
+    EXPECT_EQ(WalletLogins(), 3u);
 }
 
 TEST_F(DeviceTest, TheStoragePermissionIsAskedOncePerInstallationWhateverTheAnswer) {

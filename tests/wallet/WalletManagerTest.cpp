@@ -68,7 +68,7 @@ TEST_P(DepositTest, TypedAmount) {
         EXPECT_EQ(Wallet().GetActiveScreen(), W::AddMoney);
         EXPECT_EQ(Wallet().addMoneyInputField->input->content, c.typed) << "the form stays as it was";
     } else {
-        EXPECT_TRUE(android.toasts.empty());
+        EXPECT_TRUE(Toasts().empty());
         ASSERT_EQ(webView.openedUrls.size(), 1u);
         const std::string& url = webView.openedUrls[0];
         const std::string prefix = GameConstant::PAYTM_PAYMENT_URL();
@@ -138,7 +138,7 @@ TEST_P(WithdrawTest, FormToRequest) {
         EXPECT_FALSE(menu()->IsScreenActive(K::LoadingScreen));
         return;
     }
-    EXPECT_TRUE(android.toasts.empty()) << LastToast();
+    EXPECT_TRUE(Toasts().empty()) << LastToast();
     ASSERT_EQ(bodies.size(), 1u);
     const std::string raw = LastBodyTo("/Withdraw/addWithdrawAmount");
     const std::string expected = std::string(R"({"userId":"77","withdrawAmount":")") + c.typed + R"(","paymentType":")" +

@@ -150,6 +150,16 @@ void BrowsingWebView::Close() {
     page_ = HtmlPage();
 }
 
+bool BrowsingWebView::PressBack() {
+    if (!open_) return false;
+    Close();
+    if (closedListener_) {
+        auto listener = closedListener_;
+        listener("");
+    }
+    return true;
+}
+
 bool BrowsingWebView::Navigate(HttpRequest request) {
     if (!open_ || transfer_ != 0) return false;
     if (!IsWebAddress(request.url)) {

@@ -26,6 +26,7 @@ public:
 
     void Open(const std::string& url, std::optional<WebViewArea> area = std::nullopt) override;
     void SetPageFinishedListener(PageFinished listener) override { listener_ = std::move(listener); }
+    void SetClosedListener(Closed listener) override { closedListener_ = std::move(listener); }
     void Close() override;
     bool IsOpen() const override { return open_; }
 
@@ -46,6 +47,8 @@ public:
     // name and value go with it); `values` set or add fields. With button "" the first form is
     // submitted without a button. False as for FollowLink.
     bool SubmitForm(std::string_view button, const std::map<std::string, std::string>& values = {});
+    // The player leaves the open view with the back key; false when it was closed.
+    bool PressBack();
 
     // Every finished page's address, in order, since the view was made.
     std::vector<std::string> finishedUrls;
@@ -63,6 +66,7 @@ private:
 
     HttpClient* client_;
     PageFinished listener_;
+    Closed closedListener_;
     bool open_ = false;
     std::optional<WebViewArea> area_;
     HttpRequestId transfer_ = 0;
