@@ -1,5 +1,7 @@
 #include "online/SocketController.h"
 
+#include <algorithm>
+
 #include "backend/WebServices.h"
 #include "online/SocketEventReader.h"
 #include "online/SocketPayload.h"
@@ -122,7 +124,77 @@ void SocketController::Subscribe(MatchSocket& socket) {
 }
 
 void SocketController::Queue(SocketEvetns kind, std::optional<std::string> data) {
+    switch (kind) {
+        case SocketEvetns::RECONNECT_ATTEMPT:
+        case SocketEvetns::SINGLE_PLAYER_OBJECT:
+        case SocketEvetns::TOKEN_MOVE_DELAY:
+        case SocketEvetns::ONLINE_PLAYER_COUNT:
+        case SocketEvetns::NONE:
+            // Never handled by the link: not worth a place in the queue.
+            NoteDropped(kind);
+            return;
+        case SocketEvetns::MATCH_MAKING_COUNT_DOWN:
+        case SocketEvetns::ROLL_DICE_COUNT_DOWN:
+            // Only the newest count matters: it replaces one still waiting.
+            for (auto it = socketResponse.begin(); it != socketResponse.end(); ++it) {
+                if (it->eventType != kind) continue;
+                queuedBytes_ -= it->data ? it->data->size() : 0;
+                socketResponse.erase(it);
+                NoteDropped(kind);
+                break;
+            }
+            break;
+        default:
+            break;
+    }
+    const size_t bytes = data ? data->size() : 0;
+    const bool connection = kind == SocketEvetns::CONNECT || kind == SocketEvetns::DISCONNECT;
+    if (!connection && (socketResponse.size() >= MAX_QUEUED_RESPONSES_HARD ||
+                        queuedBytes_ + bytes > MAX_QUEUED_RESPONSE_BYTES)) {
+        NoteDropped(kind, true);
+        return;
+    }
     socketResponse.push_back(SocketResponse{kind, std::move(data)});
+    queuedBytes_ += bytes;
+    // Past the bound the oldest chat and gift lines make room; game events are never trimmed.
+    while (socketResponse.size() > MAX_QUEUED_RESPONSES) {
+        auto line = std::find_if(socketResponse.begin(), socketResponse.end(),
+                                 [](const SocketResponse& r) { return r.eventType == SocketEvetns::ON_MESSAGE_FOUND; });
+        if (line == socketResponse.end()) break;
+        queuedBytes_ -= line->data ? line->data->size() : 0;
+        socketResponse.erase(line);
+        NoteDropped(SocketEvetns::ON_MESSAGE_FOUND, true);
+    }
+}
+
+void SocketController::NoteDropped(SocketEvetns kind, bool overflow) {
+    ++dropped_[kind];
+    droppedSincePump_ = true;
+    overflowed_ = overflowed_ || overflow;
+}
+
+// One warning per flood: written at the first pump run that saw no new drop.
+void SocketController::ReportDropped() {
+    if (droppedSincePump_) {
+        droppedSincePump_ = false;
+        return;
+    }
+    if (dropped_.empty()) return;
+    size_t total = 0;
+    std::string detail;
+    for (const auto& [kind, count] : dropped_) {
+        total += count;
+        if (!detail.empty()) detail += ", ";
+        detail += std::to_string(count) + " " + SocketEventName(kind);
+    }
+    // A single ignored event or a replaced count is ordinary traffic, not a flood.
+    if (overflowed_ || total >= MAX_QUEUED_RESPONSES) {
+        LogWarning(TAG, "event flood from the match server: dropped ", detail);
+    } else {
+        LogDebug(TAG, "dropped on arrival: ", detail);
+    }
+    dropped_.clear();
+    overflowed_ = false;
 }
 
 void SocketController::QueueRequest(SocketRequest request) {
@@ -230,9 +302,11 @@ void SocketController::SendSocketRequest() {
 }
 
 void SocketController::HandleSocketResponse() {
+    ReportDropped();
     if (socketResponse.empty()) return;
     SocketResponse response = std::move(socketResponse.front());
     socketResponse.pop_front();
+    queuedBytes_ -= response.data ? response.data->size() : 0;
     Dispatch(response);
 }
 
@@ -378,6 +452,7 @@ void SocketController::OnResumeGame() {
 void SocketController::ResetConnection() {
     CloseSocket();
     socketResponse.clear();
+    queuedBytes_ = 0;
     socketRequest.clear();
     responsePump_.Cancel();
     requestPump_.Cancel();

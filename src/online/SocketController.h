@@ -12,6 +12,7 @@
 // What it calls out of itself goes through `hooks` (see SocketControllerHooks): the match side
 // fills the entries it owns.
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,13 @@ public:
     // every RECONNECT_REINIT_PERIOD checks.
     static constexpr int RECONNECT_LIMIT = 30;
     static constexpr int RECONNECT_REINIT_PERIOD = 3;
+    // Received events waiting for the pump: past this many (4 s of pump work) the oldest chat
+    // and gift lines go first, so a flood cannot push real events far into the future.
+    static constexpr size_t MAX_QUEUED_RESPONSES = 20;
+    // Events never trimmed (player lists, results, connects) may exceed the bound; past these a
+    // server that floods them loses its newest ones instead of our memory.
+    static constexpr size_t MAX_QUEUED_RESPONSES_HARD = 200;
+    static constexpr size_t MAX_QUEUED_RESPONSE_BYTES = 2 * 1024 * 1024;
 
     static constexpr const char* RECONNECTING_TEXT = "ReConnecting";
     static constexpr const char* RECONNECT_FAILED_TEXT =
@@ -103,6 +111,8 @@ private:
     void CheckInternet();
     void Subscribe(MatchSocket& socket);
     void Queue(SocketEvetns kind, std::optional<std::string> data = std::nullopt);
+    void NoteDropped(SocketEvetns kind, bool overflow = false);
+    void ReportDropped();
     void QueueRequest(SocketRequest request);
     void Dispatch(const SocketResponse& response);
     void CloseSocket();
@@ -115,6 +125,11 @@ private:
     bool isPreocedureRunning = false;
     bool live_ = false;
     int connectionsOpened_ = 0;
+    // Events dropped on arrival since the last warning, by kind; reported once the flood is over.
+    std::map<SocketEvetns, size_t> dropped_;
+    bool droppedSincePump_ = false;
+    bool overflowed_ = false;  // something was dropped for want of room
+    size_t queuedBytes_ = 0;
     InvokeHandle responsePump_;
     InvokeHandle requestPump_;
     InvokeHandle internetCheck_;

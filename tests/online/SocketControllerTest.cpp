@@ -97,9 +97,9 @@ TEST_F(SocketControllerTest, TwoEventsOfOneFrameAreHandledOnePumpApartInArrivalO
     callTimes.clear();
     hub.Current()->ServerEvent("rollDiceTimer", "[19]");
     hub.Current()->ServerEvent("diceResult", R"([{"userId":"u2","diceNumber":"5"}])");
-    hub.Current()->ServerEvent("rollDiceTimer", "[18]");
+    hub.Current()->ServerEvent("moveTokenResult", R"([{"userId":"u2","tokenIndex":1,"diceNum":5}])");
     host.Advance(1.0);
-    ASSERT_EQ(calls, (std::vector<std::string>{"rollDiceTimer:19", "diceResult:u2:5", "rollDiceTimer:18"}));
+    ASSERT_EQ(calls, (std::vector<std::string>{"rollDiceTimer:19", "diceResult:u2:5", "moveTokenResult:1:5"}));
     for (size_t i = 1; i < callTimes.size(); ++i) {
         EXPECT_NEAR(callTimes[i] - callTimes[i - 1], SocketController::RESPONSE_READ_DELAY, 1.5 * FRAME);
     }
