@@ -1,5 +1,5 @@
 # The two commands: `make run` (the game) and `make test` (every test).
-.PHONY: run test build-release build-test bench clean devserver
+.PHONY: run test build-release build-test bench clean devserver package
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
@@ -26,6 +26,10 @@ bench:
 	@cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DZENTARI_TESTS=OFF -DZENTARI_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@scripts/bench.sh build/bench
+
+# A Debian package of the game (build/release/zentari_<version>_<arch>.deb), the desktop's update.
+package: build-release
+	@cd $(RELEASE_DIR) && cpack -G DEB >/dev/null && ls -1 $(CURDIR)/$(RELEASE_DIR)/*.deb
 
 clean:
 	rm -rf build

@@ -19,7 +19,7 @@
 #include "platform/WebView.h"
 #include "platform/device/BrowsingWebView.h"
 #include "platform/device/HeadlessAnalytics.h"
-#include "platform/device/HeadlessAndroid.h"
+#include "platform/device/DesktopAndroid.h"
 #include "platform/device/HeadlessFacebook.h"
 #include "platform/device/HeadlessPush.h"
 #include "platform/headless/HeadlessHost.h"
@@ -58,7 +58,7 @@ std::optional<std::string> AppRuntime::Start() {
     // The web view, share sheet and gallery come in the host's form. Android's own services
     // (its toasts go to the host's toasts), Facebook, analytics and push have stand-ins that
     // record what the game asks of them.
-    android_ = std::make_unique<HeadlessAndroid>();
+    android_ = std::make_unique<DesktopAndroid>();
     // Headless runs browse for real over the HTTP client, so a script can pay on a page.
     if (options_.headless) webView_ = std::make_unique<BrowsingWebView>();
     else webView_ = host_.CreateWebView();

@@ -4,6 +4,7 @@
 
 const crypto = require('crypto');
 const express = require('express');
+const fs = require('fs');
 const zlib = require('zlib');
 const { log, moneyText, checkPassword } = require('./store');
 const { catalogue } = require('./catalogue');
@@ -307,7 +308,20 @@ function createApiApp(store, options = {}) {
     return { status: 1, success: 1, message: 'Success', result };
   });
 
-  route('/getGameVersion', () => ({ status: 1, success: 1, message: 'Success', result: [{ version: options.appVersion || '1.0.0' }] }));
+  // The site's address once the server listens (a function), or a fixed text.
+  const siteUrl = () => (typeof options.siteUrl === 'function' ? options.siteUrl() : options.siteUrl || '');
+  // The update package (--update-package FILE): its checksum goes with the version, so that the
+  // client installs only the very bytes published here.
+  const updatePackage = options.updatePackage ? fs.readFileSync(options.updatePackage) : null;
+  const updateSha256 = updatePackage ? crypto.createHash('sha256').update(updatePackage).digest('hex') : '';
+  route('/getGameVersion', () => {
+    const current = { version: options.appVersion || '1.0.0' };
+    if (updatePackage) {
+      current.sha256 = updateSha256;
+      current.size = updatePackage.length;
+    }
+    return { status: 1, success: 1, message: 'Success', result: [current] };
+  });
 
   route('/getMaintainance', () => {
     const m = options.maintenance || {};
@@ -316,13 +330,13 @@ function createApiApp(store, options = {}) {
       result: [{
         maintainance: m.on ? 'Yes' : 'No',
         maintainanceMsg: m.message || 'The game is under maintenance, please come back later.',
-        apk: m.apk || `${options.siteUrl || ''}/download/ZentariV1.0.apk`,
+        apk: m.apk || `${siteUrl()}/download/ZentariV1.0.apk`,
         website: m.website || 'market://details?id=com.zentari.ludo',
         address: m.onlyOtpLogin ? 'true' : 'false',
         email1: m.bankTransfer === false ? 'false' : 'true',
         email2: m.upiTransfer === false ? 'false' : 'true',
-        copyright: m.withdrawVideo || `${options.siteUrl || ''}/site/video/withdraw`,
-        contact_us_desc: m.supportChat || `${options.siteUrl || ''}/site/support-chat`,
+        copyright: m.withdrawVideo || `${siteUrl()}/site/video/withdraw`,
+        contact_us_desc: m.supportChat || `${siteUrl()}/site/support-chat`,
       }],
     };
   });
@@ -355,6 +369,11 @@ function createApiApp(store, options = {}) {
       res.json(answer);
     });
   }
+
+  app.get('/download/ZentariV1.0.apk', (req, res) => {
+    if (!updatePackage) return res.status(404).type('text').send('No update package is published.');
+    res.type('application/vnd.debian.binary-package').send(updatePackage);
+  });
 
   // Stand-ins for the public website and the profile-picture service.
   app.get('/site*', (req, res) => {

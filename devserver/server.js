@@ -12,7 +12,7 @@ const { createPaymentApp } = require('./payment');
 const { MatchServer, DEFAULTS } = require('./match');
 
 const USAGE = `usage: node server.js [--api-port 3015] [--match-port 3016] [--payment-port 3017]
-       [--host 127.0.0.1] [--data DIR] [--bot-wait 10] [--app-version 1.0.0]
+       [--host 127.0.0.1] [--data DIR] [--bot-wait 10] [--app-version 1.0.0] [--update-package FILE]
        [--maintenance] [--only-otp-login] [--no-kyc-auto-approve] [--cert FILE --key FILE]`;
 
 function parseArgs(argv, env = process.env) {
@@ -51,6 +51,7 @@ function parseArgs(argv, env = process.env) {
       case '--data': o.data = path.resolve(next() || o.data); break;
       case '--bot-wait': o.match.botWait = num(next(), a); break;
       case '--app-version': o.appVersion = next() || o.appVersion; break;
+      case '--update-package': o.updatePackage = path.resolve(next() || ''); break;
       case '--maintenance': o.maintenance.on = true; break;
       case '--only-otp-login': o.maintenance.onlyOtpLogin = true; break;
       case '--no-kyc-auto-approve': o.kycAutoApprove = false; break;
@@ -86,8 +87,8 @@ async function start(options) {
   const paymentServer = makeServer();
   const matchServer = makeServer();
   const apiApp = createApiApp(store, {
-    appVersion: options.appVersion, maintenance: options.maintenance,
-    siteUrl: `${scheme}://${urlHost}:${options.apiPort}`,
+    appVersion: options.appVersion, maintenance: options.maintenance, updatePackage: options.updatePackage,
+    siteUrl: () => `${scheme}://${urlHost}:${ports.api}`,
   });
   const paymentApp = createPaymentApp(store, {
     kycAutoApprove: options.kycAutoApprove, publicUrl: () => `${scheme}://${urlHost}:${ports.payment}`,

@@ -2,6 +2,8 @@
 // Asynchronous HTTP client. Transfers run in the background; each completion is handed to the
 // frame thread (through MainThreadQueue) and runs there, at most once, and never after the
 // request was abandoned or the client destroyed.
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +17,19 @@ namespace zentari {
 
 enum class HttpMethod { Get, Post };
 
+// How far a transfer has come, filled by the transfer as bytes arrive; a routine on the frame
+// thread may poll it. total is 0 while the size is unknown.
+struct HttpProgress {
+    std::atomic<uint64_t> received{0};
+    std::atomic<uint64_t> total{0};
+
+    // 0 to 1; 0 while the size is unknown.
+    double Fraction() const {
+        const uint64_t size = total.load();
+        return size == 0 ? 0.0 : std::min(1.0, static_cast<double>(received.load()) / static_cast<double>(size));
+    }
+};
+
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
     std::string url;
@@ -25,6 +40,8 @@ struct HttpRequest {
     // A larger answer is refused (the transfer fails) rather than held in memory.
     size_t maxResponseBytes = 8u * 1024u * 1024u;
     bool followRedirects = false;
+    // Set to have the transfer report its progress (downloads of large files).
+    std::shared_ptr<HttpProgress> progress;
 };
 
 struct HttpResponse {

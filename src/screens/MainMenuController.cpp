@@ -6,12 +6,16 @@
 #include "platform/Node.h"
 #include "platform/Device.h"
 #include "screens/MainMenuSound.h"
+#include "screens/MainMenuServerChecks.h"
 #include "screens/MainMenuStartup.h"
 #include "screens/MenuHandller.h"
 #include "screens/MessageScript.h"
 #include "screens/ScreenScript.h"
 #include "screens/SettingsManager.h"
 #include "online/CheckPreviousGameStatus.h"
+#include "screens/SupportUiManager.h"
+#include "screens/TournamentManager.h"
+#include "screens/HotToPlayScript.h"
 #include "online/PlayerSelectionScript.h"
 #include "wallet/LeaderBoard.h"
 #include "wallet/TransactionRecord.h"
@@ -31,6 +35,9 @@ constexpr std::array<std::string_view, MAIN_MENU_SCREEN_COUNT> kTitles = {
     "Sign In",      "Fetching",  "Support",      "My Account",  "Wallet",    "Tournament",
     "Settings",     "Redeem",    "KYC",          "How To Play", "Transaction History", "Leaderboard",
 };
+
+// A binder that only attaches the screen's component.
+template <class T> void Attach(Node& screen, const MainMenuController::ScreenValues&) { screen.AddComponent<T>(); }
 
 int Index(MainMenuScreens kind) { return static_cast<int>(kind); }
 bool ValidKind(MainMenuScreens kind) { return Index(kind) >= 0 && Index(kind) < MAIN_MENU_SCREEN_COUNT; }
@@ -72,6 +79,9 @@ MainMenuController::MainMenuController() {
         "menu_history", [](Node& screen, const ScreenValues&) { screen.AddComponent<TransactionRecord>(); }};
     screens[Index(MainMenuScreens::LeaderBoard)] = {
         "menu_leaderboard", [](Node& screen, const ScreenValues&) { screen.AddComponent<LeaderBoard>(); }};
+    screens[Index(MainMenuScreens::Tournament)] = {"menu_tournament", Attach<TournamentManager>};
+    screens[Index(MainMenuScreens::HowToPlay)] = {"menu_how_to_play", Attach<HotToPlayScript>};
+    screens[Index(MainMenuScreens::Support)] = {"menu_support", Attach<SupportUiManager>};
 
     if (GlobalGameManager* session = GlobalGameManager::instance) {
         session->hooks.showMessage = [this](const std::string& text, Action yes, Action no, const std::string& yesText,
@@ -142,6 +152,7 @@ std::optional<MainMenuScreens> MainMenuController::KindOf(const Node& screen) {
 
 void MainMenuController::Start() {
     EnsureLayers();
+    if (MainMenuServerChecks::instance) MainMenuServerChecks::instance->GetMaintenance();
     GlobalGameManager* session = GlobalGameManager::instance;
     if (session && session->IsGameJustOpened()) {
         ShowScreen(MainMenuScreens::Splash);
@@ -159,6 +170,7 @@ Routine MainMenuController::SplashRoutine() {
 }
 
 void MainMenuController::AfterSplash() {
+    if (MainMenuServerChecks::instance) MainMenuServerChecks::instance->checkGameVersion();
     CreatePreviousGameCheck();
     if (MainMenuStartup::instance) MainMenuStartup::instance->AfterSplash();
     ShowScreen(MainMenuScreens::MainMenu);

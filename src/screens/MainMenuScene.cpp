@@ -1,5 +1,6 @@
 #include "screens/MainMenuScene.h"
 
+#include "device/InstallAPK.h"
 #include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -7,6 +8,7 @@
 #include "match/SoundManager.h"
 #include "screens/BackButtonHandller.h"
 #include "screens/MainMenuController.h"
+#include "screens/MainMenuServerChecks.h"
 #include "screens/MainMenuStartup.h"
 
 namespace zentari {
@@ -29,6 +31,9 @@ MainMenuScene::MainMenuScene(std::function<void(MainMenuController&)> configure)
     root_ = made.node;
     auto& controller = root_->AddComponent<MainMenuController>();
     root_->AddComponent<MainMenuStartup>();
+    root_->AddComponent<MainMenuServerChecks>();
+    // The update panel draws over every screen.
+    root_->CreateChild("InstallAPK").AddComponent<InstallAPK>();
     root_->AddComponent<SoundManager>();
     root_->AddComponent<BackButtonHandller>(GameScenes::MainMenu);
     root_->AddComponent<NativeFunctionalityIntegration>();

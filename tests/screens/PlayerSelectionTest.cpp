@@ -32,8 +32,9 @@ protected:
     void SetUp() override {
         MenuFixture::SetUp();
         reachability.SetOverride(true);
-        http.SetResponder([this](const HttpRequest&) -> std::optional<HttpResponse> {
-            if (!answer) return std::nullopt;  // left open
+        http.SetResponder([this](const HttpRequest& request) -> std::optional<HttpResponse> {
+            // The main menu's own start-up requests stay open.
+            if (!IsCatalogue(request) || !answer) return std::nullopt;  // left open
             HttpResponse response;
             response.status = 200;
             response.body = *answer;
@@ -57,6 +58,18 @@ protected:
         host.Advance(0.8);
         Node* screen = menu()->GetScreen(K::ColorSelection);
         return screen ? screen->GetComponent<PlayerSelectionScript>() : nullptr;
+    }
+
+    static bool IsCatalogue(const HttpRequest& request) {
+        return request.url.find("/getRoomDetails") != std::string::npos;
+    }
+    // The catalogue requests sent so far, in order.
+    std::vector<ScriptedHttpClient::Sent> CatalogueRequests() const {
+        std::vector<ScriptedHttpClient::Sent> found;
+        for (const auto& sent : http.sent()) {
+            if (IsCatalogue(sent.request)) found.push_back(sent);
+        }
+        return found;
     }
 
     std::string Entry() const { return TextAt(K::ColorSelection, "RoomSelection/Card/EntryAmount"); }
@@ -131,8 +144,8 @@ TEST_F(PlayerSelectionTest, TablesAreSortedByFeeAndCycleBothWays) {
                                                                            Table("10", 2, "10", "Classic") + "," +
                                                                            Table("25", 2, "25", "Classic")));
     ASSERT_NE(choice, nullptr);
-    EXPECT_EQ(http.sent().size(), 1u);
-    EXPECT_EQ(http.sent()[0].request.body, "{}");
+    ASSERT_EQ(CatalogueRequests().size(), 1u);
+    EXPECT_EQ(CatalogueRequests()[0].request.body, "{}");
     const char* forward[] = {"10.00", "25.00", "50.00", "10.00"};
     for (const char* fee : forward) {
         EXPECT_EQ(Entry(), fee);
@@ -211,7 +224,7 @@ TEST_F(PlayerSelectionTest, OpeningAlwaysStartsAtTwoPlayersAndBlue) {
     EXPECT_TRUE(choice->colorCheckMark[0]->active);
     EXPECT_FALSE(choice->colorCheckMark[3]->active);
     EXPECT_FALSE(choice->roomSelectionParent->active) << "no table picker offline";
-    EXPECT_TRUE(http.sent().empty()) << "no catalogue offline";
+    EXPECT_TRUE(CatalogueRequests().empty()) << "no catalogue offline";
 }
 
 TEST_F(PlayerSelectionTest, BalanceDecidesWhetherTheMatchStarts) {
@@ -306,12 +319,12 @@ TEST_F(PlayerSelectionTest, PlayWithAnEmptyGroupDoesNothing) {
 TEST_F(PlayerSelectionTest, AnswerAfterTheScreenClosedIsDropped) {
     PlayerSelectionScript* choice = OpenChoice(GameMode::ONLINE, std::nullopt);
     ASSERT_NE(choice, nullptr);
-    ASSERT_EQ(http.sent().size(), 1u);
+    ASSERT_EQ(CatalogueRequests().size(), 1u);
     menu()->DestroyScreen(K::LoadingScreen);
     menu()->ShowScreen(K::MainMenu);
     host.Advance(0.8);
     ASSERT_FALSE(menu()->IsScreenActive(K::ColorSelection));
-    http.Reply(http.sent()[0].id, 200, Catalogue(""));
+    http.Reply(CatalogueRequests()[0].id, 200, Catalogue(""));
     host.Advance(0.2);
     EXPECT_FALSE(menu()->IsScreenActive(K::Message));
 }

@@ -91,6 +91,15 @@ struct CurlHttpClient::Transfer {
         return bytes;
     }
 
+    static int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t) {
+        auto* self = static_cast<Transfer*>(user);
+        if (self->request.progress) {
+            self->request.progress->total = static_cast<uint64_t>(std::max<curl_off_t>(downloadTotal, 0));
+            self->request.progress->received = static_cast<uint64_t>(std::max<curl_off_t>(downloaded, 0));
+        }
+        return 0;
+    }
+
     bool Configure(const std::string& caBundle) {
         easy = curl_easy_init();
         if (!easy) return false;
@@ -126,6 +135,11 @@ struct CurlHttpClient::Transfer {
         // No "Expect: 100-continue" round trip before large bodies.
         if (request.method == HttpMethod::Post) headers = curl_slist_append(headers, "Expect:");
         if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        if (request.progress) {
+            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        }
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
         return true;
     }

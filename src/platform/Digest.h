@@ -1,0 +1,11 @@
+#pragma once
+// Message digests for checking downloaded files against the checksum their publisher announced.
+#include <string>
+#include <string_view>
+
+namespace zentari {
+
+// SHA-256 of the bytes as 64 lower-case hexadecimal digits.
+std::string Sha256Hex(std::string_view bytes);
+
+}  // namespace zentari
