@@ -35,6 +35,12 @@ const char* AppOptions::Usage() {
            "  --mode online|quick     kind of online table for --autoplay (default online)\n"
            "  --table ROOMID          table to join for --autoplay (default: the first that fits)\n"
            "  --matches N             online matches to play with --autoplay (default 1)\n"
+           "  --create-room           --autoplay opens a private room, prints \"room CODE\" and plays there\n"
+           "  --join-room CODE        --autoplay joins the private room with that code and plays there\n"
+           "  --chat TEXT             --autoplay sends this chat line once the match runs\n"
+           "  --gift NAME             --autoplay sends this gift (rose, heart, cake, ...) to an opponent\n"
+           "  --resume yes|no         --autoplay waits for the offer to continue an interrupted match,\n"
+           "                          answers it, and (yes) plays that match to its end\n"
            "\n"
            "Matches:\n"
            "  --practice              open a practice match at once\n"
@@ -118,10 +124,25 @@ std::optional<std::string> AppOptions::Parse(int argc, char** argv) {
         } else if (arg == "--matches") {
             if (!value(v) || !ParseInt(v, 1, 100000, n)) return "--matches needs a number";
             matches = int(n);
+        } else if (arg == "--create-room") {
+            createRoom = true;
+        } else if (arg == "--join-room") {
+            if (!value(v) || v.empty()) return "--join-room needs a room code";
+            joinRoom = v;
+        } else if (arg == "--chat") {
+            if (!value(v) || v.empty()) return "--chat needs a text";
+            chat = v;
+        } else if (arg == "--gift") {
+            if (!value(v) || v.empty()) return "--gift needs a gift name";
+            gift = v;
+        } else if (arg == "--resume") {
+            if (!value(v) || (v != "yes" && v != "no")) return "--resume needs yes or no";
+            resume = v;
         } else {
             return "unknown option " + std::string(arg) + " (see --help)";
         }
     }
+    if (createRoom && !joinRoom.empty()) return "--create-room and --join-room exclude each other";
     return std::nullopt;
 }
 

@@ -30,6 +30,12 @@ struct AppOptions {
     std::string mode = "online"; // online | quick
     std::string table;           // roomId of the table to join
     int matches = 1;
+    // Private rooms, chat and gifts, resuming (headless online play).
+    bool createRoom = false;     // open a private room and print its code
+    std::string joinRoom;        // code of the private room to join
+    std::string chat;            // chat line to send during the match
+    std::string gift;            // gift to send to the first opponent during the match
+    std::string resume;          // answer to the resume question: yes | no
 
     // Parses argv; an error text (naming the bad option) or nullopt.
     std::optional<std::string> Parse(int argc, char** argv);

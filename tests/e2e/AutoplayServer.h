@@ -1,0 +1,189 @@
+#pragma once
+// Real autoplay clients against a real devserver: the child processes, the server on free ports
+// with its own data folder, each client's environment, and readers of the clients' output lines.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zentari::e2e {
+
+namespace fs = std::filesystem;
+
+// Game seconds run this many times faster than real ones, on the server and in the clients.
+constexpr int kSpeed = 8;
+
+// A child process with its environment; stdout to a file (or a pipe for the server).
+class Child {
+public:
+    ~Child() { Stop(); }
+    bool Start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+               const std::string& outFile, int* pipeOut = nullptr) {
+        int fds[2] = {-1, -1};
+        if (pipeOut && pipe(fds) != 0) return false;
+        std::vector<std::string> envText;
+        for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+        std::vector<std::string> args = argv;
+        std::vector<char*> raw;
+        for (auto& a : args) raw.push_back(a.data());
+        raw.push_back(nullptr);
+        const std::string errFile = outFile + ".err";
+        pid_ = fork();
+        if (pid_ == 0) {
+            for (auto& e : envText) putenv(e.data());
+            if (pipeOut) {
+                dup2(fds[1], STDOUT_FILENO);
+                close(fds[0]);
+                close(fds[1]);
+            } else if (FILE* out = std::fopen(outFile.c_str(), "w")) {
+                dup2(fileno(out), STDOUT_FILENO);
+            }
+            if (FILE* err = std::fopen(errFile.c_str(), "w")) dup2(fileno(err), STDERR_FILENO);
+            execvp(raw[0], raw.data());
+            _exit(127);
+        }
+        if (pipeOut) {
+            close(fds[1]);
+            *pipeOut = fds[0];
+        }
+        return pid_ > 0;
+    }
+    // Waits for the exit status, up to the deadline; -1 when it had to be killed.
+    int Wait(std::chrono::steady_clock::time_point deadline) {
+        while (pid_ > 0) {
+            int status = 0;
+            const pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                Stop();
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+    void Stop() { Signal(SIGTERM); }
+    // Ends it at once, as the system ends an app it kills.
+    void Kill() { Signal(SIGKILL); }
+
+private:
+    void Signal(int sig) {
+        if (pid_ <= 0) return;
+        kill(pid_, sig);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    pid_t pid_ = -1;
+};
+
+inline std::string Unavailable() {
+    if (std::system("node --version > /dev/null 2>&1") != 0) return "node is not installed";
+    const std::string probe = "cd '" + std::string(ZENTARI_SOURCE_DIR) +
+                              "/devserver' && node -e \"require.resolve('socket.io')\" > /dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0) return "devserver's node modules are not installed";
+    return "";
+}
+
+inline std::vector<std::string> Lines(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// "key=value" words of a line.
+inline std::map<std::string, std::string> Words(const std::string& line) {
+    std::map<std::string, std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;)
+        if (auto eq = w.find('='); eq != std::string::npos) words[w.substr(0, eq)] = w.substr(eq + 1);
+    return words;
+}
+
+// devserver in a temporary folder; the folder stays when the test failed, for its logs.
+class AutoplayServer {
+public:
+    // Empty when it runs; else why not.
+    std::string Start(const std::string& name, const std::map<std::string, std::string>& extraEnv = {}) {
+        std::string pattern = (fs::temp_directory_path() / ("zentari-e2e-" + name + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) return "no temporary folder";
+        dir = pattern;
+        fs::create_directories(dir + "/server");
+        std::map<std::string, std::string> env = {
+            {"DEVSERVER_FIXED_OTP", "4321"},
+            {"DEVSERVER_BOT_WAIT", "-1"},
+            {"DEVSERVER_TIME_SCALE", std::to_string(1.0 / kSpeed)},
+        };
+        for (const auto& [k, v] : extraEnv) env[k] = v;
+        int out = -1;
+        if (!server_.Start({"node", std::string(ZENTARI_SOURCE_DIR) + "/devserver/server.js", "--api-port", "0",
+                            "--match-port", "0", "--payment-port", "0", "--bot-wait", "-1", "--data",
+                            dir + "/server"},
+                           env, dir + "/server/out", &out))
+            return "devserver could not be started";
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ports.is_null() && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char c = 0;
+            if (read(out, &c, 1) != 1) break;
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            auto record = nlohmann::json::parse(line, nullptr, false);
+            if (record.is_object() && record.contains("api")) ports = record;
+            line.clear();
+        }
+        close(out);
+        return ports.is_null() ? "devserver did not start" : "";
+    }
+    void Stop(bool keepFolder) {
+        server_.Stop();
+        if (!dir.empty() && !keepFolder) {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    }
+
+    // Client i's data folder, server addresses and clock.
+    std::map<std::string, std::string> ClientEnv(int i) const {
+        const std::string host = "http://127.0.0.1:";
+        return {
+            {"ZENTARI_DATA_DIR", DataDir(i)},
+            {"ZENTARI_BASE_URL", host + std::to_string(ports["api"].get<int>())},
+            {"ZENTARI_SOCKET_BASE_URL", host + std::to_string(ports["match"].get<int>())},
+            {"ZENTARI_PAYMENT_BASE_URL",
+             host + std::to_string(ports["payment"].get<int>()) + "/zentari/restPhp/index.php"},
+            {"ZENTARI_DEV_OTP_CODE", "4321"},
+            {"ZENTARI_AUTOPLAY_SPEED", std::to_string(kSpeed)},
+        };
+    }
+    std::string DataDir(int i) const { return dir + "/client" + std::to_string(i); }
+    std::string OutFile(const std::string& name) const { return dir + "/" + name + ".out"; }
+
+    std::string dir;
+    nlohmann::json ports;
+
+private:
+    Child server_;
+};
+
+}  // namespace zentari::e2e
