@@ -320,8 +320,8 @@ DiceNumber PlayerScript::GetDiceNumber() {
     for (TokenScript* t : tokens)
         if (t && t->currentPos > 0) tokenOut = true;
     InGameManager* manager = InGameManager::instance;
-    Random fallback;
-    Random& random = manager ? manager->GetRandom() : fallback;
+    if (!manager && !ownRandom_) ownRandom_.emplace();  // seeded once, not per roll
+    Random& random = manager ? manager->GetRandom() : *ownRandom_;
     return DiceGenerator::GetDiceNumber(random, continuesSixAppearCount, manager && manager->isBotWinner, tokenOut);
 }
 

@@ -3,12 +3,14 @@
 // from its start to the report of its outcome; offline that report decides whether the seat
 // plays again.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "match/DiceNumber.h"
 #include "match/WayPoint.h"
 #include "platform/Component.h"
+#include "platform/Random.h"
 #include "session/BoardColors.h"
 #include "session/PlayerDetails.h"
 
@@ -90,6 +92,7 @@ private:
     Routine EvaluateWhenAtRest(DiceNumber value);
     int HighlightMovable(DiceNumber value);
     bool evaluationPending_ = false;
+    std::optional<Random> ownRandom_;  // the die's source when there is no match driver
     RoutineHandle pendingEvaluation_;
     RoutineHandle computerRoll_;
 };

@@ -28,6 +28,7 @@ private:
     Node* node_ = nullptr;
     bool started_ = false;
     bool registered_ = false;
+    bool updates_ = true;  // overrides Update (known for components added with AddComponent<T>)
 };
 
 }  // namespace zentari

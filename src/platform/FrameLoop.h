@@ -152,6 +152,7 @@ private:
     std::vector<Node*> pendingDestroy_;
     std::vector<std::function<void()>> endOfFrame_;
     std::vector<Component*> components_;
+    std::vector<Component*> updating_;  // the registered components that override Update
     std::vector<Component*> pendingStart_;
     TweenManager tweens_;
 };

@@ -2,9 +2,10 @@
 // The one hand-over point from background threads (HTTP, Socket.IO) to the frame thread.
 // Background threads Post; the host drains the queue at the start of every frame, so every
 // posted task runs on the frame thread between frames, never during another handler.
-#include <deque>
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace zentari {
 
@@ -23,7 +24,9 @@ public:
 
 private:
     static std::mutex& Mutex();
-    static std::deque<Task>& Tasks();
+    static std::vector<Task>& Tasks();
+    // Tasks waiting; lets an empty drain (nearly every frame) skip the lock.
+    static std::atomic<size_t>& Waiting();
 };
 
 }  // namespace zentari

@@ -93,7 +93,9 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "AddComponent<T>: T must derive from Component");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        Attach(std::move(owned));
+        // &T::Update names Component's own Update unless T (or a base between) overrides it: only
+        // components that override it are called every frame.
+        Attach(std::move(owned), !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>);
         return ref;
     }
     template <class T>
@@ -121,7 +123,7 @@ public:
     static void DestroyNow(Node& node);
 
 private:
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, bool updates = true);
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;

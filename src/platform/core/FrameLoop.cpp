@@ -63,6 +63,7 @@ FrameLoop::~FrameLoop() {
     for (Component* c : components_)
         if (c) c->registered_ = false;
     components_.clear();
+    updating_.clear();
     pendingStart_.clear();
     if (instance == this) instance = nullptr;
 }
@@ -101,9 +102,9 @@ void FrameLoop::RunComponents() {
         c->started_ = true;
         c->Start();
     }
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
+    const size_t n = updating_.size();
+    for (size_t i = 0; i < n && i < updating_.size(); ++i) {
+        Component* c = updating_[i];
         if (!c || !c->started_ || !c->node_ || !c->node_->ActiveInHierarchy()) continue;
         c->Update(static_cast<float>(dt_));
     }
@@ -208,6 +209,7 @@ void FrameLoop::Sweep() {
     std::erase_if(routines_, [](const auto& e) { return e->dead && !e->running; });
     std::erase_if(invokes_, [](const auto& e) { return e->dead && !e->running; });
     std::erase(components_, nullptr);
+    std::erase(updating_, nullptr);
     std::erase(pendingStart_, nullptr);
 }
 
@@ -318,6 +320,7 @@ void FrameLoop::RegisterComponent(Component& c) {
     if (c.registered_) return;
     c.registered_ = true;
     components_.push_back(&c);
+    if (c.updates_) updating_.push_back(&c);
     pendingStart_.push_back(&c);
 }
 
@@ -325,6 +328,7 @@ void FrameLoop::UnregisterComponent(Component& c) {
     if (!c.registered_) return;
     c.registered_ = false;
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(updating_.begin(), updating_.end(), &c, static_cast<Component*>(nullptr));
     std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
 }
 

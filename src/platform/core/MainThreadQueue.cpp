@@ -7,21 +7,29 @@ std::mutex& MainThreadQueue::Mutex() {
     return mutex;
 }
 
-std::deque<MainThreadQueue::Task>& MainThreadQueue::Tasks() {
-    static std::deque<Task> tasks;
+std::vector<MainThreadQueue::Task>& MainThreadQueue::Tasks() {
+    static std::vector<Task> tasks;
     return tasks;
+}
+
+std::atomic<size_t>& MainThreadQueue::Waiting() {
+    static std::atomic<size_t> waiting{0};
+    return waiting;
 }
 
 void MainThreadQueue::Post(Task task) {
     std::lock_guard lock(Mutex());
     Tasks().push_back(std::move(task));
+    Waiting().store(Tasks().size(), std::memory_order_release);
 }
 
 size_t MainThreadQueue::Drain() {
-    std::deque<Task> batch;
+    if (Waiting().load(std::memory_order_acquire) == 0) return 0;
+    std::vector<Task> batch;
     {
         std::lock_guard lock(Mutex());
         batch.swap(Tasks());
+        Waiting().store(0, std::memory_order_release);
     }
     for (auto& task : batch) {
         if (task) task();
@@ -32,11 +40,9 @@ size_t MainThreadQueue::Drain() {
 void MainThreadQueue::Clear() {
     std::lock_guard lock(Mutex());
     Tasks().clear();
+    Waiting().store(0, std::memory_order_release);
 }
 
-size_t MainThreadQueue::Pending() {
-    std::lock_guard lock(Mutex());
-    return Tasks().size();
-}
+size_t MainThreadQueue::Pending() { return Waiting().load(std::memory_order_acquire); }
 
 }  // namespace zentari

@@ -205,8 +205,9 @@ int Node::EffectiveOrder() const {
     return 0;
 }
 
-void Node::Attach(std::unique_ptr<Component> component) {
+void Node::Attach(std::unique_ptr<Component> component, bool updates) {
     component->node_ = this;
+    component->updates_ = updates;
     Component& c = *component;
     components_.push_back(std::move(component));
     if (FrameLoop::instance) FrameLoop::instance->RegisterComponent(c);

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/headless/HeadlessHost.h"
+
+namespace zentari {
+namespace {
+
+struct Plain : Component {
+    int starts = 0;
+    void Start() override { ++starts; }
+};
+struct Ticking : Component {
+    int updates = 0;
+    void Update(float) override { ++updates; }
+};
+struct TickingChild : Ticking {};  // inherits the override
+
+TEST(FrameLoopTest, EveryComponentStartsAndOnlyOverridersOfUpdateAreUpdated) {
+    HeadlessHost host;
+    Node& root = host.GetScene().Root();
+    Plain& plain = root.CreateChild("plain").AddComponent<Plain>();
+    Ticking& ticking = root.CreateChild("ticking").AddComponent<Ticking>();
+    TickingChild& child = root.CreateChild("child").AddComponent<TickingChild>();
+    Node& hidden = root.CreateChild("hidden");
+    Ticking& asleep = hidden.AddComponent<Ticking>();
+    hidden.SetActive(false);
+    host.AdvanceFrames(3);
+    EXPECT_EQ(plain.starts, 1);
+    EXPECT_TRUE(plain.Started());
+    EXPECT_EQ(ticking.updates, 3);
+    EXPECT_EQ(child.updates, 3);
+    EXPECT_EQ(asleep.updates, 0);
+    hidden.SetActive(true);
+    host.AdvanceFrames(2);
+    EXPECT_EQ(asleep.updates, 2);
+}
+
+TEST(FrameLoopTest, HandOverQueueRunsWhatOtherThreadsPostedOnceInOrder) {
+    MainThreadQueue::Clear();
+    EXPECT_EQ(MainThreadQueue::Drain(), 0u);
+    std::vector<int> ran;
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i) MainThreadQueue::Post([&ran, i] { ran.push_back(i); });
+    });
+    worker.join();
+    EXPECT_EQ(MainThreadQueue::Pending(), 100u);
+    // A task posted while draining waits for the next drain.
+    MainThreadQueue::Post([&] { MainThreadQueue::Post([&] { ran.push_back(-1); }); });
+    EXPECT_EQ(MainThreadQueue::Drain(), 101u);
+    ASSERT_EQ(ran.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(ran[static_cast<size_t>(i)], i);
+    EXPECT_EQ(MainThreadQueue::Pending(), 1u);
+    EXPECT_EQ(MainThreadQueue::Drain(), 1u);
+    EXPECT_EQ(ran.back(), -1);
+    EXPECT_EQ(MainThreadQueue::Drain(), 0u);
+}
+
+}  // namespace
+}  // namespace zentari
