@@ -88,11 +88,33 @@ void SocketController::Connect() {
     if (!requestPump_.IsPending())
         requestPump_ = InvokeRepeating([this] { SendSocketRequest(); }, REQUEST_SEND_DELAY, REQUEST_SEND_DELAY);
     ReConnect();
+    // The connection makes one attempt; if it has not opened by its time-out the player decides.
+    firstConnectCheck_.Cancel();
+    firstConnectCheck_ = Invoke([this] { CheckFirstConnection(); }, CONNECTION_TIMEOUT);
+}
+
+void SocketController::CheckFirstConnection() {
+    if (socketState != SocketState::Connecting || IsConnected()) return;
+    const std::string reason = lastConnectError_.empty()
+                                   ? "no answer within " + std::to_string(static_cast<int>(CONNECTION_TIMEOUT)) + " s"
+                                   : lastConnectError_;
+    LogWarning(TAG, "first connection to the match server failed: ", reason);
+    CloseSocket();
+    if (hooks.showTwoButtonMessage) {
+        hooks.showTwoButtonMessage(
+            CONNECT_FAILED_TEXT, "Retry", "Cancel", [this] { Connect(); },
+            [this] {
+                if (hooks.loadMainMenu) hooks.loadMainMenu();
+            });
+    } else if (hooks.loadMainMenu) {
+        hooks.loadMainMenu();
+    }
 }
 
 void SocketController::ReConnect() {
     if (!live_) return;
     CloseSocket();
+    lastConnectError_.clear();
     socketManager = factory_();
     if (!socketManager) {
         LogWarning(TAG, "no connection object could be made");
@@ -114,7 +136,10 @@ void SocketController::Subscribe(MatchSocket& socket) {
         LogInfo(TAG, "disconnected: ", reason);
         Queue(SocketEvetns::DISCONNECT);
     });
-    socket.OnError([](const std::string& text) { LogInfo(TAG, "connection error: ", text); });
+    socket.OnError([this](const std::string& text) {
+        LogInfo(TAG, "connection error: ", text);
+        lastConnectError_ = text;
+    });
     socket.OnReconnectAttempt([this](int) { Queue(SocketEvetns::RECONNECT_ATTEMPT); });
     socket.OnReconnectFailed([] {});
     for (const auto& s : SUBSCRIPTIONS) {
@@ -456,6 +481,7 @@ void SocketController::ResetConnection() {
     socketRequest.clear();
     responsePump_.Cancel();
     requestPump_.Cancel();
+    firstConnectCheck_.Cancel();
     // A reset link must not open new connections behind the caller's back.
     procedure_.Stop();
     isPreocedureRunning = false;

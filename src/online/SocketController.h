@@ -51,6 +51,9 @@ public:
     static constexpr const char* RECONNECT_FAILED_TEXT =
         "ReConnect Attempt failed, please check your network connection";
     static constexpr const char* PREVIOUS_MATCH_NOT_FOUND_TEXT = "Previous match not found";
+    // The first connection of a match did not open within CONNECTION_TIMEOUT.
+    static constexpr const char* CONNECT_FAILED_TEXT =
+        "Could not reach the match server, please check your network connection";
 
     // factory: makes each new connection object; empty: our Socket.IO client.
     explicit SocketController(MatchSocketFactory factory = {});
@@ -109,6 +112,7 @@ private:
     void StartReconnectProcedure();
     Routine ReconnectProcedure();
     void CheckInternet();
+    void CheckFirstConnection();
     void Subscribe(MatchSocket& socket);
     void Queue(SocketEvetns kind, std::optional<std::string> data = std::nullopt);
     void NoteDropped(SocketEvetns kind, bool overflow = false);
@@ -134,6 +138,8 @@ private:
     InvokeHandle requestPump_;
     InvokeHandle internetCheck_;
     InvokeHandle loadingClose_;
+    InvokeHandle firstConnectCheck_;
+    std::string lastConnectError_;  // why the latest attempt failed, for the log
     RoutineHandle procedure_;
 };
 
