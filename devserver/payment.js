@@ -43,6 +43,79 @@ function parseAmount(text) {
   return n > 0 && n <= MAX_AMOUNT ? money(n) : NaN;
 }
 
+// The deposit pages: our own markup and style, readable on a phone and in a desktop window.
+const PAGE_STYLE = `
+  * { box-sizing: border-box; }
+  body { margin: 0; min-height: 100vh; display: flex; align-items: center; justify-content: center;
+    font-family: "DejaVu Sans", Verdana, sans-serif; color: #2b2d42;
+    background: linear-gradient(160deg, #4b3fc4 0%, #2a2480 100%); }
+  main { width: min(92vw, 440px); background: #fff; border-radius: 22px; padding: 28px 26px 24px;
+    box-shadow: 0 14px 40px rgba(0, 0, 0, 0.28); text-align: center; }
+  .brand { font-size: 15px; letter-spacing: 3px; text-transform: uppercase; color: #4b3fc4; font-weight: bold; }
+  h1 { margin: 10px 0 18px; font-size: 26px; }
+  .amount { font-size: 44px; font-weight: bold; color: #1b8f4c; margin: 6px 0 4px; }
+  .currency { font-size: 24px; color: #5c6378; margin-right: 4px; }
+  dl { margin: 18px 0 22px; padding: 14px 16px; background: #f2f3fa; border-radius: 14px; text-align: left; }
+  dl div { display: flex; justify-content: space-between; gap: 12px; padding: 4px 0; font-size: 15px; }
+  dt { color: #5c6378; }
+  dd { margin: 0; font-weight: bold; word-break: break-all; text-align: right; }
+  .actions { display: flex; flex-direction: column; gap: 12px; }
+  button { font: inherit; font-size: 20px; font-weight: bold; border: 0; border-radius: 14px; padding: 15px; cursor: pointer; }
+  button:disabled { opacity: 0.55; cursor: default; }
+  .pay { background: #1b8f4c; color: #fff; }
+  .cancel { background: #e8e9f3; color: #4b3fc4; }
+  .note { margin: 16px 0 0; font-size: 13px; color: #8a8fa3; }
+  .badge { width: 84px; height: 84px; margin: 6px auto 8px; border-radius: 50%; color: #fff; font-size: 46px;
+    line-height: 84px; font-weight: bold; }
+  .ok { background: #1b8f4c; }
+  .failed { background: #c8384a; }
+`;
+
+function page(title, body) {
+  return `<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>${escapeHtml(title)}</title>
+<meta name="viewport" content="width=device-width, initial-scale=1"><style>${PAGE_STYLE}</style></head>
+<body><main>${body}</main></body></html>`;
+}
+
+function paymentPage(orderId, user, amount) {
+  const o = escapeHtml(orderId);
+  return page('Zentari payment', `
+<div class="brand">Zentari</div>
+<h1>Add money</h1>
+<div class="amount" id="amount"><span class="currency">&#8377;</span>${escapeHtml(moneyText(amount))}</div>
+<dl>
+  <div><dt>Order</dt><dd id="order">${o}</dd></div>
+  <div><dt>Account</dt><dd>${escapeHtml(user.userName || user.mobile || user.userId)}</dd></div>
+  <div><dt>Credited to</dt><dd>Deposit balance</dd></div>
+</dl>
+<form id="payment" method="post" action="${FRONT}/Paytm/complete">
+  <input type="hidden" name="orderId" value="${o}">
+  <div class="actions">
+    <button id="pay" class="pay" name="result" value="pay">Pay</button>
+    <button id="cancel" class="cancel" name="result" value="cancel">Cancel</button>
+  </div>
+</form>
+<p class="note">Development payment page: no real money moves.</p>
+<script>
+  // One press per order: a second tap while the first is on its way sends nothing.
+  document.getElementById('payment').addEventListener('submit', function (event) {
+    if (this.dataset.sent) { event.preventDefault(); return; }
+    this.dataset.sent = '1';
+    var buttons = this.querySelectorAll('button');
+    setTimeout(function () { buttons.forEach(function (b) { b.disabled = true; }); }, 0);
+  });
+</script>`);
+}
+
+function endingPage(ok) {
+  return page(ok ? 'Payment successful' : 'Payment failed', `
+<div class="brand">Zentari</div>
+<div class="badge ${ok ? 'ok' : 'failed'}">${ok ? '&#10003;' : '&#10007;'}</div>
+<h1 id="result">${ok ? 'Payment successful' : 'Payment failed'}</h1>
+<p class="note">${ok ? 'Your deposit balance is updated.' : 'Nothing was charged.'} Returning to the game&hellip;</p>`);
+}
+
 function createPaymentApp(store, options = {}) {
   const app = express();
   app.disable('x-powered-by');
@@ -189,14 +262,7 @@ function createPaymentApp(store, options = {}) {
     }
     store.state.orders[orderId] = { userId: user.userId, amount: value, state: 'open', date: new Date().toISOString() };
     store.save();
-    const o = escapeHtml(orderId);
-    return res.type('html').send(`<!doctype html><html><head><meta charset="utf-8"><title>Zentari payment</title>
-<meta name="viewport" content="width=device-width, initial-scale=1"></head>
-<body style="font-family:sans-serif;text-align:center">
-<h2>Add money</h2><p>Order ${o}</p><p>Amount: ${escapeHtml(moneyText(value))}</p>
-<form method="post" action="${FRONT}/Paytm/complete"><input type="hidden" name="orderId" value="${o}">
-<button name="result" value="pay" style="font-size:1.4em">Pay</button>
-<button name="result" value="cancel" style="font-size:1.4em">Cancel</button></form></body></html>`);
+    return res.type('html').send(paymentPage(orderId, user, value));
   });
 
   app.post(`${FRONT}/Paytm/complete`, form, (req, res) => {
@@ -213,9 +279,7 @@ function createPaymentApp(store, options = {}) {
   });
 
   app.get(`${FRONT}/Welcome/payMentSucces/:flag`, (req, res) => {
-    const ok = req.params.flag === '1';
-    res.type('html').send(`<!doctype html><html><body style="font-family:sans-serif;text-align:center">
-<h2>${ok ? 'Payment successful' : 'Payment failed'}</h2></body></html>`);
+    res.type('html').send(endingPage(req.params.flag === '1'));
   });
 
   app.use((req, res) => res.status(404).json({ status: 0, success: 0, msg: 'Not found' }));

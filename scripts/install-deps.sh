@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libfontconfig-dev fonts-dejavu-core fontconfig xvfb xauth
   nodejs npm
+  chromium
 )
 
 missing=()

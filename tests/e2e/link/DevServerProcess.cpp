@@ -70,6 +70,8 @@ bool DevServerProcess::Start(const std::map<std::string, std::string>& environme
         line.clear();
         if (record.is_object() && record.contains("match") && record["match"].is_number_integer()) {
             matchPort_ = record["match"].get<int>();
+            apiPort_ = record.value("api", 0);
+            paymentPort_ = record.value("payment", 0);
             return true;
         }
     }

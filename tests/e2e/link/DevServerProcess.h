@@ -21,11 +21,15 @@ public:
     bool Start(const std::map<std::string, std::string>& environment);
     void Stop();
     int MatchPort() const { return matchPort_; }
+    int ApiPort() const { return apiPort_; }
+    int PaymentPort() const { return paymentPort_; }
 
 private:
     pid_t pid_ = -1;
     int out_ = -1;
     int matchPort_ = 0;
+    int apiPort_ = 0;
+    int paymentPort_ = 0;
     std::string dataDir_;
 };
 
