@@ -12,6 +12,8 @@
 #include "screens/MessageScript.h"
 #include "screens/ScreenScript.h"
 #include "screens/SettingsManager.h"
+#include "accounts/PlayerProfileMenuHandller.h"
+#include "accounts/PlayerProfilleManager.h"
 #include "online/CheckPreviousGameStatus.h"
 #include "screens/SupportUiManager.h"
 #include "screens/TournamentManager.h"
@@ -75,6 +77,10 @@ MainMenuController::MainMenuController() {
     screens[Index(MainMenuScreens::Settings)] = {"menu_settings", [](Node& screen, const ScreenValues&) {
                                                       screen.AddComponent<SettingsManager>(GameScenes::MainMenu);
                                                   }};
+    screens[Index(MainMenuScreens::PlayerProfileMenu)] = {
+        "menu_profile_menu", [](Node& screen, const ScreenValues&) { screen.AddComponent<PlayerProfileMenuHandller>(); }};
+    screens[Index(MainMenuScreens::Profile)] = {
+        "menu_profile", [](Node& screen, const ScreenValues&) { screen.AddComponent<PlayerProfilleManager>(); }};
     screens[Index(MainMenuScreens::TransactionHistory)] = {
         "menu_history", [](Node& screen, const ScreenValues&) { screen.AddComponent<TransactionRecord>(); }};
     screens[Index(MainMenuScreens::LeaderBoard)] = {
@@ -155,6 +161,7 @@ void MainMenuController::Start() {
     if (MainMenuServerChecks::instance) MainMenuServerChecks::instance->GetMaintenance();
     GlobalGameManager* session = GlobalGameManager::instance;
     if (session && session->IsGameJustOpened()) {
+        if (MainMenuStartup::instance) MainMenuStartup::instance->DownloadUserProfilePicture();
         ShowScreen(MainMenuScreens::Splash);
         StartRoutine(SplashRoutine());
     } else {

@@ -87,6 +87,36 @@ void MainMenuStartup::UpdatePlayerProgressData() {
     session->SetPlayerProgressData(record, true);
 }
 
+void MainMenuStartup::DownloadUserProfilePicture() {
+    GlobalGameManager* session = GlobalGameManager::instance;
+    if (!session) return;
+    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
+    const std::string& chosen = session->GetPlayerProgressData().profilePicture;
+    const std::string builtIn(GameConstant::DEFAULT_PROFILE_PICTURE);
+    auto refreshHub = [] {
+        if (GlobalGameManager::instance && GlobalGameManager::instance->hooks.updateProfilePic) {
+            GlobalGameManager::instance->hooks.updateProfilePic();
+        }
+    };
+    if (account.loginType != LoginType::facebook || account.socialId.empty()) {
+        session->userProfileSprite = SpriteHandle::Resource(
+            account.loginType == LoginType::facebook || chosen.empty() ? builtIn : "user_icon/" + chosen);
+        refreshHub();
+        return;
+    }
+    refreshHub();
+    if (!WebServices::instance) return;
+    std::weak_ptr<int> alive = alive_;
+    WebServices::instance->DownloadImage(
+        GameConstant::FACEBOOK_GRAPH_URL() + "/" + account.socialId + "/picture?type=large", "facebook",
+        [alive, refreshHub](ImagePtr picture, const std::string& name) {
+            // No picture (no network, or an answer that is not one): the shown picture stays.
+            if (!picture || !GlobalGameManager::instance) return;
+            GlobalGameManager::instance->userProfileSprite = SpriteHandle::Picture(std::move(picture), name);
+            if (!alive.expired()) refreshHub();
+        });
+}
+
 void MainMenuStartup::CheckNetworkConnection() {
     if (isCheckingNetworkConnection) return;
     isCheckingNetworkConnection = true;
@@ -260,6 +290,8 @@ void MainMenuStartup::OnProgressAnswer(const std::string& answer, const std::str
         }
     }
     UpdatePlayerProgressData();
+    // The picture the server's record names (after a sign-in, or chosen on another device).
+    DownloadUserProfilePicture();
 }
 
 void MainMenuStartup::CloseApplication() {

@@ -54,6 +54,9 @@ public:
     void FetchPlayerProgressData();
     // Completes the session's progress record (social id, picture name) and reports it.
     void UpdatePlayerProgressData();
+    // The player's own picture: the chosen built-in avatar ("user_icon/<name>"), or for a Facebook
+    // account the profile picture downloaded from the graph service. The hub redraws it.
+    void DownloadUserProfilePicture();
     // Starts the network watch unless it runs: every NETWORK_CHECK_DELAY seconds, once the network
     // is there, the background login is sent again and the watch ends.
     void CheckNetworkConnection();

@@ -10,6 +10,7 @@
 #include "device/NativeFunctionalityIntegration.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
+#include "screens/MenuScreenKit.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 
@@ -98,8 +99,9 @@ void MenuHandller::UpdateText() {
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;
     const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
-    if (userNameText && userNameText->text) userNameText->text->content = account.userName;
-    if (currentBalanceText && currentBalanceText->text) currentBalanceText->text->content = account.coins;
+    // Long names and large balances are cut to their labels.
+    MenuScreenKit::SetLabel(userNameText, account.userName);
+    MenuScreenKit::SetLabel(currentBalanceText, account.coins);
 }
 
 std::string MenuHandller::AvatarArtPath(const std::string& resource) {
@@ -123,14 +125,7 @@ std::string MenuHandller::AvatarArtPath(const std::string& resource) {
 void MenuHandller::UpdateProfilePic() {
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session || !userImage) return;
-    if (!userImage->picture) userImage->picture.emplace();
-    const SpriteHandle& sprite = session->userProfileSprite;
-    if (sprite.image) {
-        userImage->picture->image = sprite.image;
-    } else {
-        userImage->picture->image = nullptr;
-        userImage->picture->path = AvatarArtPath(sprite.resourcePath);
-    }
+    MenuScreenKit::ShowSprite(userImage, session->userProfileSprite);
 }
 
 void MenuHandller::OpenLink(const std::string& url) {

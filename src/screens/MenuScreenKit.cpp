@@ -6,8 +6,11 @@
 #include "platform/Android.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/Toast.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
+#include "screens/MenuHandller.h"
+#include "session/SpriteHandle.h"
 
 namespace zentari {
 
@@ -54,7 +57,9 @@ void MenuScreenKit::ShowOk(const std::string& text, std::function<void()> action
 }
 
 void MenuScreenKit::ShowToast(const std::string& text) {
-    if (AndroidServices::instance) AndroidServices::instance->ShowToast(text);
+    // On a phone the activity shows it; elsewhere the host's own toasts do.
+    if (AndroidServices::instance && AndroidServices::instance->IsAndroid()) AndroidServices::instance->ShowToast(text);
+    else if (Toasts::instance) Toasts::instance->Show(text, ToastLength::Short);
     else LogInfo(kTag, "toast: ", text);
 }
 
@@ -129,6 +134,17 @@ std::string MenuScreenKit::FitText(const std::string& text, float width, float f
         if (used > width) return text.substr(0, cut) + std::string(kEllipsis);
     }
     return text;
+}
+
+void MenuScreenKit::ShowSprite(Node* image, const SpriteHandle& sprite) {
+    if (!image) return;
+    if (!image->picture) image->picture.emplace();
+    if (sprite.image) {
+        image->picture->image = sprite.image;
+    } else {
+        image->picture->image = nullptr;
+        image->picture->path = MenuHandller::AvatarArtPath(sprite.resourcePath);
+    }
 }
 
 void MenuScreenKit::SetLabel(Node* label, const std::string& text) {

@@ -14,6 +14,7 @@
 namespace zentari {
 
 class Node;
+struct SpriteHandle;
 
 class MenuScreenKit {
 public:
@@ -38,6 +39,8 @@ public:
     // The text of the input field at path ("" when there is none).
     static std::string FieldText(Node& root, const std::string& path);
     static void SetFieldText(Node& root, const std::string& path, const std::string& text);
+    // Shows the picture in the node: an in-memory picture, or the art of a built-in resource.
+    static void ShowSprite(Node* image, const SpriteHandle& sprite);
     // Sets the label's text, cut with an ellipsis so that one line fits the label's width.
     static void SetLabel(Node* label, const std::string& text);
     static void SetLabel(Node& root, const std::string& path, const std::string& text);

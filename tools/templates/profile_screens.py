@@ -157,7 +157,8 @@ def profile_screen():
     top = node("Top", (0, 540), (1000, 420), picture=pic("art/UI/Card.png"), children=[
         avatar("Avatar", (-320, 40), 240),
         round_button("Edit", (-220, -60), "changePhoto", "art/Buttons/Round_edit.png", 90),
-        label("Level", (160, 130), (560, 70), "Level 1", 46, WHITE, True, "left"),
+        label("LevelCaption", (-20, 130), (200, 70), "Level", 46, PALE, True, "left"),
+        label("Level", (260, 130), (280, 70), "1", 46, WHITE, True, "left"),
         node("LevelBar", (160, 60), (560, 40), picture=pic("art/UI/ProgressBg.png", raycast=False), children=[
             node("Fill", size=(548, 30), picture=pic("art/UI/ProgressFill.png", raycast=False),
                  fill={"amount": 0, "method": "horizontal"}),
