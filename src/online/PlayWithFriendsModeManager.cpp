@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backend/WebServices.h"
+#include "device/NativeFunctionalityIntegration.h"
 #include "match/SoundManager.h"
 #include "online/PlayerSelectionScript.h"
 #include "online/ServerEventData.h"
@@ -263,14 +264,14 @@ bool PlayWithFriendsModeManager::HasBalanceFor() const {
     return coins >= static_cast<double>(entryAmount);
 }
 
-std::string PlayWithFriendsModeManager::RoomInvitation(const std::string& code) {
-    return "I want to play Zentari with you! Please install from " + GameConstant::GAME_PORTAL_URL() +
-           "\nRoom code: " + code + ".";
-}
-
 void PlayWithFriendsModeManager::ShareRoomCode(const std::string& code) {
+    if (NativeFunctionalityIntegration* device = NativeFunctionalityIntegration::SharedInstance()) {
+        device->ShareRoomCode(code);
+        return;
+    }
+    // The device functions live with the main menu; in the match the share sheet is used as it is.
     if (ShareSheet::instance) {
-        ShareSheet::instance->ShareText(RoomInvitation(code));
+        ShareSheet::instance->ShareText(NativeFunctionalityIntegration::RoomCodeText(code));
         return;
     }
     LogWarning(kTag, "no share sheet for the room code");

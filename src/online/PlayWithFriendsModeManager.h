@@ -77,8 +77,6 @@ public:
     float GetRoomCommision(const std::string& roomId) const;
     // fee x players less the commission (a fraction).
     static float PrizeOf(int fee, int players, float commissionFraction);
-    // The invitation handed to the share sheet.
-    static std::string RoomInvitation(const std::string& code);
     bool IsCreator() const;
 
 private:
