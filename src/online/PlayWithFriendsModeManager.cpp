@@ -40,7 +40,10 @@ PlayWithFriendsModeManager::~PlayWithFriendsModeManager() {
     if (instance == this) {
         instance = nullptr;
         // Only this screen fills these two, so they are still ours.
-        if (SocketController::instance) SocketController::instance->hooks.onRoomDataFound = nullptr;
+        if (SocketController* link = SocketController::instance) {
+            link->hooks.onRoomDataFound = nullptr;
+            link->hooks.isWaitingForConnection = nullptr;
+        }
         if (InGameUiManager::instance) InGameUiManager::instance->onPrivateRoomBackKey = nullptr;
     }
 }
@@ -66,8 +69,10 @@ void PlayWithFriendsModeManager::Start() {
     Bind();
     GlobalGameManager* session = GlobalGameManager::instance;
     if (session) matchDetails = &session->GetMatchDetails();
-    if (SocketController* link = SocketController::instance)
+    if (SocketController* link = SocketController::instance) {
         link->hooks.onRoomDataFound = [this](const RoomDetailsData& data) { OnRoomDataFound(data); };
+        link->hooks.isWaitingForConnection = [this] { return creation_.IsRunning(); };
+    }
     if (InGameUiManager* ui = InGameUiManager::instance) ui->onPrivateRoomBackKey = [this] { OnClickOnBackKey(); };
     for (Node* page : screens)
         if (page) page->SetActive(false);

@@ -95,6 +95,7 @@ void SocketController::Connect() {
 
 void SocketController::CheckFirstConnection() {
     if (socketState != SocketState::Connecting || IsConnected()) return;
+    if (hooks.isWaitingForConnection && hooks.isWaitingForConnection()) return;
     const std::string reason = lastConnectError_.empty()
                                    ? "no answer within " + std::to_string(static_cast<int>(CONNECTION_TIMEOUT)) + " s"
                                    : lastConnectError_;

@@ -28,8 +28,10 @@ struct SocketControllerHooks {
         showMessageAndChat;
     Action loadMainMenu;
 
-    // Private-room screen (PlayWithFriendsModeManager): "getPrivateRoomDetails".
+    // Private-room screen (PlayWithFriendsModeManager): "getPrivateRoomDetails", and whether its
+    // own wait for the first connection runs (the link then leaves the asking to it).
     std::function<void(const RoomDetailsData&)> onRoomDataFound;
+    std::function<bool()> isWaitingForConnection;
 
     // In-match screen manager (InGameUiManager).
     std::function<void(const std::string& text)> showSocketMessage;  // the SocketMessage screen
