@@ -1,4 +1,6 @@
 // The zentari program: the game in a window, or headless (simulation, unattended online play).
+// Built without ZENTARI_WINDOW_HOST it is zentari-headless: the headless commands only, with no
+// window, audio or font libraries linked.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -7,7 +9,9 @@
 #include "AppRuntime.h"
 #include "platform/Config.h"
 #include "platform/Log.h"
+#ifdef ZENTARI_WINDOW_HOST
 #include "platform/sdl/SdlHost.h"
+#endif
 
 using namespace zentari;
 
@@ -20,11 +24,13 @@ LogLevel LevelFrom(const std::string& name) {
     return LogLevel::Info;
 }
 
+#ifdef ZENTARI_WINDOW_HOST
 int RunWindow(const AppOptions& options) {
     SdlHostOptions hostOptions;
     hostOptions.windowWidth = options.windowWidth;
     hostOptions.windowHeight = options.windowHeight;
     hostOptions.forceSoftware = options.software;
+    hostOptions.audio = options.screenshot.empty();  // a screenshot is silent: no device to open or close
     SdlHost host(hostOptions);
     if (auto error = host.Open()) {
         const char* display = std::getenv("DISPLAY");
@@ -52,6 +58,12 @@ int RunWindow(const AppOptions& options) {
     host.Run();
     return 0;
 }
+#else
+int RunWindow(const AppOptions& /*options*/) {
+    std::fprintf(stderr, "zentari-headless: this program has no window; run zentari for the game or --screenshot\n");
+    return 2;
+}
+#endif
 
 }  // namespace
 
@@ -74,6 +86,10 @@ int main(int argc, char** argv) {
     Log::OpenFile(Config::DataDir() + "/zentari.log");
 
     int status = 0;
+#ifndef ZENTARI_WINDOW_HOST
+    // Without a window host every command is headless; only a window of its own needs zentari.
+    if (options.screenshot.empty()) options.headless = true;
+#endif
     if (options.headless) {
         status = RunHeadless(options);
     } else {

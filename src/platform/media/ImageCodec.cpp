@@ -1,11 +1,13 @@
 #include "platform/ImageCodec.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <jpeglib.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "platform/Log.h"
 
@@ -13,20 +15,6 @@ namespace zentari {
 namespace {
 
 constexpr const char* TAG = "image";
-
-// SDL_image needs its PNG and JPEG loaders started once; no window or video system is needed.
-void InitCodecs() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
-        if ((IMG_Init(wanted) & wanted) != wanted) LogWarning(TAG, "image loaders missing: ", IMG_GetError());
-    });
-}
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 bool StartsWith(std::span<const uint8_t> bytes, std::initializer_list<uint8_t> magic) {
     if (bytes.size() < magic.size()) return false;
@@ -73,62 +61,145 @@ bool PeekJpegSize(std::span<const uint8_t> bytes, uint32_t& width, uint32_t& hei
     return false;
 }
 
-Surface ToSurface(const Image& image) {
-    Surface surface(SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) return nullptr;
-    if (SDL_LockSurface(surface.get()) != 0) return nullptr;
-    const size_t row = static_cast<size_t>(image.width) * 4;
-    for (int y = 0; y < image.height; ++y) {
-        std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch),
-                    image.rgba.data() + static_cast<size_t>(y) * row, row);
-    }
-    SDL_UnlockSurface(surface.get());
-    return surface;
-}
-
 bool Consistent(const Image& image) {
     return image.width > 0 && image.height > 0 && image.width <= IMAGE_MAX_SIDE && image.height <= IMAGE_MAX_SIDE &&
            image.rgba.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
 }
 
-// Collects what SDL writes into a memory buffer.
-struct Collector {
-    std::vector<uint8_t> bytes;
-    SDL_RWops* Open() {
-        SDL_RWops* rw = SDL_AllocRW();
-        if (!rw) return nullptr;
-        rw->hidden.unknown.data1 = this;
-        rw->type = SDL_RWOPS_UNKNOWN;
-        rw->size = [](SDL_RWops* ops) -> Sint64 { return static_cast<Sint64>(Self(ops)->bytes.size()); };
-        rw->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
-            auto* self = Self(ops);
-            Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? self->position : static_cast<Sint64>(self->bytes.size());
-            const Sint64 target = base + offset;
-            if (target < 0) return -1;
-            self->position = target;
-            return target;
-        };
-        rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-        rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
-            auto* self = Self(ops);
-            const size_t n = size * count;
-            const auto at = static_cast<size_t>(self->position);
-            if (self->bytes.size() < at + n) self->bytes.resize(at + n);
-            std::memcpy(self->bytes.data() + at, data, n);
-            self->position += static_cast<Sint64>(n);
-            return count;
-        };
-        rw->close = [](SDL_RWops* ops) -> int {
-            SDL_FreeRW(ops);
-            return 0;
-        };
-        return rw;
-    }
-    Sint64 position = 0;
 
-private:
-    static Collector* Self(SDL_RWops* ops) { return static_cast<Collector*>(ops->hidden.unknown.data1); }
+// libpng reports errors by long jump; its messages go to the log.
+void OnPngError(png_structp png, png_const_charp message) {
+    LogWarning(TAG, "PNG: ", message);
+    png_longjmp(png, 1);
+}
+void OnPngWarning(png_structp, png_const_charp) {}
+void AppendPng(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+// No C++ object with a destructor lives in this frame: a long jump may leave it.
+bool WritePng(const Image& image, int level, std::vector<uint8_t>* out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, AppendPng, nullptr);
+    png_set_compression_level(png, level);
+    // Fast levels skip the adaptive row filters, which cost more than they save there.
+    if (level <= 2) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(image.rgba.data() + static_cast<size_t>(y) * row));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool ReadPng(std::span<const uint8_t> bytes, Image* out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+    if (image.width == 0 || image.height == 0 || image.width > IMAGE_MAX_SIDE || image.height > IMAGE_MAX_SIDE) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    out->width = static_cast<int>(image.width);
+    out->height = static_cast<int>(image.height);
+    out->rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+// libjpeg reports errors by calling error_exit, which must not return.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
 };
+void OnJpegError(j_common_ptr info) {
+    char message[JMSG_LENGTH_MAX];
+    info->err->format_message(info, message);
+    LogWarning(TAG, "JPEG: ", message);
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+void OnJpegMessage(j_common_ptr) {}
+
+bool ReadJpeg(std::span<const uint8_t> bytes, Image* out) {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = OnJpegError;
+    errors.manager.output_message = OnJpegMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    if (info.output_width == 0 || info.output_height == 0 || info.output_width > IMAGE_MAX_SIDE ||
+        info.output_height > IMAGE_MAX_SIDE || info.output_components != 4) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    out->width = static_cast<int>(info.output_width);
+    out->height = static_cast<int>(info.output_height);
+    const size_t row = static_cast<size_t>(info.output_width) * 4;
+    out->rgba.resize(row * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW line = out->rgba.data() + static_cast<size_t>(info.output_scanline) * row;
+        jpeg_read_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool WriteJpeg(const Image& image, int quality, std::vector<uint8_t>* out) {
+    jpeg_compress_struct info{};
+    JpegErrors errors{};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = OnJpegError;
+    errors.manager.output_message = OnJpegMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(image.width);
+    info.image_height = static_cast<JDIMENSION>(image.height);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = const_cast<JSAMPROW>(image.rgba.data() + static_cast<size_t>(info.next_scanline) * row);
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    out->assign(buffer, buffer + size);
+    std::free(buffer);
+    return true;
+}
 
 }  // namespace
 
@@ -141,58 +212,23 @@ ImagePtr DecodeImage(std::span<const uint8_t> bytes) {
     const bool sized = png ? PeekPngSize(bytes, width, height) : PeekJpegSize(bytes, width, height);
     if (!sized || width == 0 || height == 0 || width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE) return nullptr;
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
-
-    InitCodecs();
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!source) return nullptr;
-    Surface loaded(png ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source));
-    SDL_RWclose(source);
-    if (!loaded) return nullptr;
-    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > IMAGE_MAX_SIDE || loaded->h > IMAGE_MAX_SIDE) return nullptr;
-    Surface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba || SDL_LockSurface(rgba.get()) != 0) return nullptr;
-
     auto image = std::make_shared<Image>();
-    image->width = rgba->w;
-    image->height = rgba->h;
-    const size_t row = static_cast<size_t>(rgba->w) * 4;
-    image->rgba.resize(row * static_cast<size_t>(rgba->h));
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(image->rgba.data() + static_cast<size_t>(y) * row,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch), row);
-    }
-    SDL_UnlockSurface(rgba.get());
+    if (!(png ? ReadPng(bytes, image.get()) : ReadJpeg(bytes, image.get()))) return nullptr;
     return image;
 }
 
-std::vector<uint8_t> EncodePng(const Image& image) {
+std::vector<uint8_t> EncodePng(const Image& image, int level) {
     if (!Consistent(image)) return {};
-    InitCodecs();
-    Surface surface = ToSurface(image);
-    if (!surface) return {};
-    Collector out;
-    SDL_RWops* target = out.Open();
-    if (!target) return {};
-    if (IMG_SavePNG_RW(surface.get(), target, 1) != 0) {
-        LogWarning(TAG, "PNG encoding failed: ", IMG_GetError());
-        return {};
-    }
-    return std::move(out.bytes);
+    std::vector<uint8_t> out;
+    if (!WritePng(image, std::clamp(level, 0, 9), &out)) return {};
+    return out;
 }
 
 std::vector<uint8_t> EncodeJpeg(const Image& image, int quality) {
     if (!Consistent(image)) return {};
-    InitCodecs();
-    Surface surface = ToSurface(image);
-    if (!surface) return {};
-    Collector out;
-    SDL_RWops* target = out.Open();
-    if (!target) return {};
-    if (IMG_SaveJPG_RW(surface.get(), target, 1, std::clamp(quality, 1, 100)) != 0) {
-        LogWarning(TAG, "JPEG encoding failed: ", IMG_GetError());
-        return {};
-    }
-    return std::move(out.bytes);
+    std::vector<uint8_t> out;
+    if (!WriteJpeg(image, std::clamp(quality, 1, 100), &out)) return {};
+    return out;
 }
 
 }  // namespace zentari

@@ -1,12 +1,12 @@
 #include "platform/sdl/SdlHost.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/Device.h"
+#include "platform/ImageCodec.h"
 #include "platform/Log.h"
 
 namespace zentari {
@@ -17,8 +17,9 @@ constexpr double kMaxIdleWait = 5.0; // one idle wait; events end it at once
 }  // namespace
 
 SdlHost::SdlHost(const SdlHostOptions& options) : Host(options.host), options_(options) {
-    // The audio device is opened by SdlSound; it may be missing (servers, CI) without harm.
-    sound_ = std::make_unique<SdlSound>((std::filesystem::path(GetTemplates().AssetsDir()) / "sounds").string());
+    // SdlSound opens the audio device on the first sound; it may be missing (servers, CI) without harm.
+    sound_ = std::make_unique<SdlSound>((std::filesystem::path(GetTemplates().AssetsDir()) / "sounds").string(),
+                                        options.audio);
 }
 
 SdlHost::~SdlHost() {
@@ -27,7 +28,6 @@ SdlHost::~SdlHost() {
     sound_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    IMG_Quit();
     SDL_Quit();
 }
 
@@ -45,7 +45,6 @@ std::optional<std::string> SdlHost::Open() {
     if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
         return std::string("no display found");
     }
-    if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) == 0) return std::string("SDL_image: ") + IMG_GetError();
 
     int width = options_.windowWidth, height = options_.windowHeight;
     if (width <= 0 || height <= 0) {
@@ -243,15 +242,22 @@ std::optional<std::string> SdlHost::Screenshot(const std::string& pngPath, int f
     }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (!surface) return std::string("screenshot: ") + SDL_GetError();
+    Image frame;
+    frame.width = w;
+    frame.height = h;
+    frame.rgba.resize(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)) * 4);
     std::optional<std::string> error;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) != 0) {
+    if (frame.rgba.empty() ||
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, frame.rgba.data(), w * 4) != 0) {
         error = std::string("screenshot: cannot read the frame (") + SDL_GetError() + ")";
-    } else if (IMG_SavePNG(surface, pngPath.c_str()) != 0) {
-        error = "screenshot: cannot write " + pngPath + " (" + IMG_GetError() + ")";
+    } else {
+        // A fast zlib level: the file is for a look, and the encoding was most of a screenshot run.
+        const std::vector<uint8_t> png = EncodePng(frame, 1);
+        std::FILE* file = png.empty() ? nullptr : std::fopen(pngPath.c_str(), "wb");
+        const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+        if (file && std::fclose(file) != 0) error = "screenshot: cannot write " + pngPath;
+        if (!written) error = "screenshot: cannot write " + pngPath;
     }
-    SDL_FreeSurface(surface);
     SDL_RenderPresent(renderer_);
     if (!error) LogInfo("sdl", "screenshot ", pngPath, " (", w, "x", h, ")");
     return error;

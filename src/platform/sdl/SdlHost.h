@@ -20,6 +20,7 @@ struct SdlHostOptions {
     int windowWidth = 0;   // 0: fit 85% of the display height at 9:16
     int windowHeight = 0;
     bool forceSoftware = false;
+    bool audio = true;  // false: never open the audio device (screenshots, measurements)
 };
 
 class SdlHost : public Host {

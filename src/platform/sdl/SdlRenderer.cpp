@@ -1,6 +1,5 @@
 #include "platform/sdl/SdlRenderer.h"
 
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/ImageCodec.h"
 #include "platform/Log.h"
 
 namespace zentari {
@@ -78,10 +78,18 @@ std::optional<std::string> SdlRenderer::Init() {
 
 SDL_Texture* SdlRenderer::PictureTexture(const std::string& path) {
     if (auto it = pictures_.find(path); it != pictures_.end()) return it->second;
-    const std::string file = (std::filesystem::path(assetsDir_) / path).string();
-    SDL_Texture* texture = IMG_LoadTexture(renderer_, file.c_str());
-    if (!texture) LogWarning("sdl", "cannot load picture ", path, ": ", IMG_GetError());
-    else SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Decoded by our own codec (libpng, libjpeg), so the window host loads no image library of its own.
+    SDL_Texture* texture = nullptr;
+    std::ifstream in(std::filesystem::path(assetsDir_) / path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (const ImagePtr image = bytes.empty() ? nullptr : DecodeImage(bytes)) {
+        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image->width, image->height);
+        if (texture) {
+            SDL_UpdateTexture(texture, nullptr, image->rgba.data(), image->width * 4);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (!texture) LogWarning("sdl", "cannot load picture ", path);
     pictures_[path] = texture;
     return texture;
 }

@@ -10,14 +10,20 @@
 
 namespace zentari {
 
-SdlSound::SdlSound(std::string soundsDir) : soundsDir_(std::move(soundsDir)) {
+SdlSound::SdlSound(std::string soundsDir, bool audio) : soundsDir_(std::move(soundsDir)), audioAllowed_(audio) {}
+
+bool SdlSound::OpenDevice() {
+    if (audioTried_) return audioOpen_;
+    audioTried_ = true;
+    if (!audioAllowed_) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         LogWarning("sound", "no audio device, playing silently: ", Mix_GetError());
-        return;
+        return false;
     }
     Mix_AllocateChannels(16);
     audioOpen_ = true;
     LoadManifest();
+    return true;
 }
 
 SdlSound::~SdlSound() {
@@ -28,6 +34,7 @@ SdlSound::~SdlSound() {
     for (auto& [name, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlSound::LoadManifest() {
@@ -68,7 +75,7 @@ std::string SdlSound::Resolve(std::string_view clip) const {
 }
 
 void SdlSound::PlayEffect(std::string_view clip) {
-    if (!audioOpen_ || !effectsEnabled_) return;
+    if (!effectsEnabled_ || !OpenDevice()) return;
     auto it = chunks_.find(clip);
     if (it == chunks_.end()) {
         const std::string file = Resolve(clip);
@@ -94,7 +101,7 @@ void SdlSound::PlayMusic(std::string_view name, bool loop) {
 }
 
 void SdlSound::StartMusic() {
-    if (!audioOpen_ || !musicEnabled_ || !musicWanted_ || musicName_.empty()) return;
+    if (!musicEnabled_ || !musicWanted_ || musicName_.empty() || !OpenDevice()) return;
     if (!music_) {
         const std::string file = Resolve(musicName_);
         music_ = file.empty() ? nullptr : Mix_LoadMUS(file.c_str());

@@ -12,7 +12,8 @@ namespace zentari {
 
 class SdlSound : public Sound {
 public:
-    explicit SdlSound(std::string soundsDir);
+    // The device opens on the first effect or music that would be heard; never when !audio.
+    explicit SdlSound(std::string soundsDir, bool audio = true);
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
@@ -31,8 +32,11 @@ private:
     std::string Resolve(std::string_view clip) const;
     void LoadManifest();
     void StartMusic();
+    bool OpenDevice();  // true once the device is open
 
     std::string soundsDir_;
+    bool audioAllowed_ = true;
+    bool audioTried_ = false;
     bool audioOpen_ = false;
     bool musicEnabled_ = true;
     bool effectsEnabled_ = true;

@@ -25,15 +25,18 @@ Image MakePicture(int width, int height) {
     return image;
 }
 
-TEST(ImageCodec, PngRoundTripKeepsEveryPixelAndRowOrder) {
+TEST(ImageCodec, PngRoundTripKeepsEveryPixelAndRowOrderAtEveryLevel) {
     const Image picture = MakePicture(5, 3);
-    const auto png = EncodePng(picture);
-    ASSERT_FALSE(png.empty());
-    const auto back = DecodeImage(png);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->width, 5);
-    EXPECT_EQ(back->height, 3);
-    EXPECT_EQ(back->rgba, picture.rgba);
+    for (int level : {0, 1, 6, 9}) {
+        SCOPED_TRACE(level);
+        const auto png = EncodePng(picture, level);
+        ASSERT_FALSE(png.empty());
+        const auto back = DecodeImage(png);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->width, 5);
+        EXPECT_EQ(back->height, 3);
+        EXPECT_EQ(back->rgba, picture.rgba);
+    }
 }
 
 TEST(ImageCodec, JpegDecodesToItsSizeAndApproximateColours) {
