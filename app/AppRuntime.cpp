@@ -18,7 +18,7 @@
 #include "platform/SocketIo.h"
 #include "platform/WebView.h"
 #include "platform/device/BrowsingWebView.h"
-#include "platform/device/HeadlessAnalytics.h"
+#include "platform/device/QueuedAnalytics.h"
 #include "platform/device/DesktopAndroid.h"
 #include "platform/device/HeadlessFacebook.h"
 #include "platform/device/HeadlessPush.h"
@@ -65,7 +65,8 @@ std::optional<std::string> AppRuntime::Start() {
     shareSheet_ = host_.CreateShareSheet();
     galleryPicker_ = host_.CreateGalleryPicker();
     facebook_ = std::make_unique<HeadlessFacebook>();
-    analytics_ = std::make_unique<HeadlessAnalytics>();
+    // Events wait in a queue of their own until the collector has them.
+    analytics_ = QueuedAnalytics::CreateDefault();
     push_ = std::make_unique<HeadlessPush>();
     if (auto error = host_.GetTemplates().PreloadAll()) return *error;
     webServices_ = std::make_unique<WebServices>();

@@ -8,6 +8,7 @@ const fs = require('fs');
 const zlib = require('zlib');
 const { log, moneyText, checkPassword } = require('./store');
 const { catalogue } = require('./catalogue');
+const { mountCollector } = require('./collector');
 
 const OTP_SENT = 'OTP is sent on your mobile number, Please verify OTP';
 const OTP_VERIFIED = 'Otp Verified successfully, Registration Successful.';
@@ -369,6 +370,8 @@ function createApiApp(store, options = {}) {
       res.json(answer);
     });
   }
+
+  mountCollector(app, store);
 
   app.get('/download/ZentariV1.0.apk', (req, res) => {
     if (!updatePackage) return res.status(404).type('text').send('No update package is published.');

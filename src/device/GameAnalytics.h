@@ -1,6 +1,6 @@
 #pragma once
-// Analytics events of the game: one event name with one value, the other
-// parameters left empty.
+// The common analytics event of the game: one event name with one value, the other parameters
+// left empty; through AnalyticsIntegration, so it is dropped while analytics is not ready.
 #include <string>
 
 namespace zentari {

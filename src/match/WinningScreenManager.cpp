@@ -7,7 +7,7 @@
 #include "match/InGameManager.h"
 #include "match/PlayerScript.h"
 #include "match/SoundManager.h"
-#include "platform/Analytics.h"
+#include "device/AnalyticsIntegration.h"
 #include "platform/Node.h"
 #include "screens/InGameUiManager.h"
 #include "session/GlobalGameManager.h"
@@ -50,20 +50,10 @@ const PlayerDetails* FindParticipant(const MatchDetails& match, const std::strin
 }
 
 void LogResult(const std::string& event, const std::string& parameter, bool isWin, bool withSource) {
-    AnalyticsService* analytics = AnalyticsService::instance;
+    AnalyticsIntegration* analytics = AnalyticsIntegration::SharedInstance();
     if (!analytics) return;
-    std::vector<AnalyticsParameter> params;
-    params.emplace_back("Parameter", parameter);
-    for (int i = 1; i <= 10; ++i) {
-        std::string value;
-        if (i == 6) value = isWin ? "win" : "lose";
-        if (i == 10 && withSource) value = "source";
-        params.emplace_back("Param_" + std::to_string(i), std::move(value));
-    }
-    params.emplace_back("Currency_Id", int64_t{1});
-    params.emplace_back("Currency_Value", int64_t{0});
-    params.emplace_back("Account_Balance", int64_t{0});
-    analytics->LogEvent(event, params);
+    analytics->LogEvent(event, parameter, "", "", "", "", "", isWin ? "win" : "lose", "", "", "",
+                        withSource ? "source" : "");
 }
 
 }  // namespace

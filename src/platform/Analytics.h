@@ -28,6 +28,8 @@ public:
     virtual void CheckDependencies(std::function<void(bool available)> available) = 0;
     // Parameters are sent in the given order.
     virtual void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) = 0;
+    // Sends what is held back now (a service that queues events); nothing for one that does not.
+    virtual void Flush() {}
 };
 
 }  // namespace zentari

@@ -21,6 +21,10 @@ public:
     virtual void SubscribeToTopic(const std::string& topic) = 0;
     // Called on the frame thread with every registration token received; replaces the previous one.
     virtual void SetTokenListener(std::function<void(const std::string& token)> listener) = 0;
+    // Asks the user to allow push messages; granted(answer) later on the frame thread.
+    virtual void RequestPermission(std::function<void(bool granted)> granted) {
+        if (granted) granted(true);
+    }
 };
 
 }  // namespace zentari

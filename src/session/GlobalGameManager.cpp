@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/WebServices.h"
+#include "device/AnalyticsIntegration.h"
 #include "platform/Device.h"
 #include "platform/Facebook.h"
 #include "platform/Host.h"
@@ -57,6 +58,7 @@ GlobalGameManager::GlobalGameManager(Options options)
     instance = this;
     RestoreRecords();
     SizeCamera(options);
+    analytics_ = std::make_unique<AnalyticsIntegration>();
     isLoadingFirstTime = true;
 
     if (DeviceServices::instance) {

@@ -26,6 +26,8 @@
 
 namespace zentari {
 
+class AnalyticsIntegration;
+
 class GlobalGameManager : public LoopOwner {
 public:
     static GlobalGameManager* instance;  // set by the constructor, cleared by the destructor
@@ -125,6 +127,8 @@ private:
 
     std::unique_ptr<SceneInstance> previousScene;
     std::vector<std::unique_ptr<SceneInstance>> dyingScenes_;
+    // Lives for the whole run, like the session.
+    std::unique_ptr<AnalyticsIntegration> analytics_;
     SceneFactory sceneFactory_;
     bool isLoadingFirstTime = true;
     GameScenes currentScene = GameScenes::MainMenu;
