@@ -21,7 +21,7 @@
 #include "platform/device/QueuedAnalytics.h"
 #include "platform/device/DesktopAndroid.h"
 #include "platform/device/HeadlessFacebook.h"
-#include "platform/device/HeadlessPush.h"
+#include "platform/device/DesktopPush.h"
 #include "platform/headless/HeadlessHost.h"
 #include "session/GlobalGameManager.h"
 
@@ -48,6 +48,7 @@ AppRuntime::~AppRuntime() {
     Node& root = host_.GetScene().Root();
     while (root.ChildCount() > 0) root.Child(root.ChildCount() - 1)->DetachFromParent();
     webServices_.reset();
+    push_.reset();  // its channel is a Socket.IO connection too
     if (!SocketIoClient::WaitForNetworkThreads(2)) LogWarning("main", "a match-server connection did not close in time");
 }
 
@@ -67,7 +68,7 @@ std::optional<std::string> AppRuntime::Start() {
     facebook_ = std::make_unique<HeadlessFacebook>();
     // Events wait in a queue of their own until the collector has them.
     analytics_ = QueuedAnalytics::CreateDefault();
-    push_ = std::make_unique<HeadlessPush>();
+    push_ = DesktopPush::CreateDefault();
     if (auto error = host_.GetTemplates().PreloadAll()) return *error;
     webServices_ = std::make_unique<WebServices>();
     facebookHandler_ = std::make_unique<FacebookHandller>();

@@ -373,6 +373,13 @@ function createApiApp(store, options = {}) {
 
   mountCollector(app, store);
 
+  app.post('/push/send', (req, res) => {
+    const body = req.body && typeof req.body === 'object' ? req.body : {};
+    if (!options.push) return res.status(503).json({ status: 0, message: 'No push channel' });
+    const reached = options.push.send(str(body, 'topic', 64), str(body, 'title', 200), str(body, 'body', 500));
+    return res.json({ status: 1, reached });
+  });
+
   app.get('/download/ZentariV1.0.apk', (req, res) => {
     if (!updatePackage) return res.status(404).type('text').send('No update package is published.');
     res.type('application/vnd.debian.binary-package').send(updatePackage);

@@ -10,6 +10,7 @@ const { Store, log } = require('./store');
 const { createApiApp } = require('./api');
 const { createPaymentApp } = require('./payment');
 const { MatchServer, DEFAULTS } = require('./match');
+const { attachPush } = require('./push');
 
 const USAGE = `usage: node server.js [--api-port 3015] [--match-port 3016] [--payment-port 3017]
        [--host 127.0.0.1] [--data DIR] [--bot-wait 10] [--app-version 1.0.0] [--update-package FILE]
@@ -86,7 +87,9 @@ async function start(options) {
   const apiServer = makeServer();
   const paymentServer = makeServer();
   const matchServer = makeServer();
+  const push = attachPush(apiServer);
   const apiApp = createApiApp(store, {
+    push,
     appVersion: options.appVersion, maintenance: options.maintenance, updatePackage: options.updatePackage,
     siteUrl: () => `${scheme}://${urlHost}:${ports.api}`,
   });
@@ -103,6 +106,7 @@ async function start(options) {
 
   const close = () => new Promise((resolve) => {
     match.close();
+    push.close();
     let left = 3;
     const done = () => { if (--left === 0) resolve(); };
     for (const s of [apiServer, paymentServer, matchServer]) {
