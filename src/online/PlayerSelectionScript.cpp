@@ -180,7 +180,8 @@ void PlayerSelectionScript::OnSelectPlayer(int index) {
         if (button->picture) button->picture->path = selected ? kPlayerOn : kPlayerOff;
     }
     if (matchDetails) matchDetails->numberOfPlayers = index + 2;
-    currentRoomIndex = 0;
+    // Quick Play must not open on a classic table (nor the classic game on a quick one).
+    currentRoomIndex = FirstRoomOfWantedMode();
     RefreshShownRoom();
 }
 
@@ -203,6 +204,16 @@ const RoomData* PlayerSelectionScript::ShownRoom() const {
     const auto& group = roomsList[static_cast<size_t>(players - 2)];
     if (currentRoomIndex < 0 || currentRoomIndex >= static_cast<int>(group.size())) return nullptr;
     return &group[static_cast<size_t>(currentRoomIndex)];
+}
+
+int PlayerSelectionScript::FirstRoomOfWantedMode() const {
+    const int players = matchDetails ? matchDetails->numberOfPlayers : 2;
+    if (players < 2 || players > 4) return 0;
+    const auto& group = roomsList[static_cast<size_t>(players - 2)];
+    const std::string wanted = matchDetails && matchDetails->isQuickMode ? "Quick" : "Classic";
+    for (size_t i = 0; i < group.size(); ++i)
+        if (group[i].mode == wanted) return static_cast<int>(i);
+    return 0;
 }
 
 void PlayerSelectionScript::RefreshShownRoom() {
@@ -287,6 +298,7 @@ void PlayerSelectionScript::OnRoomDataFound(const JsonValue& data) {
         ShowErrorAndReturn(std::string(NO_ROOMS_TEXT));
         return;
     }
+    currentRoomIndex = FirstRoomOfWantedMode();
     RefreshShownRoom();
 }
 

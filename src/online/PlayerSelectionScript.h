@@ -60,6 +60,8 @@ public:
 
 private:
     void RefreshShownRoom();
+    // The first (cheapest) table of the chosen mode in the selected group; 0 when it has none.
+    int FirstRoomOfWantedMode() const;
     void ShowErrorAndReturn(const std::string& text);
     void SendCatalogueRequest();
 

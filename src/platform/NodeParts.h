@@ -36,7 +36,10 @@ struct Text {
     Color color = Color::Black();
     TextAlign align = TextAlign::Center;
     bool bold = false;
-    bool wrap = true;     // wrap within the node's width
+    // One line (shrunk, then cut, to fit) unless it wraps into lines within the node's box;
+    // see TextFit.h for the rule.
+    bool wrap = false;
+    float minScale = 0.6f;  // the smallest a too-long text is drawn, as a share of fontSize
 };
 
 // A pressable control: fires `listener(eventName)` on release inside its rectangle.

@@ -101,7 +101,13 @@ void MenuHandller::UpdateText() {
     const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
     // Long names and large balances are cut to their labels.
     MenuScreenKit::SetLabel(userNameText, account.userName);
-    MenuScreenKit::SetLabel(currentBalanceText, account.coins);
+    MenuScreenKit::SetLabel(currentBalanceText, ShownBalance(account.coins));
+}
+
+std::string MenuHandller::ShownBalance(const std::string& coins) {
+    // "000" stands for a balance not known yet (a guest, or before the first sign-in answer).
+    if (coins.empty() || coins.find_first_not_of('0') == std::string::npos) return "0";
+    return coins;
 }
 
 std::string MenuHandller::AvatarArtPath(const std::string& resource) {

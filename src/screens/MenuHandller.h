@@ -24,6 +24,8 @@ public:
     void OnClickOnButton(const std::string& eventName);
     // Name and balance labels from the account.
     void UpdateText();
+    // The balance as the hub shows it: the account's text, "0" for none or the unknown "000".
+    static std::string ShownBalance(const std::string& coins);
     // Picture from GlobalGameManager::userProfileSprite.
     void UpdateProfilePic();
 

@@ -39,6 +39,35 @@ TEST_F(HubTest, ShowsTheAccountsNameBalanceAndPicture) {
     EXPECT_EQ(MenuHandller::AvatarArtPath("user_icon/99"), "art/Avatars/Avatar_0.png");
 }
 
+// A guest's balance read "000", and the balance ran under the "+" beside it.
+TEST_F(HubTest, BalanceReadsAsANumberAndKeepsClearOfItsButton) {
+    StartAtHub();
+    EXPECT_EQ(TextAt(K::MainMenu, "TopBar/Balance/Amount"), "0");
+    EXPECT_EQ(MenuHandller::ShownBalance(""), "0");
+    EXPECT_EQ(MenuHandller::ShownBalance("000"), "0");
+    EXPECT_EQ(MenuHandller::ShownBalance("500.00"), "500.00");
+    Node* hub = menu()->GetScreen(K::MainMenu);
+    Node* amount = hub->Find("TopBar/Balance/Amount");
+    Node* add = hub->Find("TopBar/Balance/Add");
+    Node* coin = hub->Find("TopBar/Balance/Coin");
+    ASSERT_TRUE(amount && add && coin);
+    EXPECT_LE(amount->position.x + amount->size.x / 2, add->position.x - add->size.x / 2);
+    EXPECT_GE(amount->position.x - amount->size.x / 2, coin->position.x + coin->size.x / 2);
+}
+
+// Only the avatar opened the profile; the name and "Tap to see your profile" did nothing.
+TEST_F(HubTest, TheWholeProfileCardOpensTheProfile) {
+    StartAtHub();
+    Settle();
+    Node* hint = menu()->GetScreen(K::MainMenu)->Find("TopBar/Profile/Level");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text->content, "Tap to see your profile");
+    host.TapNode(*hint);
+    host.Advance(0.3);
+    // Signed out, the profile asks for a sign-in first.
+    EXPECT_EQ(Message(), "Please login to continue.");
+}
+
 TEST_F(HubTest, MatchButtonsSetTheModeAndCheckTheAccount) {
     struct Case {
         const char* event;

@@ -168,8 +168,9 @@ TEST_F(PlayerSelectionTest, SteppingLooksForTheWantedModeAndEnds) {
         {"quick table between classic ones is skipped",
          Table("a", 2, "10", "Classic") + "," + Table("b", 2, "20", "Quick") + "," + Table("c", 2, "30", "Classic"),
          false, "30.00", 2},
+        // It opens on the only quick table, and "next" comes round to it again.
         {"quick game steps to the quick table", Table("a", 2, "10", "Classic") + "," + Table("b", 2, "20", "Quick"),
-         true, "20.00", 1},
+         true, "20.00", 2},
         {"no table of the wanted mode keeps the shown one",
          Table("a", 2, "10", "Classic") + "," + Table("b", 2, "20", "Classic"), true, "10.00", 1},
     };
@@ -202,13 +203,38 @@ TEST_F(PlayerSelectionTest, PlayerCountPicksItsGroupAndThePrize) {
     EXPECT_EQ(Win(), "Win 18.00");
     choice->OnChangeRoom(true);
     choice->OnSelectPlayer(2);
-    // The cheapest four-player table, though the game is classic and it is quick.
-    EXPECT_EQ(choice->currentRoomIndex, 0);
-    EXPECT_EQ(choice->ShownRoom()->roomId, "4q");
-    EXPECT_EQ(Entry(), "10.00");
-    EXPECT_EQ(Win(), "Win 36.00");
+    // The cheapest four-player table of the chosen mode: the quick one before it is passed over.
+    EXPECT_EQ(choice->currentRoomIndex, 1);
+    EXPECT_EQ(choice->ShownRoom()->roomId, "4c");
+    EXPECT_EQ(Entry(), "20.00");
+    EXPECT_EQ(Win(), "Win 72.00");
     EXPECT_EQ(session->GetMatchDetails().numberOfPlayers, 4);
     EXPECT_FLOAT_EQ(PlayerSelectionScript::WinningAmount(10, 4, 10), 36.0f);
+}
+
+// Quick Play opened on a classic table and Play joined it: the choice opens on the first table of
+// the chosen mode, after the catalogue arrives and after every change of the player count.
+TEST_F(PlayerSelectionTest, OpensOnTheFirstTableOfTheChosenMode) {
+    const std::string tables = Table("c10", 2, "10", "Classic") + "," + Table("c20", 2, "20", "Classic") + "," +
+                               Table("q30", 2, "30", "Quick") + "," + Table("c3", 3, "5", "Classic") + "," +
+                               Table("q3", 3, "50", "Quick");
+    struct Case {
+        const char* name;
+        bool quick;
+        const char* twoPlayers;
+        const char* threePlayers;
+    };
+    for (const Case& c : {Case{"quick", true, "q30", "q3"}, Case{"classic", false, "c10", "c3"}}) {
+        SCOPED_TRACE(c.name);
+        PlayerSelectionScript* choice = OpenChoice(GameMode::ONLINE, Catalogue(tables), c.quick);
+        ASSERT_NE(choice, nullptr);
+        ASSERT_NE(choice->ShownRoom(), nullptr);
+        EXPECT_EQ(choice->ShownRoom()->roomId, c.twoPlayers);
+        choice->OnSelectPlayer(1);
+        EXPECT_EQ(choice->ShownRoom()->roomId, c.threePlayers);
+        session.reset();
+        host.Advance(1.2);
+    }
 }
 
 TEST_F(PlayerSelectionTest, OpeningAlwaysStartsAtTwoPlayersAndBlue) {

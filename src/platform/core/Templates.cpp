@@ -262,14 +262,15 @@ private:
     }
     bool TextPart(const json& j, const std::string& at, Text& t) {
         if (!j.is_object()) return Fail(at, "expected an object");
-        static const char* kKeys[] = {"content", "fontSize", "color", "align", "bold", "wrap"};
+        static const char* kKeys[] = {"content", "fontSize", "color", "align", "bold", "wrap", "minScale"};
         int align = static_cast<int>(t.align);
         if (!KnownKeys(j, at, kKeys) || !Str(j, at, "content", t.content) || !Num(j, at, "fontSize", t.fontSize) ||
             !ColorField(j, at, "color", t.color) || !Choice(j, at, "align", {"left", "center", "right"}, align) ||
-            !Bool(j, at, "bold", t.bold) || !Bool(j, at, "wrap", t.wrap))
+            !Bool(j, at, "bold", t.bold) || !Bool(j, at, "wrap", t.wrap) || !Num(j, at, "minScale", t.minScale))
             return false;
         t.align = static_cast<TextAlign>(align);
         if (!(t.fontSize > 0)) return Fail(Join(at, "fontSize"), "must be above 0");
+        if (!(t.minScale > 0 && t.minScale <= 1)) return Fail(Join(at, "minScale"), "must be above 0 and at most 1");
         return true;
     }
     bool ButtonPart(const json& j, const std::string& at, Button& b) {

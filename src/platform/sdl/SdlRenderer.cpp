@@ -114,8 +114,11 @@ const SdlRenderer::TextTexture* SdlRenderer::TextTextureOf(const TextKey& key) {
     if (it == texts_.end()) {
         TTF_Font* font = fonts_.Get(key.pixelSize, key.bold);
         if (!font) return nullptr;
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, key.content.c_str(), SDL_Color{255, 255, 255, 255},
-                                                              static_cast<Uint32>(std::max(0, key.wrapWidth)));
+        // The lines are already broken; wrapping length 0 breaks only at their newlines.
+        TTF_SetFontWrappedAlign(font, key.align == int(TextAlign::Left)    ? TTF_WRAPPED_ALIGN_LEFT
+                                      : key.align == int(TextAlign::Right) ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                           : TTF_WRAPPED_ALIGN_CENTER);
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, key.content.c_str(), SDL_Color{255, 255, 255, 255}, 0);
         if (!surface) return nullptr;
         SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
         TextTexture entry{texture, surface->w, surface->h, frame_};
@@ -126,6 +129,29 @@ const SdlRenderer::TextTexture* SdlRenderer::TextTextureOf(const TextKey& key) {
     }
     it->second.lastUsed = frame_;
     return &it->second;
+}
+
+float SdlRenderer::MeasureLine(std::string_view text, float fontSize, bool bold, float pixelsPerUnit) {
+    const int pixelSize = std::clamp(static_cast<int>(std::lround(fontSize * pixelsPerUnit)), 4, 400);
+    TTF_Font* font = fonts_.Get(pixelSize, bold);
+    if (!font || text.empty()) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) return 0;
+    return float(w) * fontSize / float(pixelSize);
+}
+
+const TextFitResult& SdlRenderer::Fit(const std::string& content, const Text& look, Vec2 box, TextCut cut,
+                                      float pixelsPerUnit) {
+    FitKey key{content, look.fontSize, look.minScale, box.x, box.y, pixelsPerUnit, look.bold, look.wrap, int(cut)};
+    auto it = fits_.find(key);
+    if (it == fits_.end()) {
+        const MeasureText measure = [this, pixelsPerUnit](std::string_view text, float size, bool bold) {
+            return MeasureLine(text, size, bold, pixelsPerUnit);
+        };
+        it = fits_.emplace(std::move(key), FitEntry{FitText(content, look, box, measure, cut), frame_}).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.fit;
 }
 
 void SdlRenderer::DrawQuad(SDL_Texture* texture, const Affine& world, Vec2 size, const Viewport& viewport,
@@ -257,33 +283,40 @@ void SdlRenderer::DrawPicture(const DrawItem& item, const Viewport& viewport) {
 }
 
 void SdlRenderer::DrawText(const DrawItem& item, const Viewport& viewport, const std::string& content,
-                           const Text& look, bool caret) {
+                           const Text& look, Vec2 box, TextCut cut, bool caret) {
     const Node& node = *item.node;
     const Affine& world = PressedWorld(item);
     const Vec2 axis = world.AxisScale();
     const float pixelsPerUnit = viewport.Scale() * std::max(axis.y, 0.0001f);
-    const int pixelSize = std::clamp(static_cast<int>(std::lround(look.fontSize * pixelsPerUnit)), 4, 400);
-    // Glyphs are rasterised at the drawn size; convert back to the node's local units.
-    const float toLocal = look.fontSize / float(pixelSize);
-    const int wrapWidth = look.wrap ? std::max(1, static_cast<int>(node.size.x / toLocal)) : 0;
-    float textWidth = 0, textHeight = look.fontSize * 1.2f;
+    float textWidth = 0;
+    float drawnSize = look.fontSize;
     const SDL_Color color = Multiply(look.color, item.alpha);
-    if (!content.empty() && color.a > 0) {
-        if (const TextTexture* tex = TextTextureOf({content, pixelSize, look.bold, 0, wrapWidth})) {
+    if (!content.empty()) {
+        const TextFitResult& fit = Fit(content, look, box, cut, pixelsPerUnit);
+        if (textReport_) textReport_->push_back(TextReport{node.Path(), content, box, look.fontSize, fit});
+        drawnSize = fit.fontSize;
+        // Glyphs are rasterised at the drawn size; convert back to the node's local units.
+        const int pixelSize = std::clamp(static_cast<int>(std::lround(fit.fontSize * pixelsPerUnit)), 4, 400);
+        const float toLocal = fit.fontSize / float(pixelSize);
+        std::string joined;
+        for (size_t i = 0; i < fit.lines.size(); ++i) joined += (i ? "\n" : "") + fit.lines[i];
+        const TextTexture* tex =
+            color.a > 0 && !joined.empty() ? TextTextureOf({joined, pixelSize, look.bold, int(look.align)}) : nullptr;
+        if (tex) {
             textWidth = float(tex->width) * toLocal;
-            textHeight = float(tex->height) * toLocal;
+            const float textHeight = float(tex->height) * toLocal;
             float x = 0;
-            if (look.align == TextAlign::Left) x = -node.size.x * 0.5f + textWidth * 0.5f;
-            else if (look.align == TextAlign::Right) x = node.size.x * 0.5f - textWidth * 0.5f;
+            if (look.align == TextAlign::Left) x = -box.x * 0.5f + textWidth * 0.5f;
+            else if (look.align == TextAlign::Right) x = box.x * 0.5f - textWidth * 0.5f;
             DrawQuad(tex->texture, world * Affine::Make({x, 0}, {1, 1}, 0), {textWidth, textHeight}, viewport, color,
                      0, 0, 1, 1);
         }
     }
     if (caret) {
         float x = textWidth * 0.5f + 4;
-        if (look.align == TextAlign::Left) x = -node.size.x * 0.5f + textWidth + 4;
-        else if (look.align == TextAlign::Right) x = node.size.x * 0.5f + 4;
-        DrawQuad(nullptr, world * Affine::Make({x, 0}, {1, 1}, 0), {4, look.fontSize * 1.1f}, viewport,
+        if (look.align == TextAlign::Left) x = -box.x * 0.5f + textWidth + 4;
+        else if (look.align == TextAlign::Right) x = box.x * 0.5f + 4;
+        DrawQuad(nullptr, world * Affine::Make({x, 0}, {1, 1}, 0), {4, drawnSize * 1.1f}, viewport,
                  Multiply(look.color, item.alpha), 0, 0, 1, 1);
     }
 }
@@ -326,9 +359,12 @@ void SdlRenderer::Draw(const Scene& scene, const Viewport& viewport, double time
             const float pad = std::min(28.0f, node.size.x * 0.08f);
             if (look.align == TextAlign::Left) inset.world = item.world * Affine::Make({pad, 0}, {1, 1}, 0);
             if (look.align == TextAlign::Right) inset.world = item.world * Affine::Make({-pad, 0}, {1, 1}, 0);
-            DrawText(inset, viewport, shown, look, caretOn);
+            // An entry stays on one line with its end (and the caret) in view.
+            look.wrap = false;
+            const Vec2 box{std::max(1.0f, node.size.x - 2 * pad), node.size.y};
+            DrawText(inset, viewport, shown, look, box, field.focused ? TextCut::Start : TextCut::End, caretOn);
         } else if (node.text) {
-            DrawText(item, viewport, node.text->content, *node.text, false);
+            DrawText(item, viewport, node.text->content, *node.text, node.size, TextCut::End, false);
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -337,6 +373,10 @@ void SdlRenderer::Draw(const Scene& scene, const Viewport& viewport, double time
 
 void SdlRenderer::Evict() {
     if (frame_ % 60 != 0) return;
+    for (auto it = fits_.begin(); it != fits_.end();) {
+        if (frame_ - it->second.lastUsed > kTextKeepFrames) it = fits_.erase(it);
+        else ++it;
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
             SDL_DestroyTexture(it->second.texture);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Scene.h"
+#include "platform/TextFit.h"
 #include "platform/sdl/SdlFonts.h"
 
 namespace zentari {
@@ -19,6 +20,15 @@ namespace zentari {
 // Borders of a stretchable picture, in its own pixels (drawn as reference pixels).
 struct SliceMargins {
     float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// How one drawn text element was fitted into its box (for the layout check).
+struct TextReport {
+    std::string path;     // the node's path in the scene
+    std::string content;  // the text asked for
+    Vec2 box;
+    float fontSize = 0;   // asked
+    TextFitResult fit;
 };
 
 class SdlRenderer {
@@ -34,13 +44,17 @@ public:
 
     size_t CachedTextures() const { return pictures_.size() + images_.size() + texts_.size(); }
 
+    // While set, every text drawn by the next frames is added to the list (null stops it).
+    void SetTextReport(std::vector<TextReport>* out) { textReport_ = out; }
+    // Width of a line of text at a font size in reference pixels, drawn at pixelsPerUnit.
+    float MeasureLine(std::string_view text, float fontSize, bool bold, float pixelsPerUnit);
+
 private:
     struct TextKey {
         std::string content;
         int pixelSize;
         bool bold;
-        uint32_t rgba;
-        int wrapWidth;
+        int align;  // of the lines within the texture
         auto operator<=>(const TextKey&) const = default;
     };
     struct TextTexture {
@@ -59,7 +73,9 @@ private:
     const TextTexture* TextTextureOf(const TextKey& key);
     void DrawPicture(const DrawItem& item, const Viewport& viewport);
     void DrawText(const DrawItem& item, const Viewport& viewport, const std::string& content, const Text& look,
-                  bool caret);
+                  Vec2 box, TextCut cut, bool caret);
+    const TextFitResult& Fit(const std::string& content, const Text& look, Vec2 box, TextCut cut,
+                             float pixelsPerUnit);
     void DrawQuad(SDL_Texture* texture, const Affine& world, Vec2 size, const Viewport& viewport, SDL_Color color,
                   float u0, float v0, float u1, float v1);
     void DrawRadial(SDL_Texture* texture, const DrawItem& item, const Viewport& viewport, SDL_Color color);
@@ -76,6 +92,19 @@ private:
     std::map<std::string, SDL_Texture*> pictures_;  // null: failed to load, not retried
     std::map<const Image*, ImageTexture> images_;
     std::map<TextKey, TextTexture> texts_;
+    struct FitKey {
+        std::string content;
+        float fontSize, minScale, boxX, boxY, pixelsPerUnit;
+        bool bold, wrap;
+        int cut;
+        auto operator<=>(const FitKey&) const = default;
+    };
+    struct FitEntry {
+        TextFitResult fit;
+        uint64_t lastUsed = 0;
+    };
+    std::map<FitKey, FitEntry> fits_;
+    std::vector<TextReport>* textReport_ = nullptr;
     uint64_t frame_ = 0;
     std::vector<DrawItem> drawList_;
 };
