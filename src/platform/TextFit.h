@@ -32,6 +32,10 @@ enum class TextCut { End, Start };
 // Line height of the rule, as a share of the font size.
 constexpr float kTextLineHeight = 1.17f;
 
+// A width estimate from DejaVu Sans's advance widths, kept on the wide side: what the headless
+// host lays text out with, where no font is opened.
+float EstimatedTextWidth(std::string_view utf8, float fontSize, bool bold);
+
 TextFitResult FitText(const std::string& content, const Text& look, Vec2 box, const MeasureText& measure,
                       TextCut cut = TextCut::End);
 

@@ -16,20 +16,7 @@ namespace zentari {
 
 namespace {
 constexpr const char* kTag = "MenuScreen";
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
-// Advance width of a character in ems, rounded up from the text font's widths.
-float Advance(uint32_t c) {
-    if (c == ' ' || c == 'i' || c == 'l' || c == 'j' || c == '.' || c == ',' || c == '\'' || c == '|' || c == '!' ||
-        c == ':' || c == ';' || c == 'I')
-        return 0.34f;
-    if (c == 'f' || c == 't' || c == 'r' || c == '(' || c == ')' || c == '-') return 0.45f;
-    if (c == 'm' || c == 'w' || c == 'W' || c == 'M' || c == '@' || c == '%') return 1.02f;
-    if (c >= 'A' && c <= 'Z') return 0.78f;
-    if (c >= '0' && c <= '9') return 0.66f;
-    if (c < 0x80) return 0.64f;
-    return 1.0f;  // other scripts: wide glyphs
-}
 }  // namespace
 
 bool MenuScreenKit::Press() {
@@ -120,22 +107,6 @@ void MenuScreenKit::SetFieldText(Node& root, const std::string& path, const std:
     if (Node* field = root.Find(path); field && field->input) field->input->SetText(text);
 }
 
-std::string MenuScreenKit::FitText(const std::string& text, float width, float fontSize, bool bold) {
-    const float scale = fontSize * (bold ? 1.08f : 1.0f);
-    const float ellipsis = 1.0f * scale;
-    float used = 0;
-    size_t cut = std::string::npos;  // byte offset where the ellipsis would go
-    for (size_t i = 0; i < text.size();) {
-        const size_t start = i;
-        const uint32_t c = json_detail::NextCodePoint(text, i);
-        const float w = Advance(c) * scale;
-        if (cut == std::string::npos && used + w + ellipsis > width) cut = start;
-        used += w;
-        if (used > width) return text.substr(0, cut) + std::string(kEllipsis);
-    }
-    return text;
-}
-
 void MenuScreenKit::ShowSprite(Node* image, const SpriteHandle& sprite) {
     if (!image) return;
     if (!image->picture) image->picture.emplace();
@@ -149,7 +120,8 @@ void MenuScreenKit::ShowSprite(Node* image, const SpriteHandle& sprite) {
 
 void MenuScreenKit::SetLabel(Node* label, const std::string& text) {
     if (!label || !label->text) return;
-    label->text->content = FitText(text, label->size.x, label->text->fontSize, label->text->bold);
+    // The text component shrinks or cuts it to the label when it is drawn.
+    label->text->content = text;
 }
 
 void MenuScreenKit::SetLabel(Node& root, const std::string& path, const std::string& text) {

@@ -41,12 +41,9 @@ public:
     static void SetFieldText(Node& root, const std::string& path, const std::string& text);
     // Shows the picture in the node: an in-memory picture, or the art of a built-in resource.
     static void ShowSprite(Node* image, const SpriteHandle& sprite);
-    // Sets the label's text, cut with an ellipsis so that one line fits the label's width.
+    // Sets the label's text; drawn, it is made smaller or cut to fit the label (TextFit.h).
     static void SetLabel(Node* label, const std::string& text);
     static void SetLabel(Node& root, const std::string& path, const std::string& text);
-    // The text cut (at a character boundary, "…" appended) to fit `width` at `fontSize`; an estimate
-    // from the font's advance widths, kept on the safe side.
-    static std::string FitText(const std::string& text, float width, float fontSize, bool bold);
 };
 
 }  // namespace zentari

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/TextFit.h"
 #include "ProfileFixture.h"
 #include "accounts/PlayerProfilleManager.h"
 #include "accounts/ProfileManager.h"
@@ -123,11 +124,15 @@ TEST_F(ProfileScreenTest, LongNameAndLargeBalanceStayInsideTheirLabels) {
     PlayerPersonalDetails account = StoredAccount();
     account.coins = "123456789012345.75";
     OpenProfile(account);
-    const std::string coins = Text("Panel/Coins/Value");
-    EXPECT_NE(coins, account.coins);
-    EXPECT_EQ(coins.substr(coins.size() - 3), "\xE2\x80\xA6");
+    // The label holds the whole text; drawn, the shared rule cuts it to the label.
     Node* label = Screen(K::Profile)->Find("Panel/Coins/Value");
-    EXPECT_LE(coins.size() * label->text->fontSize * 0.5f, label->size.x) << "cut short enough";
+    ASSERT_TRUE(label && label->text);
+    EXPECT_EQ(label->text->content, account.coins);
+    const TextFitResult fit = FitText(label->text->content, *label->text, label->size, EstimatedTextWidth);
+    ASSERT_EQ(fit.lines.size(), 1u);
+    EXPECT_TRUE(fit.cut);
+    EXPECT_EQ(fit.lines[0].substr(fit.lines[0].size() - 3), "\xE2\x80\xA6");
+    EXPECT_LE(EstimatedTextWidth(fit.lines[0], fit.fontSize, label->text->bold), label->size.x) << "cut short enough";
 }
 
 TEST_F(ProfileScreenTest, TheAccountButtonOpensTheTabbedScreenOnItsProfileTab) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextFit.h"
 #include "screens/StartupFixture.h"
 #include "wallet/LeaderBoard.h"
 
@@ -105,9 +106,14 @@ TEST_F(LeaderBoardScreenTest, AnswerWithoutSuccessShowsNothing) {
 TEST_F(LeaderBoardScreenTest, LongNamesAreCutToTheirLabel) {
     OpenBoard(R"({"status":1,"message":"Success","result":[
         {"userId":"1","userName":"Wolfeschlegelsteinhausenbergerdorff Maximilian","availableBalance":"9999999999.99"}]})");
-    const std::string name = Column("Name")[0];
-    EXPECT_NE(name, "Wolfeschlegelsteinhausenbergerdorff Maximilian");
-    EXPECT_EQ(name.substr(name.size() - 3), "\xE2\x80\xA6");
+    // The label holds the whole name; drawn, the shared rule cuts it to the label.
+    Node* label = Board()->leadreBoardContainer->Child(0)->Find("Name");
+    ASSERT_TRUE(label && label->text);
+    EXPECT_EQ(label->text->content, "Wolfeschlegelsteinhausenbergerdorff Maximilian");
+    const TextFitResult fit = FitText(label->text->content, *label->text, label->size, EstimatedTextWidth);
+    ASSERT_EQ(fit.lines.size(), 1u);
+    EXPECT_TRUE(fit.cut);
+    EXPECT_EQ(fit.lines[0].substr(fit.lines[0].size() - 3), "\xE2\x80\xA6");
 }
 
 }  // namespace

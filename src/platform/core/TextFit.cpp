@@ -109,7 +109,37 @@ private:
     const MeasureText& measure_;
 };
 
+// Advance width of a character in ems, rounded up from the text font's widths.
+float Advance(uint32_t c) {
+    if (c == ' ' || c == 'i' || c == 'l' || c == 'j' || c == '.' || c == ',' || c == '\'' || c == '|' || c == '!' ||
+        c == ':' || c == ';' || c == 'I')
+        return 0.34f;
+    if (c == 'f' || c == 't' || c == 'r' || c == '(' || c == ')' || c == '-') return 0.45f;
+    if (c == 'm' || c == 'w' || c == 'W' || c == 'M' || c == '@' || c == '%') return 1.02f;
+    if (c >= 'A' && c <= 'Z') return 0.78f;
+    if (c >= '0' && c <= '9') return 0.66f;
+    if (c < 0x80) return 0.64f;
+    return 1.0f;  // other scripts: wide glyphs
+}
+
 }  // namespace
+
+float EstimatedTextWidth(std::string_view utf8, float fontSize, bool bold) {
+    float ems = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        uint32_t c = lead;
+        size_t length = 1;
+        if (lead >= 0xF0) length = 4, c = lead & 0x07;
+        else if (lead >= 0xE0) length = 3, c = lead & 0x0F;
+        else if (lead >= 0xC0) length = 2, c = lead & 0x1F;
+        for (size_t k = 1; k < length && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if (length == 1 && lead >= 0x80) c = 0xFFFD;
+        ems += Advance(c);
+        i += length;
+    }
+    return ems * fontSize * (bold ? 1.08f : 1.0f);
+}
 
 TextFitResult FitText(const std::string& content, const Text& look, Vec2 box, const MeasureText& measure,
                       TextCut cut) {
