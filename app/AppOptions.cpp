@@ -44,6 +44,8 @@ const char* AppOptions::Usage() {
            "\n"
            "Matches:\n"
            "  --practice              open a practice match at once\n"
+           "  --open SCREEN[:PAGE]    open a main-menu screen once the hub is up (Wallet, Settings, ...;\n"
+           "                          Wallet:AddMoney or Wallet:WithdrawMoney opens on that page)\n"
            "  --players N             seats in the match: 2, 3 or 4 (default 4)\n"
            "  --color C               your colour: BLUE, YELLOW, GREEN or RED (default BLUE)\n"
            "\n"
@@ -74,6 +76,9 @@ std::optional<std::string> AppOptions::Parse(int argc, char** argv) {
             software = true;
         } else if (arg == "--practice") {
             practice = true;
+        } else if (arg == "--open") {
+            if (!value(v) || v.empty()) return "--open needs a screen name";
+            open = v;
         } else if (arg == "--autoplay") {
             autoplay = true;
             headless = true;

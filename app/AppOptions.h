@@ -15,6 +15,9 @@ struct AppOptions {
     std::string dataDir;         // overrides ZENTARI_DATA_DIR
     std::string logLevel;        // debug, info, warning, error
 
+    // A main-menu screen to open once the hub is up ("Wallet", "Wallet:AddMoney"; for screenshots).
+    std::string open;
+
     // Practice match straight away.
     bool practice = false;
     int players = 4;

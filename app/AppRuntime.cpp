@@ -1,5 +1,6 @@
 #include "AppRuntime.h"
 
+#include <array>
 #include <cstdio>
 #include <iostream>
 
@@ -23,7 +24,9 @@
 #include "platform/device/HeadlessFacebook.h"
 #include "platform/device/DesktopPush.h"
 #include "platform/headless/HeadlessHost.h"
+#include "screens/MainMenuController.h"
 #include "session/GlobalGameManager.h"
+#include "wallet/WalletScreens.h"
 
 namespace zentari {
 namespace {
@@ -79,6 +82,7 @@ std::optional<std::string> AppRuntime::Start() {
     sessionOptions.sceneFactory = CreateScene;
     session_ = std::make_unique<GlobalGameManager>(std::move(sessionOptions));
     if (options_.practice) OpenPracticeMatch();
+    if (!options_.open.empty()) OpenScreen(options_.open);
     return std::nullopt;
 }
 
@@ -98,6 +102,39 @@ void AppRuntime::OpenPracticeMatch() {
             session_->LoadScene(GameScenes::InGame);
         },
         0.05);
+}
+
+void AppRuntime::OpenScreen(const std::string& spec) {
+    static constexpr std::array<const char*, MAIN_MENU_SCREEN_COUNT> kNames = {
+        "Splash", "MainMenu", "ColorSelection", "Message", "LoadingScreen", "Profile", "Registration",
+        "FetchingData", "Support", "PlayerProfileMenu", "Wallet", "Tournament", "Settings", "RedeemAmount",
+        "KYC", "HowToPlay", "TransactionHistory", "LeaderBoard"};
+    static constexpr std::array<const char*, WALLET_SCREEN_COUNT> kWalletPages = {"Menu", "AddMoney", "WithdrawMoney",
+                                                                                  "WebView"};
+    const std::string name = spec.substr(0, spec.find(':'));
+    const std::string page = spec.find(':') == std::string::npos ? "" : spec.substr(spec.find(':') + 1);
+    int kind = -1;
+    for (int i = 0; i < MAIN_MENU_SCREEN_COUNT; ++i)
+        if (name == kNames[static_cast<size_t>(i)]) kind = i;
+    int walletPage = 0;
+    for (int i = 0; i < WALLET_SCREEN_COUNT; ++i)
+        if (page == kWalletPages[static_cast<size_t>(i)]) walletPage = i;
+    if (kind < 0) {
+        LogWarning("main", "--open: no screen named ", name);
+        return;
+    }
+    // Once the hub has come up (after the splash on a first start) and its button lock has gone.
+    auto opened = std::make_shared<bool>(false);
+    openWatch_ = session_->InvokeRepeating(
+        [this, kind, walletPage, opened] {
+            MainMenuController* menu = MainMenuController::instance;
+            if (*opened || !menu || !menu->IsScreenActive(MainMenuScreens::MainMenu) || menu->ISButtonLock()) return;
+            *opened = true;
+            openWatch_.Cancel();
+            if (GlobalGameManager::instance) GlobalGameManager::instance->currentscreen = walletPage;
+            menu->ShowScreen(static_cast<MainMenuScreens>(kind));
+        },
+        0.1, 0.1);
 }
 
 void AppRuntime::StartLogin(const std::string& mobile, std::function<void(bool, std::string)> done) {

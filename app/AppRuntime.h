@@ -41,6 +41,7 @@ public:
 
 private:
     void OpenPracticeMatch();
+    void OpenScreen(const std::string& spec);
 
     Host& host_;
     AppOptions options_;
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<WebServices> webServices_;
     std::unique_ptr<FacebookHandller> facebookHandler_;
     std::unique_ptr<GlobalGameManager> session_;
+    InvokeHandle openWatch_;
 };
 
 // The headless commands (--simulate, --autoplay, --headless); returns the exit status.
