@@ -1,5 +1,6 @@
 #include "platform/SocketIo.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <chrono>
@@ -46,6 +47,34 @@ struct NetworkThreads {
     }
 };
 
+// One io_context on one network thread serves every connection of the process (a thread, its
+// resolver thread and its allocator arena per connection cost more than the connection itself).
+// It starts with the first connection and its thread ends once the last one has closed for good.
+struct SharedNetwork {
+    using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+    struct State {
+        std::mutex mutex;
+        std::shared_ptr<boost::asio::io_context> io;
+        std::unique_ptr<Guard> guard;
+        int users = 0;
+    };
+    static State& Shared() {
+        static State state;
+        return state;
+    }
+
+    static std::shared_ptr<boost::asio::io_context> Acquire();
+    static void Release() {
+        State& s = Shared();
+        std::lock_guard lock(s.mutex);
+        if (s.users > 0 && --s.users == 0) {
+            // The thread runs on until the closing connections' last handlers are done.
+            s.guard.reset();
+            s.io.reset();
+        }
+    }
+};
+
 bool SocketIoClient::WaitForNetworkThreads(double seconds) {
     std::unique_lock lock(NetworkThreads::Mutex());
     return NetworkThreads::Done().wait_for(lock, std::chrono::duration<double>(seconds),
@@ -55,6 +84,32 @@ bool SocketIoClient::WaitForNetworkThreads(double seconds) {
 
 namespace {
 constexpr const char* TAG = "socketio";
+}
+
+std::shared_ptr<boost::asio::io_context> SharedNetwork::Acquire() {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    ++s.users;
+    if (s.io) return s.io;
+    s.io = std::make_shared<boost::asio::io_context>(1);
+    s.guard = std::make_unique<Guard>(s.io->get_executor());
+    NetworkThreads::Started();
+    std::thread([io = s.io]() mutable {
+        for (;;) {
+            try {
+                io->run();
+                break;
+            } catch (const std::exception& error) {
+                LogError(TAG, "network thread: ", error.what());
+            }
+        }
+        io.reset();
+        // Free OpenSSL's per-thread state now: left to the thread's exit it can race the
+        // library's own clean-up when the process ends.
+        OPENSSL_thread_stop();
+        NetworkThreads::Ended();
+    }).detach();
+    return s.io;
 }
 
 // Frame-thread state. The network side reaches it only through tasks posted to MainThreadQueue,
@@ -154,6 +209,7 @@ struct SocketIoClient::Impl {
                 if (auto c = weak.lock()) c->Close();
             });
         }
+        if (io) SharedNetwork::Release();
         io.reset();
         connection.reset();
     }
@@ -186,31 +242,14 @@ void SocketIoClient::Connect(const std::string& url, const SocketIoOptions& opti
 
     std::deque<std::string> queued;
     queued.swap(impl->early);
-    auto io = std::make_shared<boost::asio::io_context>(1);
+    auto io = SharedNetwork::Acquire();
     auto connection =
         std::make_shared<SocketIoConnection>(*io, parts, options, caBundle, impl->MakeSink(), std::move(queued));
     impl->io = io;
     impl->connection = connection;
+    // The connection's own pending work keeps it alive until it is closed for good; closing
+    // never waits for it.
     boost::asio::post(*io, [connection]() { connection->Start(); });
-    // The thread owns the connection and ends by itself once the connection is closed for good;
-    // closing never waits for it.
-    NetworkThreads::Started();
-    std::thread([io, connection]() mutable {
-        for (;;) {
-            try {
-                io->run();
-                break;
-            } catch (const std::exception& error) {
-                LogError(TAG, "network thread: ", error.what());
-            }
-        }
-        connection.reset();
-        io.reset();
-        // Free OpenSSL's per-thread state now: left to the thread's exit it can race the
-        // library's own clean-up when the process ends.
-        OPENSSL_thread_stop();
-        NetworkThreads::Ended();
-    }).detach();
 }
 
 void SocketIoClient::Close() {

@@ -80,7 +80,7 @@ private:
     int failures = 0;  // consecutive attempts that did not connect
     int pingInterval = 25000;
     int pingTimeout = 20000;
-    std::mt19937 random;
+    std::minstd_rand random;  // back-off jitter only: a small engine
 };
 
 }  // namespace zentari
