@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Synthesises the game's sound effects and its background music into assets/sounds/.
 
-Run from anywhere: python3 tools/sound/generate.py [--out DIR]. Mono 16-bit WAV at 22050 Hz.
-Output is the same on every run (all noise comes from seeded generators).
+Run from anywhere: python3 tools/sound/generate.py [--out DIR]. Mono, 22050 Hz: the effects as
+IMA-ADPCM WAV (4 bits a sample, a quarter of 16-bit PCM), the music as Ogg Vorbis through `oggenc`
+(Debian package vorbis-tools), which SDL_mixer streams. Without oggenc the music is written as
+16-bit PCM WAV. Output is the same on every run (all noise comes from seeded generators).
 """
 
 import argparse
@@ -10,7 +12,10 @@ import json
 import math
 import os
 import random
+import shutil
 import struct
+import subprocess
+import tempfile
 import wave
 
 RATE = 22050
@@ -273,12 +278,79 @@ CLIPS = [
 ]
 
 
+def pcm16(samples):
+    return [max(-32767, min(32767, int(round(v * 32767)))) for v in samples]
+
+
 def write_wav(path, samples):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(round(v * 32767))))) for v in samples))
+        w.writeframes(struct.pack("<%dh" % len(samples), *pcm16(samples)))
+
+
+IMA_STEPS = [
+    7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45, 50, 55, 60, 66, 73, 80, 88, 97,
+    107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408, 449, 494, 544, 598, 658, 724, 796,
+    876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272, 2499, 2749, 3024, 3327, 3660, 4026, 4428, 4871,
+    5358, 5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623,
+    27086, 29794, 32767]
+IMA_INDEX = [-1, -1, -1, -1, 2, 4, 6, 8]
+IMA_BLOCK = 512  # bytes per block: a 4-byte header (first sample, step index) and 1016 samples
+
+
+def write_ima_wav(path, samples):
+    """Mono IMA-ADPCM WAV (format 0x11), which SDL's WAV loader decodes."""
+    pcm = pcm16(samples)
+    per_block = (IMA_BLOCK - 4) * 2 + 1
+    data = bytearray()
+    index = 0
+    for start in range(0, len(pcm), per_block):
+        chunk = pcm[start:start + per_block]
+        chunk += [chunk[-1]] * (per_block - len(chunk))
+        predicted = chunk[0]
+        data += struct.pack("<hBB", predicted, index, 0)
+        codes = []
+        for sample in chunk[1:]:
+            step = IMA_STEPS[index]
+            diff = sample - predicted
+            code = 8 if diff < 0 else 0
+            diff = abs(diff)
+            delta = step >> 3
+            for bit in (4, 2, 1):
+                if diff >= step:
+                    code |= bit
+                    diff -= step
+                    delta += step
+                step >>= 1
+            predicted = max(-32768, min(32767, predicted - delta if code & 8 else predicted + delta))
+            index = max(0, min(88, index + IMA_INDEX[code & 7]))
+            codes.append(code)
+        for i in range(0, len(codes), 2):
+            data.append(codes[i] | (codes[i + 1] << 4))
+    fmt = struct.pack("<HHIIHHHH", 0x11, 1, RATE, RATE * IMA_BLOCK // per_block, IMA_BLOCK, 4, 2, per_block)
+    body = (b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"fact" + struct.pack("<II", 4, len(pcm)) +
+            b"data" + struct.pack("<I", len(data)) + bytes(data))
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+
+
+def write_music(folder, samples):
+    """music.ogg through oggenc (fixed serial number, so runs agree), else music.wav. Returns the name."""
+    oggenc = shutil.which("oggenc")
+    if not oggenc:
+        write_wav(os.path.join(folder, "music.wav"), samples)
+        return "music.wav"
+    with tempfile.TemporaryDirectory() as tmp:
+        source = os.path.join(tmp, "music.wav")
+        write_wav(source, samples)
+        subprocess.run([oggenc, "--quiet", "--quality", "2", "--serial", "1", "--discard-comments",
+                        "-o", os.path.join(folder, "music.ogg"), source], check=True)
+    stale = os.path.join(folder, "music.wav")
+    if os.path.exists(stale):
+        os.remove(stale)
+    return "music.ogg"
 
 
 def main():
@@ -289,19 +361,20 @@ def main():
     effects = []
     for index, (stem, name, role, fn, peak) in enumerate(CLIPS):
         samples = fade_edges(normalise(fn(), peak))
-        write_wav(os.path.join(args.out, stem + ".wav"), samples)
+        write_ima_wav(os.path.join(args.out, stem + ".wav"), samples)
         entry = {"name": name, "file": stem + ".wav", "seconds": round(len(samples) / RATE, 3), "use": role}
         if index < 6:
             entry["soundsIndex"] = index
         effects.append(entry)
     track = normalise(music(), 0.6)
-    write_wav(os.path.join(args.out, "music.wav"), track)
+    music_file = write_music(args.out, track)
     manifest = {
         "version": 1,
-        "format": {"rate": RATE, "channels": 1, "bits": 16},
+        "format": {"rate": RATE, "channels": 1, "effects": "IMA-ADPCM WAV",
+                   "music": "Ogg Vorbis" if music_file.endswith(".ogg") else "16-bit PCM WAV"},
         "about": "soundsIndex is the effect's place in the game's Sounds list; the other effects are extras.",
         "effects": effects,
-        "music": {"file": "music.wav", "seconds": round(len(track) / RATE, 3), "loop": True,
+        "music": {"file": music_file, "seconds": round(len(track) / RATE, 3), "loop": True,
                   "use": "background music; loops seamlessly"},
     }
     with open(os.path.join(args.out, "manifest.json"), "w") as f:

@@ -38,7 +38,7 @@ SdlSound::~SdlSound() {
 }
 
 void SdlSound::LoadManifest() {
-    // {"effects": [{"name": "TokenMove", "file": "token_move.wav"}, ...], "music": {"file": "music.wav"}}
+    // {"effects": [{"name": "TokenMove", "file": "token_move.wav"}, ...], "music": {"file": "music.ogg"}}
     std::ifstream in(std::filesystem::path(soundsDir_) / "manifest.json");
     if (!in) return;
     auto json = nlohmann::json::parse(in, nullptr, false);
