@@ -114,8 +114,10 @@ void LeaderBoard::Spawn(const std::vector<LeaderBoardDetails>& rows) {
         Kit::SetLabel(row, "Name", rows[i].userName);
         Kit::SetLabel(row, "Balance", rows[i].availableBalance);
         if (Node* medal = row.Find("Medal")) medal->SetActive(i < 3);
-        // The player's own row stands out.
-        if (!ownId.empty() && rows[i].userId == ownId && row.picture) row.picture->tint = Color{1.0f, 0.93f, 0.62f, 1};
+        // The player's own name stands out.
+        if (Node* name = row.Find("Name"); name && name->text && !ownId.empty() && rows[i].userId == ownId) {
+            name->text->color = Color{1.0f, 0.83f, 0.36f, 1};
+        }
     }
     if (Node* list = GetNode().Find("List"); list && list->scroll) {
         list->scroll->contentHeight = ROW_HEIGHT * static_cast<float>(rows.size());

@@ -160,7 +160,7 @@ void TransactionRecord::SpawnHistoryData(const JsonValue& answer) {
         Kit::SetLabel(row, "Status", texts.status);
         Kit::SetLabel(row, "Id", texts.id);
         if (Node* status = row.Find("Status"); status && status->text && texts.status == "Status : Failed") {
-            status->text->color = Color{0.80f, 0.20f, 0.22f, 1};
+            status->text->color = Color{1.0f, 0.55f, 0.55f, 1};
         }
         ++index;
     }

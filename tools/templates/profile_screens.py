@@ -95,10 +95,10 @@ def avatar_popup(name, close_event):
                               node("Photo", size=(152, 152), picture=pic(f"art/Avatars/Avatar_{i}.png", raycast=False)),
                           ]))
     return dim(name, [
-        node("Panel", (0, 0), (920, 780), picture=pic("art/Popup/Panel.png"), children=[
-            label("Title", (0, 310), (800, 80), "Choose your avatar", 50, DARK, True),
-            node("Grid", (0, -20), (880, 500), children=cells),
-            round_button("Close", (400, 330), close_event, "art/Buttons/Round_close.png", 100),
+        node("Panel", (0, 0), (920, 680), picture=pic("art/Popup/Panel.png"), children=[
+            label("Title", (0, 260), (800, 80), "Choose your avatar", 50, DARK, True),
+            node("Grid", (0, -40), (880, 500), children=cells),
+            round_button("Close", (400, 280), close_event, "art/Buttons/Round_close.png", 100),
         ]),
     ])
 
@@ -182,7 +182,7 @@ def profile_screen():
         label("MobileCaption", (-20, -40), (780, 50), "Mobile number", 32, GREY, False, "left"),
         field("Mobile", (0, -110), (820, 110), "phone", "10-digit mobile number", 10),
         button("Update", (0, -300), (600, 130), "updateProfile", "Update Profile"),
-        button("Account", (0, -450), (600, 110), "account", "Statistics & Account", "art/Buttons/Secondary.png", 38),
+        button("Account", (0, -450), (600, 110), "account", "Statistics & Account", "art/Buttons/Blue.png", 38),
     ])
     return frame("Profile", "Profile", [top, panel, avatar_popup("AvatarsPopUp", "closeAvatar")])
 
@@ -194,7 +194,7 @@ def history_screen():
         ]),
         node("List", (0, 10), (940, 1360), clip=True, scroll={"contentHeight": 0, "content": "Content"},
              children=[node("Content", (0, 680), (940, 10))]),
-        button("Prev", (-330, -850), (320, 120), "prev_history", "Previous", "art/Buttons/Secondary.png", 38),
+        button("Prev", (-330, -850), (320, 120), "prev_history", "Previous", "art/Buttons/Blue.png", 38),
         label("Page", (0, -850), (280, 70), "Page 1", 40, WHITE, True),
         button("Next", (330, -850), (320, 120), "next_history", "Next", fs=38),
     ])
@@ -213,20 +213,20 @@ def leaderboard_screen():
     return frame("LeaderBoard", "Leaderboard", [
         node("Panel", (0, -40), (1000, 1560), picture=pic("art/Popup/Panel.png"), children=[
             node("Trophy", (0, 650), (120, 120), picture=pic("art/Icons/trophy.png", raycast=False)),
-            label("Rank", (-380, 560), (120, 50), "Rank", 32, GREY, True),
-            label("Name", (-60, 560), (440, 50), "Player", 32, GREY, True, "left"),
+            label("Rank", (-330, 560), (120, 50), "Rank", 32, GREY, True),
+            label("Name", (-40, 560), (420, 50), "Player", 32, GREY, True, "left"),
             label("Balance", (300, 560), (300, 50), "Balance", 32, GREY, True, "right"),
         ]),
-        node("List", (0, -110), (940, 1260), clip=True, scroll={"contentHeight": 0, "content": "Content"},
-             children=[node("Content", (0, 630), (940, 10))]),
+        node("List", (0, -150), (940, 1220), clip=True, scroll={"contentHeight": 0, "content": "Content"},
+             children=[node("Content", (0, 610), (940, 10))]),
     ])
 
 
 def leaderboard_row():
     return node("LeaderRow", size=(920, 140), picture=pic("art/UI/Card.png"), children=[
-        node("Medal", (-380, 0), (92, 92), picture=pic("art/Icons/crown.png", raycast=False)),
-        label("Rank", (-380, 0), (100, 64), "1", 40, WHITE, True),
-        label("Name", (-60, 0), (440, 64), "", 40, WHITE, True, "left"),
+        node("Medal", (-405, 4), (64, 64), picture=pic("art/Icons/crown.png", raycast=False)),
+        label("Rank", (-330, 0), (90, 64), "1", 40, WHITE, True),
+        label("Name", (-50, 0), (400, 64), "", 40, WHITE, True, "left"),
         node("Coin", (180, 0), (56, 56), picture=pic("art/Icons/coin.png", raycast=False)),
         label("Balance", (320, 0), (220, 64), "0", 40, GOLD, True, "right"),
     ])
@@ -251,7 +251,8 @@ def stats_panel():
             ly = 50 - k * 85
             lines.append(node(line, (0, ly), (820, 80), children=[
                 label("Text", (0, 14), (820, 44), "", 28, GREY, False, "left"),
-                node("Bar", (0, -22), (820, 22), picture=pic("art/UI/ProgressFill.png", raycast=False),
+                node("Track", (0, -22), (820, 22), picture=pic("art/UI/ProgressBg.png", raycast=False)),
+                node("Bar", (0, -22), (812, 16), picture=pic("art/UI/ProgressFill.png", raycast=False),
                      fill={"amount": 0, "method": "horizontal"}),
             ]))
         blocks.append(node(prefix, (0, y), (860, 320), children=lines))
@@ -288,9 +289,9 @@ def tabbed_profile():
         detail_row("UserName", 200, "Name", "change_user_name"),
         detail_row("EmailId", 60, "E-mail", "change_email"),
         detail_row("PhoneNo", -80, "Mobile", "change_mobile"),
-        button("ViewStats", (-220, -240), (400, 120), "view_stats", "Statistics", "art/Buttons/Secondary.png", 38),
+        button("ViewStats", (-220, -240), (400, 120), "view_stats", "Statistics", "art/Buttons/Blue.png", 38),
         button("UpdateProfile", (220, -240), (400, 120), "update_profile", "Save", fs=38),
-        button("ChangePassword", (-220, -390), (400, 120), "change_password", "Password", "art/Buttons/Blue.png", 38),
+        button("ChangePassword", (-220, -390), (400, 120), "change_password", "Password", "art/Buttons/Success.png", 38),
         button("Logout", (220, -390), (400, 120), "logout", "Logout", "art/Buttons/Danger.png", 38),
     ])
     transactions = node("Transactions", active=False, children=[
