@@ -502,8 +502,12 @@ class MatchServer {
 
   privateRoomDetails(socket, data) {
     const table = this.tables.get(text(data, 'tableId'));
-    if (!table || !table.isPrivate || table.state !== 'waiting') {
+    if (!table || !table.isPrivate || table.state === 'over') {
       socket.emit('getPrivateRoomDetails', { success: '0', message: 'Room not found' });
+      return;
+    }
+    if (table.state !== 'waiting' || table.seats.length >= table.players) {
+      socket.emit('getPrivateRoomDetails', { success: '0', message: 'Room is full' });
       return;
     }
     socket.emit('getPrivateRoomDetails', this.privateRoomAnswer(table));
@@ -530,8 +534,15 @@ class MatchServer {
     const title = text(data, 'title', 4);
     const desc = text(data, 'desc', MAX_TEXT);
     if (!seat || text(data, 'from') !== seat.userId || (title !== 'm' && title !== 'c') || !desc) return;
+    // A chat line names its sender; a gift goes to another player still at the table.
+    let to = seat.userId;
+    if (title === 'c') {
+      const receiver = table.seats.find((s) => s.userId === text(data, 'to') && s !== seat && s.status === 'Active');
+      if (!receiver) return;
+      to = receiver.userId;
+    }
     this.io.to(table.id).emit('sendMessage', {
-      from: seat.userId, to: text(data, 'to') || seat.userId, title, desc, tableId: table.id, userId: seat.userId, playerType: 'Real',
+      from: seat.userId, to, title, desc, tableId: table.id, userId: seat.userId, playerType: 'Real',
     });
   }
 

@@ -188,6 +188,45 @@ test('match server', async (t) => {
     assert.equal(final.find((p) => p.userId === b.userId).status, 'Left');
   });
 
+  await t.test('PrivateRoomIsFullOnceSeatedGiftsGoToSeatsAndAnAbsentSeatKeepsPlaying', async () => {
+    const a = await makeAccount(server, '9200000005');
+    const b = await makeAccount(server, '9200000006');
+    const sa = await open(server);
+    const sb = await open(server);
+    const sc = await open(server);
+    sa.emit('createPrivateRoom', { players: '2', gameMode: 'Classic', betValue: '10.00', roomId: 'c2-10', isFree: 'No', playerType: 'Real' });
+    const code = (await nextEvent(sa, 'getPrivateRoomDetails')).tableId;
+    const started = nextEvent(sa, 'playerObject', (l) => l[0] && l[0].isStart === 1);
+    for (const [s, userId] of [[sa, a.userId], [sb, b.userId]]) {
+      s.emit('joinPrivateRoom', { userId, roomId: 'c2-10', players: '2', color: 'Blue', type: 'Real', gameMode: 'Classic', value: '10.00', tableId: code, isFree: 'No', playerType: 'Real' });
+    }
+    await started;
+
+    sc.emit('getPrivateRoomDetails', { tableId: code });
+    const full = await nextEvent(sc, 'getPrivateRoomDetails');
+    assert.deepEqual([full.success, full.message], ['0', 'Room is full']);
+
+    // Gifts to nobody at the table, or to oneself, are dropped; a gift to a seat reaches it.
+    const gift = nextEvent(sb, 'sendMessage');
+    const send = (to) => sa.emit('sendMessage', { from: a.userId, to, title: 'c', desc: 'rose', tableId: code, userId: a.userId, playerType: 'Real' });
+    send('not-at-this-table');
+    send(a.userId);
+    send(b.userId);
+    const got = await gift;
+    assert.deepEqual([got.from, got.to, got.title, got.desc], [a.userId, b.userId, 'c', 'rose']);
+
+    // B quits the app: its seat stays, its turns time out and cost lives until it is retired.
+    autoPlay(sa, a.userId);
+    sb.close();
+    const lifeLost = await nextEvent(sa, 'playerObject', (l) => {
+      const seat = Array.isArray(l) && l.find((p) => p.userId === b.userId);
+      return seat && seat.status === 'Active' && seat.totalLifes < 3;
+    }, 20000);
+    assert.ok(lifeLost.some((p) => p.userId === b.userId));
+    const end = await nextEvent(sa, 'playerObject', winnerOf, 30000);
+    assert.ok([a.userId, b.userId].includes(winnerOf(end).userId));
+  });
+
   await t.test('MatchmakingCountsDownAndTimesOutWithoutBots', async () => {
     const lonely = await startServer({ env: { ...FAST_MATCH_ENV, DEVSERVER_BOT_WAIT: '-1', DEVSERVER_WAIT_SECONDS: '3' } });
     try {
