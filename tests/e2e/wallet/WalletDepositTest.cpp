@@ -188,12 +188,14 @@ TEST_F(WalletDepositTest, PayingOnThePageAddsTheDepositAndCancellingChangesNothi
     const auto realPay = Clock::now();
     const double virtualPay = host.Loop().Time();
     const double finishedAt = PressOnPage("Pay", "Welcome/payMentSucces/1");
+    const auto realFinished = Clock::now();
     ASSERT_TRUE(browser->IsOpen()) << "the success page shows for a moment";
 
     // The page closes by itself 1.5 s after the success address (seen here to within a frame:
     // the page finished inside the frame before the one sampled).
     ASSERT_TRUE(PumpUntil([&] { return !browser->IsOpen(); }, 20));
     const double closedAt = host.Loop().Time();
+    const auto realClosed = Clock::now();
     EXPECT_GE(closedAt - finishedAt, NativeFunctionalityIntegration::PAGE_CLOSE_DELAY - 1.0 / 60.0 - 1e-6);
     EXPECT_LE(closedAt - finishedAt, NativeFunctionalityIntegration::PAGE_CLOSE_DELAY + 2.0 / 60.0);
 
@@ -204,8 +206,11 @@ TEST_F(WalletDepositTest, PayingOnThePageAddsTheDepositAndCancellingChangesNothi
     EXPECT_NEAR(Number(DepositLabel()), before + 100, 0.001);
     EXPECT_EQ(WalletManager::instance->GetActiveScreen(), W::Menu);
     EXPECT_EQ(session->GetPlayerPersonalDetails().mainWallet, DepositLabel());
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     std::cout << "[ measure ] Pay to refreshed balance: " << realSeconds << " s real, " << virtualSeconds
-              << " s on the headless clock (the page's own 1.5 s included)\n";
+              << " s on the headless clock (the page's own 1.5 s included); Pay to success page "
+              << ms(realFinished - realPay) << " ms, page closed to balance shown " << ms(Clock::now() - realClosed)
+              << " ms\n";
     RecordProperty("pay_to_balance_real_ms", static_cast<int>(realSeconds * 1000));
     RecordProperty("pay_to_balance_virtual_ms", static_cast<int>(virtualSeconds * 1000));
 
