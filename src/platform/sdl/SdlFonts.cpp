@@ -3,7 +3,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "platform/Config.h"
 #include "platform/Log.h"
 
 namespace zentari {
@@ -36,8 +38,17 @@ std::string SdlFonts::FindFontFile(const std::string& family, bool bold) {
 
 std::optional<std::string> SdlFonts::Init() {
     if (!TTF_WasInit() && TTF_Init() != 0) return std::string("SDL_ttf: ") + TTF_GetError();
-    regularPath_ = FindFontFile("DejaVu Sans", false);
-    boldPath_ = FindFontFile("DejaVu Sans", true);
+    // A font file named by the settings (fontFile, boldFontFile) is opened directly; asking
+    // fontconfig means reading every font configuration on the machine first.
+    auto named = [](const char* key) {
+        std::string path = Config::Get(key, "");
+        std::error_code ec;
+        return !path.empty() && std::filesystem::is_regular_file(path, ec) ? path : std::string();
+    };
+    regularPath_ = named("fontFile");
+    boldPath_ = named("boldFontFile");
+    if (regularPath_.empty()) regularPath_ = FindFontFile("DejaVu Sans", false);
+    if (boldPath_.empty()) boldPath_ = FindFontFile("DejaVu Sans", true);
     if (regularPath_.empty()) return std::string("no DejaVu Sans font found through fontconfig (install fonts-dejavu-core)");
     if (boldPath_.empty()) boldPath_ = regularPath_;
     if (!Get(32, false)) return "cannot open font " + regularPath_ + ": " + TTF_GetError();
