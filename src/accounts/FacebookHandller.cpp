@@ -25,12 +25,13 @@ std::string MemberText(const JsonValue& object, const char* key) {
 
 FacebookHandller::FacebookHandller() {
     instance = this;
-    if (GlobalGameManager::instance) GlobalGameManager::instance->hooks.facebookLogOut = [this] { LogOut(); };
+    if (GlobalGameManager::instance)
+        hookScope_.Fill(GlobalGameManager::instance->hooks.facebookLogOut, [this] { LogOut(); });
     Initialise();
 }
 
 FacebookHandller::~FacebookHandller() {
-    if (GlobalGameManager::instance) GlobalGameManager::instance->hooks.facebookLogOut = nullptr;
+    hookScope_.Clear();
     if (instance == this) instance = nullptr;
 }
 

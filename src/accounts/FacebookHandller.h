@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Hook.h"
+
 namespace zentari {
 
 class FacebookHandller {
@@ -30,6 +32,7 @@ private:
     void Initialise();
     void AskIdentity();
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    HookScope hookScope_;  // the session's or the link's entries this object filled
 };
 
 }  // namespace zentari

@@ -49,7 +49,8 @@ std::vector<WayPoint> ReadMarkers(const Node* parent) {
 
 InGameManager::InGameManager() {
     instance = this;
-    if (GlobalGameManager::instance) GlobalGameManager::instance->hooks.stopGame = [this] { StopGame(); };
+    if (GlobalGameManager::instance)
+        hookScope_.Fill(GlobalGameManager::instance->hooks.stopGame, [this] { StopGame(); });
     for (int c = 0; c < 4; ++c) {
         const std::string name = ColorName(c);
         boardSprites[static_cast<size_t>(c)] = "art/Board/Board_" + name + ".png";
@@ -63,7 +64,7 @@ InGameManager::~InGameManager() {
     ReleaseFromLoop();
     if (instance == this) instance = nullptr;
     targetPlayerForGift = nullptr;
-    if (GlobalGameManager::instance) GlobalGameManager::instance->hooks.stopGame = nullptr;
+    hookScope_.Clear();
 }
 
 MatchDetails& InGameManager::Match() {

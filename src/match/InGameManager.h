@@ -16,6 +16,7 @@
 #include "match/WayPoint.h"
 #include "online/TokenPos.h"
 #include "platform/Component.h"
+#include "platform/Hook.h"
 #include "platform/Random.h"
 #include "session/BoardColors.h"
 #include "session/MatchDetails.h"
@@ -33,14 +34,14 @@ public:
 
     // What the match-server link adds to a match; every entry is empty offline.
     struct OnlineHooks {
-        std::function<void()> fetchUserData;      // after Init
-        std::function<void()> setGameRunning;     // link state to Game_Running
-        std::function<void()> syncTokenPos;       // apply the server's latest token positions
-        std::function<void()> leaveTable;         // farewell to the match server
-        std::function<void()> resetConnection;
-        std::function<bool()> hasLink;            // the link exists and is live
-        std::function<void(const std::string& state, int tokenId)> sendTokenMoveEvent;
-        std::function<void(int diceNumber)> sendDiceRequest;  // DiceNumber value 0..5
+        Hook<void()> fetchUserData;      // after Init
+        Hook<void()> setGameRunning;     // link state to Game_Running
+        Hook<void()> syncTokenPos;       // apply the server's latest token positions
+        Hook<void()> leaveTable;         // farewell to the match server
+        Hook<void()> resetConnection;
+        Hook<bool()> hasLink;            // the link exists and is live
+        Hook<void(const std::string& state, int tokenId)> sendTokenMoveEvent;
+        Hook<void(int diceNumber)> sendDiceRequest;  // DiceNumber value 0..5
     };
 
     // Counters of the running match (for the simulation and its tests).
@@ -133,6 +134,7 @@ private:
     bool resultShown_ = false;
     bool leaving_ = false;
     RoutineHandle celebration_;
+    HookScope hookScope_;  // the session's or the link's entries this object filled
 };
 
 }  // namespace zentari

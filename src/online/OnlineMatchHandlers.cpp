@@ -85,19 +85,7 @@ OnlineMatchHandlers::OnlineMatchHandlers() { instance = this; }
 OnlineMatchHandlers::~OnlineMatchHandlers() {
     ReleaseFromLoop();
     if (instance == this) instance = nullptr;
-    if (InGameManager* manager = InGameManager::instance) manager->online = InGameManager::OnlineHooks{};
-    if (SocketController* link = SocketController::instance) {
-        SocketControllerHooks& h = link->hooks;
-        h.onPlayerDataFound = nullptr;
-        h.onMatchStartCountDownFound = nullptr;
-        h.onPlayerTurnCountDownFound = nullptr;
-        h.onDiceResultFound = nullptr;
-        h.onTokenMoveEventFound = nullptr;
-        h.onMessageFound = nullptr;
-        h.onBotFound = nullptr;
-        h.showMessageAndChat = nullptr;
-        h.loadMainMenu = nullptr;
-    }
+    hookScope_.Clear();
 }
 
 OnlineMatchHandlers* OnlineMatchHandlers::Install(Node& sceneRoot, MatchSocketFactory factory) {
@@ -107,21 +95,26 @@ OnlineMatchHandlers* OnlineMatchHandlers::Install(Node& sceneRoot, MatchSocketFa
     auto& link = sceneRoot.AddComponent<SocketController>(std::move(factory));
     auto& handlers = sceneRoot.AddComponent<OnlineMatchHandlers>();
 
+    HookScope& scope = handlers.hookScope_;
     SocketControllerHooks& h = link.hooks;
-    h.onPlayerDataFound = [&handlers](const PlayerObjectData& d) { handlers.OnPlayerDataFound(d); };
-    h.onMatchStartCountDownFound = [&handlers](const CountDownData& d) { handlers.OnMatchStartCountDownFound(d); };
-    h.onPlayerTurnCountDownFound = [&handlers](const CountDownData& d) { handlers.OnPlayerTurnCountDownFound(d); };
-    h.onDiceResultFound = [&handlers](const DiceResultData& d) { handlers.OnDiceResultFound(d); };
-    h.onTokenMoveEventFound = [&handlers](const TokenMoveResultData& d) { handlers.OnTokenMoveEventFound(d); };
-    h.onMessageFound = [&handlers](const SendMessageData& d) { handlers.OnMessageFound(d); };
-    h.onBotFound = [&handlers](bool yes) { handlers.OnBotFound(yes); };
-    h.showMessageAndChat = [&handlers](const std::string& from, const std::string& to, const std::string& title,
-                                       const std::string& desc) { handlers.ShowMessageAndChat(from, to, title, desc); };
-    h.loadMainMenu = [] {
+    scope.Fill(h.onPlayerDataFound, [&handlers](const PlayerObjectData& d) { handlers.OnPlayerDataFound(d); });
+    scope.Fill(h.onMatchStartCountDownFound,
+               [&handlers](const CountDownData& d) { handlers.OnMatchStartCountDownFound(d); });
+    scope.Fill(h.onPlayerTurnCountDownFound,
+               [&handlers](const CountDownData& d) { handlers.OnPlayerTurnCountDownFound(d); });
+    scope.Fill(h.onDiceResultFound, [&handlers](const DiceResultData& d) { handlers.OnDiceResultFound(d); });
+    scope.Fill(h.onTokenMoveEventFound,
+               [&handlers](const TokenMoveResultData& d) { handlers.OnTokenMoveEventFound(d); });
+    scope.Fill(h.onMessageFound, [&handlers](const SendMessageData& d) { handlers.OnMessageFound(d); });
+    scope.Fill(h.onBotFound, [&handlers](bool yes) { handlers.OnBotFound(yes); });
+    scope.Fill(h.showMessageAndChat,
+               [&handlers](const std::string& from, const std::string& to, const std::string& title,
+                           const std::string& desc) { handlers.ShowMessageAndChat(from, to, title, desc); });
+    scope.Fill(h.loadMainMenu, [] {
         if (InGameManager::instance) InGameManager::instance->LoadMainMenu();
-    };
+    });
     // The in-match screens, looked up at call time: they may come and go with the scene.
-    h.showSocketMessage = [](const std::string& text) {
+    scope.Fill(h.showSocketMessage, [](const std::string& text) {
         InGameUiManager* ui = InGameUiManager::instance;
         if (!ui) return;
         // Showing an open kind again would close it: the open one gets the new text instead.
@@ -132,37 +125,42 @@ OnlineMatchHandlers* OnlineMatchHandlers::Install(Node& sceneRoot, MatchSocketFa
         InGameUiManager::ScreenValues values;
         values.text = text;
         ui->ShowScreen(InGameScreens::SocketMessage, values);
-    };
-    h.closeSocketMessage = [] {
+    });
+    scope.Fill(h.closeSocketMessage, [] {
         if (InGameUiManager::instance) InGameUiManager::instance->DestroyOldScreen(InGameScreens::SocketMessage);
-    };
-    h.showLoadingScreen = [] {
+    });
+    scope.Fill(h.showLoadingScreen, [] {
         InGameUiManager* ui = InGameUiManager::instance;
         if (ui && !ui->IsScreenActive(InGameScreens::LoadingScreen)) ui->ShowScreen(InGameScreens::LoadingScreen);
-    };
-    h.closeLoadingScreen = [] {
+    });
+    scope.Fill(h.closeLoadingScreen, [] {
         if (InGameUiManager::instance) InGameUiManager::instance->DestroyOldScreen(InGameScreens::LoadingScreen);
-    };
-    h.showMessage = [](const std::string& text, const std::string& button, SocketControllerHooks::Action onButton) {
-        if (InGameUiManager::instance) InGameUiManager::instance->ShowMessage(text, std::move(onButton), button);
-        else if (onButton) onButton();
-    };
-    h.showTwoButtonMessage = [](const std::string& text, const std::string& yes, const std::string& no,
-                                SocketControllerHooks::Action onYes, SocketControllerHooks::Action onNo) {
+    });
+    scope.Fill(h.showMessage,
+               [](const std::string& text, const std::string& button, SocketControllerHooks::Action onButton) {
+                   if (InGameUiManager::instance)
+                       InGameUiManager::instance->ShowMessage(text, std::move(onButton), button);
+                   else if (onButton)
+                       onButton();
+               });
+    scope.Fill(h.showTwoButtonMessage, [](const std::string& text, const std::string& yes, const std::string& no,
+                                          SocketControllerHooks::Action onYes, SocketControllerHooks::Action onNo) {
         if (InGameUiManager::instance)
             InGameUiManager::instance->ShowMessage(text, std::move(onYes), std::move(onNo), yes, no);
-        else if (onNo) onNo();
-    };
+        else if (onNo)
+            onNo();
+    });
 
     InGameManager::OnlineHooks& o = manager->online;
-    o.fetchUserData = [&handlers] { handlers.FetchUserData(); };
-    o.setGameRunning = [&link] { link.SetSocketState(SocketState::Game_Running); };
-    o.syncTokenPos = [&handlers] { handlers.SyncTokenPos(); };
-    o.leaveTable = [&link] { link.LeaveTable(); };
-    o.resetConnection = [&link] { link.ResetConnection(); };
-    o.hasLink = [] { return SocketController::instance != nullptr; };
-    o.sendTokenMoveEvent = [&link](const std::string& state, int tokenId) { link.SendTokenMoveEvent(state, tokenId); };
-    o.sendDiceRequest = [&link](int value) { link.SendDiceRequest(value); };
+    scope.Fill(o.fetchUserData, [&handlers] { handlers.FetchUserData(); });
+    scope.Fill(o.setGameRunning, [&link] { link.SetSocketState(SocketState::Game_Running); });
+    scope.Fill(o.syncTokenPos, [&handlers] { handlers.SyncTokenPos(); });
+    scope.Fill(o.leaveTable, [&link] { link.LeaveTable(); });
+    scope.Fill(o.resetConnection, [&link] { link.ResetConnection(); });
+    scope.Fill(o.hasLink, [] { return SocketController::instance != nullptr; });
+    scope.Fill(o.sendTokenMoveEvent,
+               [&link](const std::string& state, int tokenId) { link.SendTokenMoveEvent(state, tokenId); });
+    scope.Fill(o.sendDiceRequest, [&link](int value) { link.SendDiceRequest(value); });
 
     if (InGameUiManager* ui = InGameUiManager::instance) {
         ui->SetScreenKind(InGameScreens::SearchingScreen,

@@ -18,6 +18,7 @@
 #include "online/SendMessageData.h"
 #include "online/ServerEventData.h"
 #include "platform/Component.h"
+#include "platform/Hook.h"
 #include "session/SpriteHandle.h"
 
 namespace zentari {
@@ -102,6 +103,7 @@ private:
 
     std::set<std::string> pendingProfiles_;
     bool leavingOnTimeOut_ = false;
+    HookScope hookScope_;  // the session's or the link's entries this object filled
 };
 
 }  // namespace zentari

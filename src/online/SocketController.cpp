@@ -60,7 +60,7 @@ SocketController::SocketController(MatchSocketFactory factory) : factory_(std::m
     if (!session || session->GetMatchDetails().gameMode == GameMode::OFFLINE) return;
     live_ = true;
     instance = this;
-    session->hooks.onResumeGame = [this] { OnResumeGame(); };
+    hookScope_.Fill(session->hooks.onResumeGame, [this] { OnResumeGame(); });
 }
 
 SocketController::~SocketController() {
@@ -68,7 +68,7 @@ SocketController::~SocketController() {
     if (socketManager) socketManager->Close();
     socketManager.reset();
     if (instance == this) instance = nullptr;
-    if (live_ && GlobalGameManager::instance) GlobalGameManager::instance->hooks.onResumeGame = nullptr;
+    hookScope_.Clear();
 }
 
 void SocketController::Start() {

@@ -24,6 +24,7 @@
 #include "online/SocketResponse.h"
 #include "online/SocketState.h"
 #include "platform/Component.h"
+#include "platform/Hook.h"
 
 namespace zentari {
 
@@ -141,6 +142,7 @@ private:
     InvokeHandle firstConnectCheck_;
     std::string lastConnectError_;  // why the latest attempt failed, for the log
     RoutineHandle procedure_;
+    HookScope hookScope_;  // the session's or the link's entries this object filled
 };
 
 }  // namespace zentari

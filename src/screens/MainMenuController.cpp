@@ -90,20 +90,18 @@ MainMenuController::MainMenuController() {
     screens[Index(MainMenuScreens::Support)] = {"menu_support", Attach<SupportUiManager>};
 
     if (GlobalGameManager* session = GlobalGameManager::instance) {
-        session->hooks.showMessage = [this](const std::string& text, Action yes, Action no, const std::string& yesText,
-                                            const std::string& noText) {
+        hookScope_.Fill(session->hooks.showMessage, [this](const std::string& text, Action yes, Action no,
+                                                           const std::string& yesText, const std::string& noText) {
             ShowMessage(text, std::move(yes), std::move(no), yesText, noText);
-        };
-        session->hooks.showRegistrionSubScreen = [this](std::string_view screen) { ShowRegistrionSubScreen(screen); };
+        });
+        hookScope_.Fill(session->hooks.showRegistrionSubScreen,
+                        [this](std::string_view screen) { ShowRegistrionSubScreen(screen); });
     }
 }
 
 MainMenuController::~MainMenuController() {
     ReleaseFromLoop();
-    if (GlobalGameManager* session = GlobalGameManager::instance) {
-        session->hooks.showMessage = nullptr;
-        session->hooks.showRegistrionSubScreen = nullptr;
-    }
+    hookScope_.Clear();
     if (instance == this) instance = nullptr;
 }
 

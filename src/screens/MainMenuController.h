@@ -17,6 +17,7 @@
 
 #include "online/MatchSocket.h"
 #include "platform/Component.h"
+#include "platform/Hook.h"
 #include "screens/MainMenuScreens.h"
 
 namespace zentari {
@@ -125,6 +126,7 @@ private:
     std::array<Node*, SCREEN_LAYER_COUNT> screenLayers{};
     std::array<Action, MAIN_MENU_SCREEN_COUNT> backSteps_;
     InvokeHandle unlock_;
+    HookScope hookScope_;  // the session's or the link's entries this object filled
 };
 
 }  // namespace zentari

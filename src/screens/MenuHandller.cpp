@@ -46,16 +46,14 @@ std::string EncodeQueryValue(const std::string& text) {
 MenuHandller::MenuHandller() {
     instance = this;
     if (GlobalGameManager::instance) {
-        GlobalGameManager::instance->hooks.updateProfilePic = [this] { UpdateProfilePic(); };
+        hookScope_.Fill(GlobalGameManager::instance->hooks.updateProfilePic, [this] { UpdateProfilePic(); });
     }
 }
 
 MenuHandller::~MenuHandller() {
     ReleaseFromLoop();
-    if (instance == this) {
-        instance = nullptr;
-        if (GlobalGameManager::instance) GlobalGameManager::instance->hooks.updateProfilePic = nullptr;
-    }
+    hookScope_.Clear();
+    if (instance == this) instance = nullptr;
 }
 
 void MenuHandller::OnDestroy() {

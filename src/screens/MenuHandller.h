@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/Hook.h"
 
 namespace zentari {
 
@@ -43,6 +44,7 @@ private:
     void BindButtons(Node& node);
     void OpenLink(const std::string& url);
     static void DisableButton(Node* button);
+    HookScope hookScope_;  // the session's or the link's entries this object filled
 };
 
 }  // namespace zentari

@@ -1,10 +1,13 @@
 #pragma once
 // What the session asks of the scene-level objects that come and go (main-menu screen manager,
-// hub, Facebook handler, match link, match driver). Each object sets its entries when it is
-// created and clears them when it is destroyed; an empty entry means the object is absent.
+// hub, Facebook handler, match link, match driver). Each object fills its entries through a
+// HookScope when it is created; they empty when it is destroyed, unless a newer object has
+// filled them meanwhile. An empty entry means the object is absent.
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/Hook.h"
 
 namespace zentari {
 
@@ -13,18 +16,18 @@ struct SessionHooks {
 
     // Main-menu screen manager: a two-button message and the registration sub-screens
     // ("OTP_Verification", "OTP_Login", "Registration").
-    std::function<void(const std::string& message, Action yes, Action no, const std::string& yesText,
+    Hook<void(const std::string& message, Action yes, Action no, const std::string& yesText,
                        const std::string& noText)>
         showMessage;
-    std::function<void(std::string_view registrationScreen)> showRegistrionSubScreen;
+    Hook<void(std::string_view registrationScreen)> showRegistrionSubScreen;
     // Hub: redraw the player's picture after userProfileSprite changed.
-    Action updateProfilePic;
+    Hook<void()> updateProfilePic;
     // Facebook handler: sign out of the social network.
-    Action facebookLogOut;
+    Hook<void()> facebookLogOut;
     // Match link: the app came back from the background.
-    Action onResumeGame;
+    Hook<void()> onResumeGame;
     // Match driver: the app is quitting.
-    Action stopGame;
+    Hook<void()> stopGame;
 };
 
 }  // namespace zentari

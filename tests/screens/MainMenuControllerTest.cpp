@@ -242,6 +242,28 @@ TEST_F(MainMenuControllerTest, LoadInGameSceneShowsLoadingThenSwitchesScene) {
     EXPECT_EQ(MainMenuController::instance, nullptr) << "the menu goes with its scene";
 }
 
+// Menu, match and menu again within the second the replaced scene lives on: the first menu's
+// end must not take the session's prompts away from the second.
+TEST_F(MainMenuControllerTest, QuickReturnToTheMenuKeepsTheSessionPrompts) {
+    StartAtHub();
+    MainMenuController* first = menu();
+    session->LoadScene(GameScenes::InGame);
+    host.Advance(0.3);
+    session->LoadScene(GameScenes::MainMenu);
+    host.StepFrame();
+    ASSERT_NE(menu(), nullptr);
+    ASSERT_NE(menu(), first);
+    host.Advance(1.5);  // both replaced scenes are gone now
+    ASSERT_EQ(session->DyingSceneCount(), 0u);
+    ASSERT_NE(menu(), nullptr);
+
+    SignIn("100", /*verified=*/false);
+    EXPECT_FALSE(session->CheckUserVerification());
+    host.Advance(0.8);
+    EXPECT_TRUE(menu()->IsScreenActive(K::Message));
+    EXPECT_EQ(MessageText(), GlobalGameManager::VERIFY_MOBILE_MESSAGE);
+}
+
 }  // namespace
 }  // namespace zentari
 
