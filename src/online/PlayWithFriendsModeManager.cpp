@@ -37,15 +37,8 @@ PlayWithFriendsModeManager::PlayWithFriendsModeManager() { instance = this; }
 
 PlayWithFriendsModeManager::~PlayWithFriendsModeManager() {
     ReleaseFromLoop();
-    if (instance == this) {
-        instance = nullptr;
-        // Only this screen fills these two, so they are still ours.
-        if (SocketController* link = SocketController::instance) {
-            link->hooks.onRoomDataFound = nullptr;
-            link->hooks.isWaitingForConnection = nullptr;
-        }
-        if (InGameUiManager::instance) InGameUiManager::instance->onPrivateRoomBackKey = nullptr;
-    }
+    hookScope_.Clear();
+    if (instance == this) instance = nullptr;
 }
 
 bool PlayWithFriendsModeManager::IsCreator() const { return matchDetails && matchDetails->isRoomCreator; }
@@ -70,10 +63,11 @@ void PlayWithFriendsModeManager::Start() {
     GlobalGameManager* session = GlobalGameManager::instance;
     if (session) matchDetails = &session->GetMatchDetails();
     if (SocketController* link = SocketController::instance) {
-        link->hooks.onRoomDataFound = [this](const RoomDetailsData& data) { OnRoomDataFound(data); };
-        link->hooks.isWaitingForConnection = [this] { return creation_.IsRunning(); };
+        hookScope_.Fill(link->hooks.onRoomDataFound, [this](const RoomDetailsData& data) { OnRoomDataFound(data); });
+        hookScope_.Fill(link->hooks.isWaitingForConnection, [this] { return creation_.IsRunning(); });
     }
-    if (InGameUiManager* ui = InGameUiManager::instance) ui->onPrivateRoomBackKey = [this] { OnClickOnBackKey(); };
+    if (InGameUiManager* ui = InGameUiManager::instance)
+        hookScope_.Fill(ui->onPrivateRoomBackKey, [this] { OnClickOnBackKey(); });
     for (Node* page : screens)
         if (page) page->SetActive(false);
     if (IsCreator()) {

@@ -17,6 +17,7 @@
 #include "backend/RequestType.h"
 #include "online/RoomData.h"
 #include "platform/Component.h"
+#include "platform/Hook.h"
 
 namespace zentari {
 
@@ -94,6 +95,7 @@ private:
     bool bound_ = false;
     RoutineHandle creation_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    HookScope hookScope_;  // the link's and the in-match screens' entries this screen filled
 };
 
 }  // namespace zentari

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/Component.h"
+#include "platform/Hook.h"
 #include "screens/InGameScreens.h"
 #include "screens/MainMenuScreens.h"
 
@@ -117,7 +118,7 @@ public:
     std::string filledLifeSprite = "art/Seat/LifeFilled.png";
     bool isButtonLock = false;
     // The private-room manager's back-key step, set while that manager lives.
-    Action onPrivateRoomBackKey;
+    Hook<void()> onPrivateRoomBackKey;
 
     void Start() override;
     void OnDestroy() override;
