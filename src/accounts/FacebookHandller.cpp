@@ -31,6 +31,7 @@ FacebookHandller::FacebookHandller() {
 }
 
 FacebookHandller::~FacebookHandller() {
+    life_.End();
     hookScope_.Clear();
     if (instance == this) instance = nullptr;
 }
@@ -55,9 +56,7 @@ void FacebookHandller::Login() {
     }
     if (kit->IsLoggedIn()) return AskIdentity();
     if (!kit->IsInitialized()) return Initialise();
-    std::weak_ptr<int> alive = alive_;
-    kit->LogInWithReadPermissions({"email"}, [this, alive](const FacebookLoginResult& result) {
-        if (alive.expired()) return;
+    kit->LogInWithReadPermissions({"email"}, life_.Bind([this](const FacebookLoginResult& result) {
         FacebookKit* current = FacebookKit::instance;
         if (!current || !current->IsLoggedIn()) {
             if (!result.error.empty()) LogInfo(kTag, "sign-in failed: ", result.error);
@@ -65,7 +64,7 @@ void FacebookHandller::Login() {
         }
         AskIdentity();
         Initialise();
-    });
+    }));
 }
 
 void FacebookHandller::AskIdentity() {

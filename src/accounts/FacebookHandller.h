@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Hook.h"
+#include "platform/LifeScope.h"
 
 namespace zentari {
 
@@ -31,7 +32,7 @@ public:
 private:
     void Initialise();
     void AskIdentity();
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    LifeScope life_;  // the sign-in kit's replies to this handler
     HookScope hookScope_;  // the session's or the link's entries this object filled
 };
 

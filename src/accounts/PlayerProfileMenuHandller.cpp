@@ -28,7 +28,6 @@ std::string InputText(Node* field) { return field && field->input ? field->input
 PlayerProfileMenuHandller::PlayerProfileMenuHandller() { instance = this; }
 
 PlayerProfileMenuHandller::~PlayerProfileMenuHandller() {
-    ReleaseFromLoop();
     if (Menu()) Menu()->SetBackStep(MainMenuScreens::PlayerProfileMenu, {});
     if (instance == this) instance = nullptr;
 }

@@ -20,8 +20,6 @@ constexpr std::string_view kAvatarPrefix = "Avatar_";
 
 PlayerProfilleManager::PlayerProfilleManager() = default;
 
-PlayerProfilleManager::~PlayerProfilleManager() { ReleaseFromLoop(); }
-
 std::string PlayerProfilleManager::AvatarName(const Node& image) {
     const std::string& name = image.name;
     return name.rfind(kAvatarPrefix, 0) == 0 ? name.substr(kAvatarPrefix.size()) : std::string();

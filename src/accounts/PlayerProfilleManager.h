@@ -26,7 +26,6 @@ public:
     static constexpr float LEVEL_FILL_TIME = 1.0f;
 
     PlayerProfilleManager();
-    ~PlayerProfilleManager() override;
 
     void Start() override;
 

@@ -80,7 +80,6 @@ ProfileManager* ProfileManager::Create(Node& parent) {
 ProfileManager::ProfileManager() { instance = this; }
 
 ProfileManager::~ProfileManager() {
-    ReleaseFromLoop();
     if (instance == this) instance = nullptr;
 }
 

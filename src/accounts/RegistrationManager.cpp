@@ -125,10 +125,7 @@ bool RegistrationManager::OnlyOtpLogin() const {
 }
 
 RegistrationMenu::Action RegistrationManager::Guarded(std::function<void(RegistrationManager&)> action) {
-    std::weak_ptr<int> alive = alive_;
-    return [this, alive, action = std::move(action)] {
-        if (!alive.expired()) action(*this);
-    };
+    return Scoped([this, action = std::move(action)] { action(*this); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -498,14 +495,9 @@ void RegistrationManager::Send(RequestType type, const std::string& body, bool s
         OnServerResponseFound(type, "", true, std::string(WebServices::SERVER_NOT_REACHABLE));
         return;
     }
-    std::weak_ptr<int> alive = alive_;
     WebServices::instance->SendRequest(
-        type, body, true, true,
-        [this, alive](RequestType kind, const std::string& answer, bool show, const std::string& error) {
-            if (alive.expired()) {
-                LogInfo(kTag, RequestTypeName(kind), " answered after the sign-in screen closed");
-                return;
-            }
+        *this, type, body, true, true,
+        [this](RequestType kind, const std::string& answer, bool show, const std::string& error) {
             OnServerResponseFound(kind, answer, show, error);
         });
 }

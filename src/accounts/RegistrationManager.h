@@ -119,7 +119,6 @@ private:
 
     RegistrationMenu* menu_;
     PlayerPersonalDetails ownRecord_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zentari

@@ -1,5 +1,6 @@
 #include "backend/WebServices.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "backend/GameUrls.h"
@@ -35,6 +36,7 @@ struct APIRequests {
     HttpRequestId requestMethod = 0;  // transfer of the running attempt (0 = none)
     HttpClient* client = nullptr;     // that carries it
     InvokeHandle timerMethod;         // time-out of the running attempt, or the network re-check wait
+    LifeWatch ownerWatch;             // drops the request when its owner goes
     int retryCount = 0;
     int attempt = 0;                  // tells a late answer of an abandoned attempt from the live one
     WebServices::Callback callbackMethod;
@@ -63,6 +65,24 @@ struct WebServices::Impl : LoopOwner, std::enable_shared_from_this<WebServices::
         request.requestMethod = 0;
     }
 
+    // Takes the request out of the table with its timer and transfer stopped.
+    std::optional<APIRequests> Take(uint64_t serial) {
+        auto it = requests.find(serial);
+        if (it == requests.end()) return std::nullopt;
+        std::optional<APIRequests> request(std::move(it->second));
+        requests.erase(it);
+        request->timerMethod.Cancel();
+        AbandonTransfer(*request);
+        return request;
+    }
+
+    // The owner went: the request ends without its callback.
+    void Drop(uint64_t serial) {
+        if (auto request = Take(serial)) {
+            LogInfo(kTag, RequestTypeName(request->requestCode), ": dropped, its owner is gone");
+        }
+    }
+
     // Runs fn after the delay on the frame loop; without a loop, never.
     InvokeHandle After(double delay, std::function<void()> fn) {
         if (!FrameLoop::instance) {
@@ -74,14 +94,9 @@ struct WebServices::Impl : LoopOwner, std::enable_shared_from_this<WebServices::
 
     // Ends the request and runs its callback (after it left the table, so the callback may send).
     void Finish(uint64_t serial, const std::string& answer, const std::string& errorText) {
-        auto it = requests.find(serial);
-        if (it == requests.end()) return;
-        APIRequests request = std::move(it->second);
-        requests.erase(it);
-        request.timerMethod.Cancel();
-        AbandonTransfer(request);
-        if (request.callbackMethod) {
-            request.callbackMethod(request.requestCode, answer, request.isShowErrorMessage, errorText);
+        auto request = Take(serial);
+        if (request && request->callbackMethod) {
+            request->callbackMethod(request->requestCode, answer, request->isShowErrorMessage, errorText);
         }
     }
 
@@ -186,6 +201,35 @@ WebServices::~WebServices() {
     if (instance == this) instance = nullptr;
 }
 
+void WebServices::SendRequest(LoopOwner& owner, RequestType requestCode, const std::string& requestData,
+                              bool isShowErrorMessage, bool isRetry, Callback callback) {
+    SendRequest(owner.Life(), requestCode, requestData, isShowErrorMessage, isRetry, std::move(callback));
+}
+
+void WebServices::SendRequest(LifeScope& owner, RequestType requestCode, const std::string& requestData,
+                              bool isShowErrorMessage, bool isRetry, Callback callback) {
+    if (owner.Ended()) return;
+    const uint64_t serial = impl_->nextSerial;
+    SendRequest(requestCode, requestData, isShowErrorMessage, isRetry,
+                callback ? Callback(owner.Bind(std::move(callback))) : Callback{});
+    auto it = impl_->requests.find(serial);
+    if (it == impl_->requests.end()) return;  // already answered
+    std::weak_ptr<Impl> weak = impl_;
+    it->second.ownerWatch = owner.OnEnd([weak, serial] {
+        if (auto self = weak.lock()) self->Drop(serial);
+    });
+}
+
+Pending<WebAnswer> WebServices::Request(LoopOwner& owner, RequestType requestCode, const std::string& requestData,
+                                        bool isShowErrorMessage, bool isRetry) {
+    Pending<WebAnswer> pending;
+    SendRequest(owner, requestCode, requestData, isShowErrorMessage, isRetry,
+                [pending](RequestType kind, const std::string& answer, bool show, const std::string& error) {
+                    pending.Set(WebAnswer{kind, answer, show, error});
+                });
+    return pending;
+}
+
 void WebServices::SendRequest(RequestType requestCode, const std::string& requestData, bool isShowErrorMessage,
                               bool isRetry, Callback callback) {
     const uint64_t serial = impl_->nextSerial++;
@@ -241,6 +285,18 @@ void WebServices::DownloadImage(const std::string& imageUrl, const std::string& 
         if (!picture) LogInfo(kTag, "picture \"", imageName, "\" not received");
         callback(picture, imageName);
     });
+}
+
+void WebServices::DownloadImage(LoopOwner& owner, const std::string& imageUrl, const std::string& imageName,
+                                ImageCallback callback) {
+    if (owner.Life().Ended()) return;
+    DownloadImage(imageUrl, imageName, callback ? ImageCallback(owner.Scoped(std::move(callback))) : ImageCallback{});
+}
+
+Pending<ImagePtr> WebServices::Download(LoopOwner& owner, const std::string& imageUrl, const std::string& imageName) {
+    Pending<ImagePtr> pending;
+    DownloadImage(owner, imageUrl, imageName, [pending](ImagePtr image, const std::string&) { pending.Set(image); });
+    return pending;
 }
 
 float WebServices::GetAPIDelayTime(RequestType requestCode) {

@@ -10,10 +10,21 @@
 
 #include "backend/RequestType.h"
 #include "platform/Image.h"
+#include "platform/LifeScope.h"
+#include "platform/Routine.h"
 
 namespace zentari {
 
 class HttpClient;
+class LoopOwner;
+
+// A request's outcome as a routine receives it (see WebServices::Request).
+struct WebAnswer {
+    RequestType requestCode = RequestType::Registration;
+    std::string answer;
+    bool isShowErrorMessage = true;
+    std::string errorText;
+};
 
 class WebServices {
 public:
@@ -41,9 +52,23 @@ public:
 
     void SendRequest(RequestType requestCode, const std::string& requestData, bool isShowErrorMessage = true,
                      bool isRetry = true, Callback callback = {});
+    // The same for an owner: once the owner is gone the transfer is abandoned and the callback
+    // never runs.
+    void SendRequest(LoopOwner& owner, RequestType requestCode, const std::string& requestData,
+                     bool isShowErrorMessage = true, bool isRetry = true, Callback callback = {});
+    void SendRequest(LifeScope& owner, RequestType requestCode, const std::string& requestData,
+                     bool isShowErrorMessage = true, bool isRetry = true, Callback callback = {});
+    // For a routine of the owner:  const WebAnswer answer = co_await web.Request(*this, kind, body);
+    Pending<WebAnswer> Request(LoopOwner& owner, RequestType requestCode, const std::string& requestData,
+                               bool isShowErrorMessage = true, bool isRetry = true);
     // True when the device reports any network connection; the servers are not probed.
     bool IsInternetAvailable();
     void DownloadImage(const std::string& imageUrl, const std::string& imageName, ImageCallback callback);
+    // Dropped (the transfer abandoned) once the owner is gone.
+    void DownloadImage(LoopOwner& owner, const std::string& imageUrl, const std::string& imageName,
+                       ImageCallback callback);
+    // For a routine of the owner: the picture, null when none came.
+    Pending<ImagePtr> Download(LoopOwner& owner, const std::string& imageUrl, const std::string& imageName);
 
     // Seconds one attempt of the kind may take.
     static float GetAPIDelayTime(RequestType requestCode);

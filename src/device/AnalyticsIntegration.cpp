@@ -39,7 +39,6 @@ AnalyticsIntegration::AnalyticsIntegration() {
 }
 
 AnalyticsIntegration::~AnalyticsIntegration() {
-    ReleaseFromLoop();
     if (instance_ == this) instance_ = nullptr;
 }
 

@@ -41,7 +41,6 @@ bool IsSha256Hex(const std::string& text) {
 InstallAPK::InstallAPK() { instance = this; }
 
 InstallAPK::~InstallAPK() {
-    ReleaseFromLoop();
     if (transfer_ && HttpClient::instance) HttpClient::instance->Abandon(transfer_);
     if (instance == this) instance = nullptr;
 }

@@ -39,7 +39,6 @@ NativeFunctionalityIntegration::NativeFunctionalityIntegration() {
 }
 
 NativeFunctionalityIntegration::~NativeFunctionalityIntegration() {
-    ReleaseFromLoop();
     // The page belongs to the scene that opened it.
     DestroyWebView();
     if (_instance == this) _instance = nullptr;

@@ -45,7 +45,6 @@ AIManager::AIManager() {
 }
 
 AIManager::~AIManager() {
-    ReleaseFromLoop();
     if (instance == this) instance = nullptr;
 }
 

@@ -35,8 +35,6 @@ std::vector<std::string> PictureSet(const std::string& setName, int count) {
 }
 }  // namespace
 
-DiceScript::~DiceScript() { ReleaseFromLoop(); }
-
 void DiceScript::Init(PlayerScript& seat, std::function<void(DiceNumber)> handler, const std::string& colorName) {
     playerScript = &seat;
     onDiceAnimationEnd = std::move(handler);

@@ -15,7 +15,6 @@ class PlayerScript;
 
 class DiceScript : public Component {
 public:
-    ~DiceScript() override;
 
     std::vector<std::string> diceAnimationSprites;
     std::vector<std::string> diceNumberSprites;  // index = DiceNumber

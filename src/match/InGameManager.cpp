@@ -61,7 +61,6 @@ InGameManager::InGameManager() {
 }
 
 InGameManager::~InGameManager() {
-    ReleaseFromLoop();
     if (instance == this) instance = nullptr;
     targetPlayerForGift = nullptr;
     hookScope_.Clear();

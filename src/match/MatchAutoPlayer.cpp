@@ -18,8 +18,6 @@ namespace {
 constexpr int kThinkFrames = 6;
 }  // namespace
 
-MatchAutoPlayer::~MatchAutoPlayer() { ReleaseFromLoop(); }
-
 void MatchAutoPlayer::TapAt(const Node& node) {
     Host* host = Host::instance;
     if (!host) return;

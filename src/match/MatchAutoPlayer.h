@@ -16,7 +16,6 @@ class TokenScript;
 class MatchAutoPlayer : public Component {
 public:
     explicit MatchAutoPlayer(uint64_t seed = 1) : random_(seed) {}
-    ~MatchAutoPlayer() override;
 
     void Update(float dt) override;
 

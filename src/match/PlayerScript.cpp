@@ -42,7 +42,6 @@ void SetPicture(Node* node, const std::string& path) {
 }  // namespace
 
 PlayerScript::~PlayerScript() {
-    ReleaseFromLoop();
     if (InGameManager::targetPlayerForGift == this) InGameManager::targetPlayerForGift = nullptr;
 }
 

@@ -25,7 +25,6 @@ SoundManager::SoundManager() {
 }
 
 SoundManager::~SoundManager() {
-    ReleaseFromLoop();
     if (instance == this) instance = nullptr;
 }
 

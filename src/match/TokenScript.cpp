@@ -26,8 +26,6 @@ bool IsOffline() {
 }
 }  // namespace
 
-TokenScript::~TokenScript() { ReleaseFromLoop(); }
-
 void TokenScript::Init(PlayerScript& seat, const std::string& tokenPicture, int id, BoardColors /*color*/) {
     tokenId = id;
     parentPlayerScript = &seat;

@@ -21,8 +21,6 @@ public:
     static constexpr int END_POS = 57;
     static constexpr const char* TOKEN_TAG = "Tokens";
 
-    ~TokenScript() override;
-
     Node* tokenSprite = nullptr;               // the face, child "Token"
     Node* activeTokenEffectSprite = nullptr;   // child "ActiveTokenEffect" of the face
     bool tokenActiveJumpEffectAnimator = false;  // the jump of a movable token is playing

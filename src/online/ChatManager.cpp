@@ -11,8 +11,6 @@
 
 namespace zentari {
 
-ChatManager::~ChatManager() { ReleaseFromLoop(); }
-
 void ChatManager::Start() { Bind(); }
 
 void ChatManager::Bind() {

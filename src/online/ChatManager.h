@@ -20,8 +20,6 @@ public:
     // Longest line sent, in 16-bit units (what the match server counts); longer text is cut.
     static constexpr size_t MAX_MESSAGE_LENGTH = 80;
 
-    ~ChatManager() override;
-
     Node* inputField = nullptr;
 
     void Start() override;

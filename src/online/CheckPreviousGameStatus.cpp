@@ -27,7 +27,6 @@ CheckPreviousGameStatus::CheckPreviousGameStatus(MatchSocketFactory factory) : f
 }
 
 CheckPreviousGameStatus::~CheckPreviousGameStatus() {
-    ReleaseFromLoop();
     CloseConnection();
     if (instance == this) instance = nullptr;
 }

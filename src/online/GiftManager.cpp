@@ -10,8 +10,6 @@
 
 namespace zentari {
 
-GiftManager::~GiftManager() { ReleaseFromLoop(); }
-
 void GiftManager::Start() { Bind(); }
 
 void GiftManager::Bind() {

@@ -17,8 +17,6 @@ class GiftManager : public Component {
 public:
     static constexpr const char* TEMPLATE_NAME = "screen_gift";
 
-    ~GiftManager() override;
-
     void Start() override;
 
     void OnClickOnButton(const std::string& eventName);  // "back"

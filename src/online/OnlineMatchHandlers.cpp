@@ -83,7 +83,6 @@ std::string Positions(const PlayerObjectEntry& e) {
 OnlineMatchHandlers::OnlineMatchHandlers() { instance = this; }
 
 OnlineMatchHandlers::~OnlineMatchHandlers() {
-    ReleaseFromLoop();
     if (instance == this) instance = nullptr;
     hookScope_.Clear();
 }
@@ -471,44 +470,28 @@ Routine OnlineMatchHandlers::DownloadRoutine(std::string userId) {
         AddProfile(userId, SpriteHandle::Resource(std::string(GameConstant::DEFAULT_PROFILE_PICTURE)));
         co_return;
     }
-    // Shared with the callbacks, which may outlive this routine.
-    struct Answer {
-        bool done = false;
-        std::optional<std::string> progress;
-        bool imageDone = false;
-        ImagePtr image;
-    };
-    auto answer = std::make_shared<Answer>();
     UserIdData body;
     body.userId = userId;
-    web->SendRequest(RequestType::GetplayerProgressData, ToJson(body), false, true,
-                     [answer](RequestType, const std::string& text, bool showErrors, const std::string& error) {
-                         answer->done = true;
-                         if (text.empty() || !error.empty()) return;
-                         ServerAnswer reply = ServerAnswer::Read(text, showErrors, error);
-                         if (reply.popupText.empty() && reply.parsed &&
-                             JsonText(reply.json.value("success", JsonValue())).find('1') != std::string::npos &&
-                             reply.result.is_object() && reply.result.contains("playerProgress") &&
-                             !reply.result["playerProgress"].is_null())
-                             answer->progress = JsonText(reply.result["playerProgress"]);
-                     });
-    // The awaited predicate holds a plain pointer: the frame's own reference keeps it alive.
-    const Answer* pending = answer.get();
-    co_await Until([pending] { return pending->done; });
+    const WebAnswer reply = co_await web->Request(*this, RequestType::GetplayerProgressData, ToJson(body), false, true);
+    std::optional<std::string> progress;
+    if (!reply.answer.empty() && reply.errorText.empty()) {
+        ServerAnswer read = ServerAnswer::Read(reply.answer, reply.isShowErrorMessage, reply.errorText);
+        if (read.popupText.empty() && read.parsed &&
+            JsonText(read.json.value("success", JsonValue())).find('1') != std::string::npos &&
+            read.result.is_object() && read.result.contains("playerProgress") &&
+            !read.result["playerProgress"].is_null())
+            progress = JsonText(read.result["playerProgress"]);
+    }
     std::string socialId;
-    const std::string builtIn = BuiltInPictureFor(answer->progress, &socialId);
+    const std::string builtIn = BuiltInPictureFor(progress, &socialId);
     if (!builtIn.empty() || !WebServices::instance) {
         AddProfile(userId, SpriteHandle::Resource(builtIn.empty() ? std::string(GameConstant::DEFAULT_PROFILE_PICTURE)
                                                                   : builtIn));
         co_return;
     }
-    WebServices::instance->DownloadImage(GameConstant::FACEBOOK_GRAPH_URL() + "/" + socialId + "/picture?type=large",
-                                         "facebook", [answer](ImagePtr image, const std::string&) {
-                                             answer->imageDone = true;
-                                             answer->image = std::move(image);
-                                         });
-    co_await Until([pending] { return pending->imageDone; });
-    if (answer->image) AddProfile(userId, SpriteHandle::Picture(answer->image, "facebook"));
+    const ImagePtr image = co_await WebServices::instance->Download(
+        *this, GameConstant::FACEBOOK_GRAPH_URL() + "/" + socialId + "/picture?type=large", "facebook");
+    if (image) AddProfile(userId, SpriteHandle::Picture(image, "facebook"));
     else AddProfile(userId, SpriteHandle::Resource(std::string(GameConstant::DEFAULT_PROFILE_PICTURE)));
 }
 

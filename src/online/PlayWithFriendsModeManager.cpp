@@ -36,7 +36,6 @@ double NumberOf(const std::string& text) { return PlayerSelectionScript::Balance
 PlayWithFriendsModeManager::PlayWithFriendsModeManager() { instance = this; }
 
 PlayWithFriendsModeManager::~PlayWithFriendsModeManager() {
-    ReleaseFromLoop();
     hookScope_.Clear();
     if (instance == this) instance = nullptr;
 }

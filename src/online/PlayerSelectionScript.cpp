@@ -56,8 +56,6 @@ std::string TextOf(const JsonValue& object, const char* key) {
 
 PlayerSelectionScript::PlayerSelectionScript() = default;
 
-PlayerSelectionScript::~PlayerSelectionScript() { ReleaseFromLoop(); }
-
 float PlayerSelectionScript::WinningAmount(float entryFee, int players, float commission) {
     const float pot = entryFee * static_cast<float>(players);
     return pot - pot * commission / 100.0f;
@@ -155,12 +153,10 @@ void PlayerSelectionScript::SendCatalogueRequest() {
         OnServerResponseFound(RequestType::GetRoomDetails, "", true, std::string(WebServices::SERVER_NOT_REACHABLE));
         return;
     }
-    std::weak_ptr<int> alive = alive_;
+    // Dropped when the screen closes while the request runs.
     WebServices::instance->SendRequest(
-        RequestType::GetRoomDetails, "{}", true, true,
-        [this, alive](RequestType type, const std::string& answer, bool showErrors, const std::string& error) {
-            // The screen may have been closed while the request ran.
-            if (alive.expired()) return;
+        *this, RequestType::GetRoomDetails, "{}", true, true,
+        [this](RequestType type, const std::string& answer, bool showErrors, const std::string& error) {
             OnServerResponseFound(type, answer, showErrors, error);
         });
 }

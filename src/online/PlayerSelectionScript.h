@@ -18,7 +18,6 @@ struct MatchDetails;
 class PlayerSelectionScript : public Component {
 public:
     PlayerSelectionScript();
-    ~PlayerSelectionScript() override;
 
     void Start() override;
 
@@ -65,7 +64,6 @@ private:
     void ShowErrorAndReturn(const std::string& text);
     void SendCatalogueRequest();
 
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zentari

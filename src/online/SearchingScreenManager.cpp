@@ -41,7 +41,6 @@ std::string LocalUserId() {
 SearchingScreenManager::SearchingScreenManager() { instance = this; }
 
 SearchingScreenManager::~SearchingScreenManager() {
-    ReleaseFromLoop();
     if (instance == this) instance = nullptr;
 }
 

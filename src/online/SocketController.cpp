@@ -64,7 +64,6 @@ SocketController::SocketController(MatchSocketFactory factory) : factory_(std::m
 }
 
 SocketController::~SocketController() {
-    ReleaseFromLoop();
     if (socketManager) socketManager->Close();
     socketManager.reset();
     if (instance == this) instance = nullptr;

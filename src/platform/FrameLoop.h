@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/LifeScope.h"
 #include "platform/Routine.h"
 #include "platform/Tween.h"
 
@@ -157,8 +158,10 @@ private:
     TweenManager tweens_;
 };
 
-// Base of everything that owns routines and invokes (Node, Component). Its destructor ends them;
-// derived classes call ReleaseFromLoop() first thing in their own destructors.
+// Base of everything that owns routines and invokes (Node, Component). Releasing it from the loop
+// ends them and its life scope, so callbacks bound with Scoped() are dropped from then on. A node
+// releases itself and every component and node below it before it destroys any of them; other
+// owners call ReleaseFromLoop() first thing in their destructors. Nothing starts after release.
 class LoopOwner {
 public:
     LoopOwner() = default;
@@ -174,8 +177,21 @@ public:
     void CancelInvoke();  // all of this owner's invokes
     bool IsInvoking() const;
 
+    // Ends when this owner is released; see LifeScope.
+    LifeScope& Life() { return life_; }
+    const LifeScope& Life() const { return life_; }
+    // A copy of fn that does nothing once this owner is released.
+    template <class F>
+    auto Scoped(F fn) const {
+        return life_.Bind(std::move(fn));
+    }
+
 protected:
     void ReleaseFromLoop();
+
+private:
+    friend class Node;  // releases its components and children before destroying them
+    LifeScope life_;
 };
 
 }  // namespace zentari

@@ -124,10 +124,12 @@ public:
 
 private:
     void Attach(std::unique_ptr<Component> component, bool updates = true);
+    void ReleaseSubtree();
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool destroying_ = false;
+    bool subtreeReleased_ = false;
 };
 
 }  // namespace zentari

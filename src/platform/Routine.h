@@ -16,9 +16,14 @@
 // tweens of the current frame, Until(p) on the first frame where p() holds (at once when it already
 // does). Stopping a routine, or destroying its owner, destroys its coroutine frames (and those of
 // the routines it awaits) without resuming them.
+//
+// A value that arrives later (a request's answer, a downloaded picture) is a Pending<T>; a routine
+// waits for it in one line:   const WebAnswer answer = co_await web.Request(*this, kind, body);
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -47,6 +52,8 @@ struct RoutineTask {
 template <class T> inline constexpr bool kAlwaysFalse = false;
 
 struct RoutinePromise;
+template <class T>
+struct PendingAwaiter;
 
 struct TimeAwaiter {
     double seconds;
@@ -83,6 +90,22 @@ struct Until {
     explicit Until(F&& f) : predicate(std::forward<F>(f)) {
         static_assert(std::is_invocable_r_v<bool, F&>, "Until() takes a callable returning bool");
     }
+};
+
+// A value its producer sets later on the frame thread; copies share it. A routine that awaits it
+// resumes on the first frame after it is set (at once when it already is).
+template <class T>
+class Pending {
+public:
+    Pending() : slot_(std::make_shared<std::optional<T>>()) {}
+    void Set(T value) const { *slot_ = std::move(value); }
+    bool Ready() const { return slot_->has_value(); }
+    const std::optional<T>& Value() const { return *slot_; }
+
+private:
+    template <class U>
+    friend struct detail::PendingAwaiter;
+    std::shared_ptr<std::optional<T>> slot_;
 };
 
 class [[nodiscard("a Routine does nothing until it is started or awaited")]] Routine {
@@ -122,6 +145,16 @@ struct ChildAwaiter {
     void await_resume() const noexcept {}
 };
 
+template <class T>
+struct PendingAwaiter {
+    Pending<T> pending;
+    bool await_ready() const noexcept { return pending.Ready(); }
+    void await_suspend(std::coroutine_handle<RoutinePromise> h) {
+        UntilAwaiter{[slot = pending.slot_] { return slot->has_value(); }}.await_suspend(h);
+    }
+    T await_resume() { return std::move(**pending.slot_); }
+};
+
 struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
     std::coroutine_handle<> await_suspend(std::coroutine_handle<RoutinePromise> h) const noexcept;
@@ -144,10 +177,14 @@ struct RoutinePromise {
     UntilAwaiter await_transform(Until u) const { return {std::move(u.predicate)}; }
     ChildAwaiter await_transform(Routine&& r) const noexcept { return {std::move(r)}; }
     template <class T>
+    PendingAwaiter<T> await_transform(Pending<T> p) const {
+        return {std::move(p)};
+    }
+    template <class T>
     void await_transform(T&&) const {
         static_assert(kAlwaysFalse<T>,
-                      "a Routine can co_await only Wait(s), NextFrame(), EndOfFrame(), Until(pred) or "
-                      "another Routine passed by value (co_await Child() or co_await std::move(r))");
+                      "a Routine can co_await only Wait(s), NextFrame(), EndOfFrame(), Until(pred), a "
+                      "Pending<T> or another Routine passed by value (co_await Child() or co_await std::move(r))");
     }
 
     template <class T>

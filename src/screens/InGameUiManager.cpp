@@ -79,7 +79,6 @@ InGameUiManager::InGameUiManager() {
 }
 
 InGameUiManager::~InGameUiManager() {
-    ReleaseFromLoop();
     if (instance == this) instance = nullptr;
 }
 

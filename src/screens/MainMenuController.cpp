@@ -100,7 +100,6 @@ MainMenuController::MainMenuController() {
 }
 
 MainMenuController::~MainMenuController() {
-    ReleaseFromLoop();
     hookScope_.Clear();
     if (instance == this) instance = nullptr;
 }

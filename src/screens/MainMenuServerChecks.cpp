@@ -47,7 +47,6 @@ void QuitNow() {
 MainMenuServerChecks::MainMenuServerChecks() { instance = this; }
 
 MainMenuServerChecks::~MainMenuServerChecks() {
-    ReleaseFromLoop();
     if (instance == this) instance = nullptr;
 }
 

@@ -38,7 +38,6 @@ void ShowOk(const std::string& text) {
 MainMenuStartup::MainMenuStartup() { instance = this; }
 
 MainMenuStartup::~MainMenuStartup() {
-    ReleaseFromLoop();
     if (instance == this) instance = nullptr;
 }
 
@@ -106,14 +105,14 @@ void MainMenuStartup::DownloadUserProfilePicture() {
     }
     refreshHub();
     if (!WebServices::instance) return;
-    std::weak_ptr<int> alive = alive_;
+    // The session keeps the picture even when the menu has gone meanwhile.
     WebServices::instance->DownloadImage(
         GameConstant::FACEBOOK_GRAPH_URL() + "/" + account.socialId + "/picture?type=large", "facebook",
-        [alive, refreshHub](ImagePtr picture, const std::string& name) {
+        [alive = Life().Token(), refreshHub](ImagePtr picture, const std::string& name) {
             // No picture (no network, or an answer that is not one): the shown picture stays.
             if (!picture || !GlobalGameManager::instance) return;
             GlobalGameManager::instance->userProfileSprite = SpriteHandle::Picture(std::move(picture), name);
-            if (!alive.expired()) refreshHub();
+            if (alive) refreshHub();
         });
 }
 
@@ -136,14 +135,9 @@ void MainMenuStartup::Send(RequestType type, const std::string& body) {
         LogWarning(kTag, RequestTypeName(type), ": no request pipeline");
         return;
     }
-    std::weak_ptr<int> alive = alive_;
     WebServices::instance->SendRequest(
-        type, body, true, true,
-        [this, alive](RequestType kind, const std::string& answer, bool show, const std::string& error) {
-            if (alive.expired()) {
-                LogInfo(kTag, RequestTypeName(kind), " answered after the main menu closed");
-                return;
-            }
+        *this, type, body, true, true,
+        [this](RequestType kind, const std::string& answer, bool show, const std::string& error) {
             OnServerResponseFound(kind, answer, show, error);
         });
 }
@@ -207,13 +201,7 @@ void MainMenuStartup::OnLoginRefused(const std::string& reason) {
     MainMenuController* menu = Menu();
     if (!session || !menu) return;
     if (AccountUpdate::Contains(reason, "Device Id not matched")) {
-        std::weak_ptr<int> alive = alive_;
-        menu->ShowMessage(
-            std::string(MSG_TAKE_OVER),
-            [this, alive] {
-                if (!alive.expired()) SendDeviceUpdate();
-            },
-            [] {}, "Yes", "No");
+        menu->ShowMessage(std::string(MSG_TAKE_OVER), Scoped([this] { SendDeviceUpdate(); }), [] {}, "Yes", "No");
         return;
     }
     if (AccountUpdate::Contains(reason, "User Not Verified")) {
@@ -222,12 +210,11 @@ void MainMenuStartup::OnLoginRefused(const std::string& reason) {
         return;
     }
     if (AccountUpdate::Contains(reason, "User is blocked by admin")) {
-        std::weak_ptr<int> alive = alive_;
         menu->ShowMessage(
             reason + std::string(MSG_CONTACT_SUFFIX),
-            [this, alive] {
+            [this, alive = Life().Token()] {
                 if (DeviceServices::instance) DeviceServices::instance->OpenUrl(GameConstant::GAME_PORTAL_URL());
-                if (!alive.expired()) CloseApplication();
+                if (alive) CloseApplication();
             },
             "Contact Us");
         return;

@@ -77,7 +77,6 @@ private:
     void SendDeviceUpdate();
     void CloseApplication();
 
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     InvokeHandle networkWatch_;
 };
 

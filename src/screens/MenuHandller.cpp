@@ -51,7 +51,6 @@ MenuHandller::MenuHandller() {
 }
 
 MenuHandller::~MenuHandller() {
-    ReleaseFromLoop();
     hookScope_.Clear();
     if (instance == this) instance = nullptr;
 }

@@ -16,7 +16,6 @@ MessageScript* MessageScript::instance = nullptr;
 MessageScript::MessageScript() { instance = this; }
 
 MessageScript::~MessageScript() {
-    ReleaseFromLoop();
     if (instance == this) instance = nullptr;
 }
 

@@ -8,7 +8,6 @@ namespace zentari {
 
 class ModeSelectionScript : public Component {
 public:
-    ~ModeSelectionScript() override { ReleaseFromLoop(); }
 
     void Start() override;
     // "back": the hub; "classic" / "quick": the table choice in that mode.

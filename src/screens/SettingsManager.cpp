@@ -22,8 +22,6 @@ SettingsManager::SettingsManager(GameScenes scene) : currentScene(scene) {
     }
 }
 
-SettingsManager::~SettingsManager() { ReleaseFromLoop(); }
-
 void SettingsManager::Start() {
     if (GlobalGameManager::instance) settingsData = &GlobalGameManager::instance->GetSettingsData();
     musicImage = GetNode().Find("Panel/Music/Switch");

@@ -16,7 +16,6 @@ class Node;
 class SettingsManager : public Component {
 public:
     explicit SettingsManager(GameScenes scene = GameScenes::MainMenu);
-    ~SettingsManager() override;
 
     void Start() override;
     void OnClickOnButton(const std::string& eventName);

@@ -45,7 +45,6 @@ void ShowOk(const std::string& text) {
 }  // namespace
 
 SupportUiManager::SupportUiManager() = default;
-SupportUiManager::~SupportUiManager() { ReleaseFromLoop(); }
 
 void SupportUiManager::Start() {
     inputField = GetNode().Find("Panel/Feedback");

@@ -35,7 +35,6 @@ public:
     static constexpr long long FEEDBACK_STORED = 2;
 
     SupportUiManager();
-    ~SupportUiManager() override;
 
     void Start() override;
     void OnClickOnButton(const std::string& eventName);

@@ -12,7 +12,6 @@ TransitionEffect* TransitionEffect::instance = nullptr;
 TransitionEffect::TransitionEffect() { instance = this; }
 
 TransitionEffect::~TransitionEffect() {
-    ReleaseFromLoop();
     if (instance == this) instance = nullptr;
 }
 

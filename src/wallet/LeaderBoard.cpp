@@ -50,8 +50,6 @@ std::vector<LeaderBoardDetails> LeaderBoard::RowsOf(const JsonValue& result) {
 
 LeaderBoard::LeaderBoard() = default;
 
-LeaderBoard::~LeaderBoard() { ReleaseFromLoop(); }
-
 void LeaderBoard::Start() {
     Node& root = GetNode();
     leadreBoardContainer = root.Find("List/Content");

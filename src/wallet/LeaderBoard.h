@@ -35,7 +35,6 @@ public:
     static std::vector<LeaderBoardDetails> RowsOf(const JsonValue& result);
 
     LeaderBoard();
-    ~LeaderBoard() override;
 
     void Start() override;
     void OnClickOnButton(const std::string& eventName);

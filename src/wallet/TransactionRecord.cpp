@@ -73,8 +73,6 @@ TransactionRecord::RowTexts TransactionRecord::RowOf(const JsonValue& entry) {
 
 TransactionRecord::TransactionRecord() = default;
 
-TransactionRecord::~TransactionRecord() { ReleaseFromLoop(); }
-
 void TransactionRecord::Start() {
     Node& root = GetNode();
     historyContainer = root.Find("List/Content");

@@ -48,7 +48,6 @@ public:
     static std::string DateText(const std::string& transactionDate);
 
     TransactionRecord();
-    ~TransactionRecord() override;
 
     void Start() override;
 

@@ -93,7 +93,6 @@ std::optional<long long> SuccessNumber(const ServerAnswer& reply) {
 WalletManager::WalletManager() { instance = this; }
 
 WalletManager::~WalletManager() {
-    ReleaseFromLoop();
     if (Menu()) Menu()->SetBackStep(MainMenuScreens::Wallet, {});
     // The payment page never outlives the wallet.
     if (auto* device = NativeFunctionalityIntegration::SharedInstance()) device->CloseWebView();

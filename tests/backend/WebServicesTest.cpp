@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "backend/GameUrls.h"
+#include "platform/Component.h"
 #include "platform/ImageCodec.h"
 #include "platform/Json.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/Node.h"
 #include "platform/Reachability.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/net/http/ScriptedHttpClient.h"
@@ -372,6 +374,65 @@ TEST_F(DownloadImageTest, EveryCallDownloadsAgain) {
     Download("http://127.0.0.1:3015/pic.png", "facebook");
     Download("http://127.0.0.1:3015/pic.png", "facebook");
     EXPECT_EQ(http_.sent().size(), 2u);
+}
+
+}  // namespace
+}  // namespace zentari
+
+namespace zentari {
+namespace {
+
+// A screen that asks: its requests end with it.
+class Asker : public Component {};
+
+TEST_F(WebServicesTest, OwnersEndAbandonsTheTransferAndDropsTheCallback) {
+    Node root("root");
+    Asker& owner = root.CreateChild("screen").AddComponent<Asker>();
+    web_.SendRequest(owner, RequestType::GetRoomDetails, "{}", true, true, Record());
+    ASSERT_EQ(http_.sent().size(), 1u);
+    const HttpRequestId id = http_.Last()->id;
+    root.Child(0)->Destroy();
+    host_.StepFrame();  // the screen goes at the end of the frame
+    EXPECT_TRUE(http_.Find(id)->abandoned);
+    EXPECT_EQ(web_.PendingRequests(), 0u);
+    EXPECT_FALSE(http_.Reply(id, 200, R"({"status":1})"));
+    host_.Advance(25);  // no time-out, no retry
+    EXPECT_EQ(http_.sent().size(), 1u);
+    EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(WebServicesTest, OwnedRequestAnswersLikeAnyOtherWhileTheOwnerLives) {
+    Node root("root");
+    Asker& owner = root.CreateChild("screen").AddComponent<Asker>();
+    web_.SendRequest(owner, RequestType::GetRoomDetails, "{}", false, true, Record());
+    ASSERT_TRUE(http_.Reply(http_.Last()->id, 200, "done"));
+    host_.StepFrame();
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].answer, "done");
+    EXPECT_FALSE(calls_[0].isShowErrorMessage);
+}
+
+// A routine that asks and waits in one line.
+class Waiter : public Component {
+public:
+    std::optional<WebAnswer> got;
+    Routine Ask() {
+        got = co_await WebServices::instance->Request(*this, RequestType::Login, R"({"a":1})");
+    }
+};
+
+TEST_F(WebServicesTest, RoutineAwaitsTheAnswerInOneLine) {
+    Node root("root");
+    Waiter& waiter = root.CreateChild("w").AddComponent<Waiter>();
+    waiter.StartRoutine(waiter.Ask());
+    host_.StepFrame();
+    EXPECT_FALSE(waiter.got);
+    ASSERT_TRUE(http_.Reply(http_.Last()->id, 500, "x"));
+    host_.StepFrame();
+    host_.StepFrame();
+    ASSERT_TRUE(waiter.got);
+    EXPECT_EQ(waiter.got->requestCode, RequestType::Login);
+    EXPECT_EQ(waiter.got->errorText, "500 Internal Server Error");
 }
 
 }  // namespace

@@ -357,6 +357,7 @@ RoutineHandle LoopOwner::StartRoutine(Routine routine) {
         LogWarning("FrameLoop", "StartRoutine without a frame loop; routine dropped");
         return {};
     }
+    if (life_.Ended()) return {};
     return FrameLoop::instance->StartRoutine(static_cast<const void*>(this), std::move(routine));
 }
 
@@ -365,12 +366,12 @@ void LoopOwner::StopAllRoutines() {
 }
 
 InvokeHandle LoopOwner::Invoke(std::function<void()> fn, double delay) {
-    if (!FrameLoop::instance) return {};
+    if (!FrameLoop::instance || life_.Ended()) return {};
     return FrameLoop::instance->Invoke(static_cast<const void*>(this), std::move(fn), delay);
 }
 
 InvokeHandle LoopOwner::InvokeRepeating(std::function<void()> fn, double first, double period) {
-    if (!FrameLoop::instance) return {};
+    if (!FrameLoop::instance || life_.Ended()) return {};
     return FrameLoop::instance->InvokeRepeating(static_cast<const void*>(this), std::move(fn), first, period);
 }
 
@@ -383,6 +384,7 @@ bool LoopOwner::IsInvoking() const {
 }
 
 void LoopOwner::ReleaseFromLoop() {
+    life_.End();
     if (FrameLoop::instance) FrameLoop::instance->ReleaseOwner(static_cast<const void*>(this));
 }
 

@@ -12,8 +12,9 @@ namespace zentari {
 Node::Node(std::string nodeName) : name(std::move(nodeName)) {}
 
 Node::~Node() {
-    // Routines, invokes and tweens first: nothing of this node may run once its teardown begins.
-    ReleaseFromLoop();
+    // Nothing of this subtree may run once its teardown begins: every node and component below is
+    // released from the loop (routines, invokes, scoped callbacks) before any of them is destroyed.
+    ReleaseSubtree();
     if (FrameLoop::instance) {
         FrameLoop::instance->Tweens().KillNode(this, false);
         if (destroying_) FrameLoop::instance->ForgetNode(*this);
@@ -25,6 +26,14 @@ Node::~Node() {
     auto kids = std::move(children_);
     for (auto& k : kids) k->parent_ = nullptr;
     while (!kids.empty()) kids.pop_back();
+}
+
+void Node::ReleaseSubtree() {
+    if (subtreeReleased_) return;
+    subtreeReleased_ = true;
+    ReleaseFromLoop();
+    for (auto& c : components_) c->ReleaseFromLoop();
+    for (auto& k : children_) k->ReleaseSubtree();
 }
 
 Node& Node::AddChild(std::unique_ptr<Node> child) {
