@@ -1,6 +1,7 @@
 #pragma once
 // How sign-in answers change the account record. Shared by the sign-in screens and the headless
 // sign-in, so both read a server answer the same way.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,13 +28,32 @@ struct AccountUpdate {
     // untouched) when the answer names no user id.
     static bool ApplySignUp(PlayerPersonalDetails& record, const ServerAnswer& reply);
 
-    // An accepted login: user id, verified, kyc, name (else the user id), both wallets (else
-    // "000"), common members. False (record untouched) when the answer names no user id.
-    static bool ApplyLogin(PlayerPersonalDetails& record, const ServerAnswer& reply);
+    // What a "Login" answer is, read by ReadLogin for every caller (sign-in screens, headless
+    // sign-in, background login, wallet and in-match balance refresh).
+    enum class LoginAnswer {
+        Accepted,  // "status" is the number 1 and every stored member passed its check: applied
+        Refused,   // "status" is not 1: the reason (reply.Reason()) is the caller's to act on
+        Unusable,  // accepted, but a member is missing, of the wrong kind or out of range:
+                   // the record is untouched and the caller treats it as no answer
+    };
+    // The account's name when the answer carries none: a fresh sign-in shows the user id, a
+    // refresh of the signed-in account keeps the name it has.
+    enum class AbsentName { UserId, Keep };
 
-    // A refresh of the signed-in account (wallet, redeem): kyc, name when given, both wallets
-    // (else "000"), common members. The user id and isMobileVerified are left to the caller.
-    static void ApplyRefresh(PlayerPersonalDetails& record, const ServerAnswer& reply);
+    // "status" is the JSON number 1.
+    static bool IsLoginAccepted(const ServerAnswer& reply);
+
+    // Checks the members the client stores: userId a non-empty text (at most 64 characters) or
+    // a whole number from 0 to 2^53; userName, emailId, socialId, mobile, referalCode and
+    // kycStatus text (mobile also a whole number) of at most 256 characters; mainWallet,
+    // winWallet and availableBalance decimal text or a finite number below 10^12. Absent or
+    // null members pass. The first failure's description, or nullopt.
+    static std::optional<std::string> CheckLogin(const ServerAnswer& reply);
+
+    // The one place a login answer reaches the account: user id, verified, kyc, name, both
+    // wallets (else "000"), common members. why (when given) gets the reason of Unusable.
+    static LoginAnswer ReadLogin(PlayerPersonalDetails& record, const ServerAnswer& reply, AbsentName absentName,
+                                 std::string* why = nullptr);
 
     // An accepted device take-over: user id, name, common members. False without a user id.
     static bool ApplyDeviceUpdate(PlayerPersonalDetails& record, const ServerAnswer& reply);

@@ -126,11 +126,16 @@ struct HeadlessSignIn::Flow : std::enable_shared_from_this<Flow> {
     }
 
     void OnLogin(const ServerAnswer& reply) {
-        auto status = reply.json.find("status");
-        if (status != reply.json.end() && status->is_number() && status->get<double>() == 1.0) {
-            if (!AccountUpdate::ApplyLogin(*Record(), reply)) return Finish(false, "login answer without a user id");
-            Save();
-            return Finish(true, reply.message);
+        std::string why;
+        switch (AccountUpdate::ReadLogin(*Record(), reply, AccountUpdate::AbsentName::UserId, &why)) {
+            case AccountUpdate::LoginAnswer::Accepted:
+                Save();
+                return Finish(true, reply.message);
+            case AccountUpdate::LoginAnswer::Unusable:
+                LogWarning(kTag, "login answer not used: ", why);
+                return Finish(false, std::string(ServerAnswer::NO_RESPONSE_TEXT));
+            case AccountUpdate::LoginAnswer::Refused:
+                break;
         }
         const std::string& reason = reply.Reason();
         if (AccountUpdate::Contains(reason, "Device Id not matched")) {

@@ -56,13 +56,6 @@ bool SuccessIsOne(const ServerAnswer& reply) {
     return value == 1;
 }
 
-// "status" is the number 1.
-bool StatusIsOne(const ServerAnswer& reply) {
-    auto it = reply.json.find("status");
-    if (it == reply.json.end() || !it->is_number()) return false;
-    return it->get<double>() == 1.0;
-}
-
 // The "success" member's text contains a 1.
 bool SuccessTextHasOne(const ServerAnswer& reply) {
     auto it = reply.json.find("success");
@@ -607,13 +600,16 @@ void RegistrationManager::OnSignUpAnswer(RequestType type, const ServerAnswer& r
 
 void RegistrationManager::OnLoginAnswer(const ServerAnswer& reply) {
     PlayerPersonalDetails& record = Record();
-    if (StatusIsOne(reply)) {
-        if (AccountUpdate::ResultUserId(reply).empty()) {
-            LogWarning(kTag, "login accepted without a user id: answer not used");
-            return;
-        }
+    PlayerPersonalDetails signedIn = record;
+    std::string why;
+    const auto read = AccountUpdate::ReadLogin(signedIn, reply, AccountUpdate::AbsentName::UserId, &why);
+    if (read == AccountUpdate::LoginAnswer::Unusable) {
+        LogWarning(kTag, "login answer not used: ", why);
+        return ShowOk(std::string(ServerAnswer::NO_RESPONSE_TEXT));
+    }
+    if (read == AccountUpdate::LoginAnswer::Accepted) {
         if (menu_) menu_->DestroyRegistrationScreen();
-        AccountUpdate::ApplyLogin(record, reply);
+        record = std::move(signedIn);
         if (menu_) menu_->ShowHub();
         Save();
         if (menu_) {

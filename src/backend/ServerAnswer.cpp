@@ -60,12 +60,15 @@ ServerAnswer ServerAnswer::Read(const std::string& answer, bool isShowErrorMessa
         reply.result = data->is_array() ? (data->empty() ? JsonValue() : (*data)[0]) : *data;
     }
 
-    if (auto it = json.find("message"); it != json.end() && !it->is_null()) {
+    // Reasons are shown to the player: text, or a number as its digits; an array, object or
+    // bool is no reason and never shown as raw JSON.
+    const auto isReason = [](const JsonValue& v) { return v.is_string() || v.is_number(); };
+    if (auto it = json.find("message"); it != json.end() && isReason(*it)) {
         reply.message = JsonText(*it);
-    } else if (auto msg = json.find("msg"); msg != json.end() && !msg->is_null()) {
+    } else if (auto msg = json.find("msg"); msg != json.end() && isReason(*msg)) {
         reply.message = JsonText(*msg);
     }
-    if (auto it = json.find("response"); it != json.end() && !it->is_null()) {
+    if (auto it = json.find("response"); it != json.end() && isReason(*it)) {
         reply.response = JsonText(*it);
         reply.hasResponse = true;
     }

@@ -544,21 +544,25 @@ void OnlineMatchHandlers::OnServerResponseFound(const std::string& answer, bool 
         if (InGameUiManager::instance) InGameUiManager::instance->ShowMessage(reply.popupText, {}, "OK");
         return;
     }
-    if (answer.empty() || !errorText.empty() || !reply.success || !reply.result.is_object()) {
-        LogInfo(kTag, "balance refresh refused: ", reply.Reason());
+    if (answer.empty() || !errorText.empty()) {
+        LogInfo(kTag, "balance refresh failed: ", errorText);
         return;
     }
     PlayerPersonalDetails record = session->GetPlayerPersonalDetails();
-    const std::string userId = reply.ResultText("userId");
-    if (!userId.empty()) record.userId = userId;
-    AccountUpdate::ApplyKycStatus(record, reply);
-    const std::string main = reply.ResultText("mainWallet");
-    const std::string win = reply.ResultText("winWallet");
-    record.mainWallet = main.empty() ? "000" : main;
-    record.winWallet = win.empty() ? "000" : win;
-    if (const std::string name = reply.ResultText("userName"); !name.empty()) record.userName = name;
-    AccountUpdate::ApplyCommon(record, reply);
-    if (!userId.empty()) session->SetUserId(userId);
+    std::string why;
+    const auto read = AccountUpdate::ReadLogin(record, reply, AccountUpdate::AbsentName::Keep, &why);
+    if (read == AccountUpdate::LoginAnswer::Refused) {
+        LogInfo(kTag, "balance refresh refused: ", reply.Reason());
+        return;
+    }
+    if (read == AccountUpdate::LoginAnswer::Unusable) {
+        LogWarning(kTag, "balance answer not used: ", why);
+        if (InGameUiManager::instance) {
+            InGameUiManager::instance->ShowMessage(std::string(ServerAnswer::NO_RESPONSE_TEXT), {}, "OK");
+        }
+        return;
+    }
+    session->SetUserId(record.userId);
     session->SetPlayerPersonalDetails(record);
     Note("balance main=" + record.mainWallet + " win=" + record.winWallet + " coins=" + record.coins);
 }

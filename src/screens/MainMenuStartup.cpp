@@ -24,11 +24,6 @@ constexpr const char* kTag = "MainMenuStartup";
 
 MainMenuController* Menu() { return MainMenuController::instance; }
 
-bool StatusIsOne(const ServerAnswer& reply) {
-    auto it = reply.json.find("status");
-    return it != reply.json.end() && it->is_number() && it->get<double>() == 1.0;
-}
-
 void ShowOk(const std::string& text) {
     if (Menu()) Menu()->ShowMessage(text, [] {}, "OK");
     else LogInfo(kTag, text);
@@ -166,22 +161,15 @@ void MainMenuStartup::OnLoginAnswer(const std::string& answer, const std::string
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;
 
-    if (StatusIsOne(reply)) {
-        PlayerPersonalDetails& record = session->GetPlayerPersonalDetails();
-        // An acceptance without a user id would sign the player out; keep the stored account.
-        if (AccountUpdate::ResultUserId(reply).empty()) {
-            LogWarning(kTag, "background login accepted without a user id: account kept");
-        } else {
-            // The device take-over's update (id, name kept when absent, common members) plus
-            // what a login adds.
-            AccountUpdate::ApplyDeviceUpdate(record, reply);
-            record.isMobileVerified = true;
-            AccountUpdate::ApplyKycStatus(record, reply);
-            const std::string mainWallet = reply.ResultText("mainWallet");
-            record.mainWallet = mainWallet.empty() ? "000" : mainWallet;
-            const std::string winWallet = reply.ResultText("winWallet");
-            record.winWallet = winWallet.empty() ? "000" : winWallet;
-        }
+    std::string why;
+    const auto read = AccountUpdate::ReadLogin(session->GetPlayerPersonalDetails(), reply,
+                                               AccountUpdate::AbsentName::Keep, &why);
+    if (read == AccountUpdate::LoginAnswer::Unusable) {
+        // The stored account stays as it was.
+        LogWarning(kTag, "background login answer not used: ", why);
+        return ShowOk(std::string(ServerAnswer::NO_RESPONSE_TEXT));
+    }
+    if (read == AccountUpdate::LoginAnswer::Accepted) {
         if (isUpdateCoinsOnly) {
             if (loginSuccessCallBackMethod) loginSuccessCallBackMethod();
         } else if (Menu()) {

@@ -465,10 +465,15 @@ void WalletManager::OnWithdrawAnswer(const std::string& answer) {
 void WalletManager::OnLoginAnswer(const std::string& answer) {
     GlobalGameManager* session = GlobalGameManager::instance;
     const ServerAnswer reply = ServerAnswer::Read(answer, false, "");
-    if (!session || !StatusIsOne(reply)) return;
+    if (!session) return;
     PlayerPersonalDetails record = session->GetPlayerPersonalDetails();
-    record.isMobileVerified = true;
-    AccountUpdate::ApplyRefresh(record, reply);
+    std::string why;
+    const auto read = AccountUpdate::ReadLogin(record, reply, AccountUpdate::AbsentName::Keep, &why);
+    if (read == AccountUpdate::LoginAnswer::Refused) return;
+    if (read == AccountUpdate::LoginAnswer::Unusable) {
+        LogWarning(kTag, "balance answer not used: ", why);
+        return ShowOk(std::string(MSG_NO_RESPONSE), BackToHub);
+    }
     session->SetPlayerPersonalDetails(record);
     ShowScreen(GetActiveScreen());
 }

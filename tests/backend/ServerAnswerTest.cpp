@@ -85,6 +85,11 @@ TEST(ServerAnswerTest, ReasonPrefersResponseThenMessageThenMsg) {
         {R"({"status":0,"message":"m","response":"r"})", "r"},
         {R"({"status":0,"message":404})", "404"},
         {R"({"status":0})", ""},
+        // Not text: no reason, never raw JSON.
+        {R"({"status":0,"message":[]})", ""},
+        {R"({"status":0,"message":{"a":1},"msg":"from msg"})", "from msg"},
+        {R"({"status":0,"message":"m","response":["r"]})", "m"},
+        {R"({"status":0,"response":true})", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);

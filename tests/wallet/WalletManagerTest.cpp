@@ -190,8 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Minimum withdrawable amount is 100, you dont have sufficient balance to withdraw"},
                       BalanceCase{"Unknown", "000", "Withdrawable Amount : 0",
                                   "Minimum withdrawable amount is 100, you dont have sufficient balance to withdraw"},
-                      BalanceCase{"NotANumber", "n/a", "Withdrawable Amount : 0",
-                                  "Minimum withdrawable amount is 100, you dont have sufficient balance to withdraw"}),
+                      // An answer with a balance that is no amount is not used: the last one stays.
+                      BalanceCase{"NotANumber", "n/a", "Withdrawable Amount : 250",
+                                  "You can withdraw minimum of 100 and maximum 250"}),
     [](const ::testing::TestParamInfo<BalanceCase>& info) { return info.param.name; });
 
 TEST_F(WalletTest, SwitchesActAsARadioPairAndTheUpiEntryFollows) {
