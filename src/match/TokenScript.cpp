@@ -17,7 +17,7 @@ namespace zentari {
 
 namespace {
 constexpr const char* kTag = "Token";
-// One board unit of the original camera (half-height 5 units over 960 reference pixels).
+// Reference pixels per board unit: distances and speeds of the movement tables are in board units.
 constexpr float kBoardUnit = 192.0f;
 constexpr int kCaptureLayer = 1000;
 

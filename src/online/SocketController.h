@@ -97,7 +97,7 @@ public:
     // The current connection object (null before Connect and after a reset).
     MatchSocket* Socket() const { return socketManager.get(); }
     bool IsConnected() const { return socketManager && socketManager->IsConnected(); }
-    bool IsPreocedureRunning() const { return isPreocedureRunning; }
+    bool IsReconnecting() const { return isPreocedureRunning; }
     bool ArePumpsRunning() const { return responsePump_.IsPending() || requestPump_.IsPending(); }
     // Connections opened so far (each ReConnect makes one).
     int ConnectionsOpened() const { return connectionsOpened_; }
@@ -127,7 +127,7 @@ private:
     MatchSocketFactory factory_;
     std::unique_ptr<MatchSocket> socketManager;
     SocketState socketState = SocketState::NONE;
-    bool isPreocedureRunning = false;
+    bool isPreocedureRunning = false;  // name as given, misspelling included
     bool live_ = false;
     int connectionsOpened_ = 0;
     // Events dropped on arrival since the last warning, by kind; reported once the flood is over.

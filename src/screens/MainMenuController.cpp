@@ -47,7 +47,7 @@ bool ValidKind(MainMenuScreens kind) { return Index(kind) >= 0 && Index(kind) < 
 
 MainMenuController::MainMenuController() {
     instance = this;
-    for (auto& spec : screens) spec.templateName = std::string(PLACEHOLDER_TEMPLATE);
+    for (auto& kindSetup : screens) kindSetup.templateName = std::string(PLACEHOLDER_TEMPLATE);
     screens[Index(MainMenuScreens::Splash)] = {"menu_splash", {}};
     screens[Index(MainMenuScreens::MainMenu)] = {"menu_hub", [](Node& screen, const ScreenValues&) {
                                                       screen.AddComponent<MenuHandller>();
@@ -104,10 +104,10 @@ MainMenuController::~MainMenuController() {
     if (instance == this) instance = nullptr;
 }
 
-void MainMenuController::SetScreenKind(MainMenuScreens kind, ScreenKind spec) {
+void MainMenuController::SetScreenKind(MainMenuScreens kind, ScreenKind kindSetup) {
     if (!ValidKind(kind)) return;
-    if (spec.templateName.empty()) spec.templateName = std::string(PLACEHOLDER_TEMPLATE);
-    screens[Index(kind)] = std::move(spec);
+    if (kindSetup.templateName.empty()) kindSetup.templateName = std::string(PLACEHOLDER_TEMPLATE);
+    screens[Index(kind)] = std::move(kindSetup);
 }
 
 const MainMenuController::ScreenKind& MainMenuController::GetScreenKind(MainMenuScreens kind) const {
@@ -227,11 +227,11 @@ void MainMenuController::CreateScreen(MainMenuScreens kind, const ScreenValues& 
     Node* layer = GetLayer(GetScreenLayer(kind));
     if (!layer || !Host::instance) return;
     Templates& templates = Host::instance->GetTemplates();
-    const ScreenKind& spec = screens[Index(kind)];
-    TemplateResult made = templates.Instantiate(spec.templateName, *layer);
-    bool plain = spec.templateName == PLACEHOLDER_TEMPLATE;
+    const ScreenKind& setup = screens[Index(kind)];
+    TemplateResult made = templates.Instantiate(setup.templateName, *layer);
+    bool plain = setup.templateName == PLACEHOLDER_TEMPLATE;
     if (!made && !plain) {
-        LogError(kTag, "screen template ", spec.templateName, ": ", made.error);
+        LogError(kTag, "screen template ", setup.templateName, ": ", made.error);
         made = templates.Instantiate(std::string(PLACEHOLDER_TEMPLATE), *layer);
         plain = true;
     }
@@ -257,7 +257,7 @@ void MainMenuController::CreateScreen(MainMenuScreens kind, const ScreenValues& 
         }
     }
     // A binder expects its own template; a plain stand-in gets none.
-    if (spec.bind && (!plain || spec.templateName == PLACEHOLDER_TEMPLATE)) spec.bind(screen, values);
+    if (setup.bind && (!plain || setup.templateName == PLACEHOLDER_TEMPLATE)) setup.bind(screen, values);
     script.ToggleScreen(true);
 }
 

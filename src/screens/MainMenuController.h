@@ -57,7 +57,7 @@ public:
     ~MainMenuController() override;
 
     // Replaces how a kind is made (another screen's owner installs its own template and component).
-    void SetScreenKind(MainMenuScreens kind, ScreenKind spec);
+    void SetScreenKind(MainMenuScreens kind, ScreenKind kindSetup);
     const ScreenKind& GetScreenKind(MainMenuScreens kind) const;
 
     void ShowScreen(MainMenuScreens kind, ScreenValues values = {});

@@ -218,7 +218,7 @@ TEST_F(SocketControllerTest, LostConnectionIsRetriedWithFreshConnectionsAtOneFou
     calls.clear();
     hub.Current()->ServerDisconnect();
     host.Advance(0.2);  // the pump hands over the DISCONNECT
-    EXPECT_TRUE(link->IsPreocedureRunning());
+    EXPECT_TRUE(link->IsReconnecting());
     EXPECT_EQ(link->GetSocketState(), SocketState::ReConnecting);
     EXPECT_TRUE(Called("showSocketMessage:ReConnecting"));
     const size_t before = hub.createdAt.size();
@@ -232,7 +232,7 @@ TEST_F(SocketControllerTest, LostConnectionIsRetriedWithFreshConnectionsAtOneFou
     for (int s = 1; s <= 28; s += 3) expected.push_back(s);
     ASSERT_EQ(opened.size(), expected.size());
     for (size_t i = 0; i < opened.size(); ++i) EXPECT_NEAR(opened[i], expected[i], 2 * FRAME) << i;
-    EXPECT_FALSE(link->IsPreocedureRunning());
+    EXPECT_FALSE(link->IsReconnecting());
     EXPECT_EQ(CountOf("showSocketMessage:ReConnecting"), 1);
     EXPECT_TRUE(Called("closeSocketMessage"));
     EXPECT_TRUE(Called("twoButton:ReConnect Attempt failed, please check your network connection[Retry|Cancel]"));
@@ -241,12 +241,12 @@ TEST_F(SocketControllerTest, LostConnectionIsRetriedWithFreshConnectionsAtOneFou
     ASSERT_TRUE(yesAction);
     const int made = hub.created;
     yesAction();
-    EXPECT_TRUE(link->IsPreocedureRunning());
+    EXPECT_TRUE(link->IsReconnecting());
     host.Advance(29);
-    EXPECT_TRUE(link->IsPreocedureRunning());
+    EXPECT_TRUE(link->IsReconnecting());
     EXPECT_EQ(hub.created - made, 11);
     host.Advance(1.5);
-    EXPECT_FALSE(link->IsPreocedureRunning());
+    EXPECT_FALSE(link->IsReconnecting());
     ASSERT_TRUE(noAction);
     noAction();
     EXPECT_TRUE(Called("loadMainMenu"));
@@ -259,7 +259,7 @@ TEST_F(SocketControllerTest, ReconnectedLinkRejoinsAndResumesOnThePlayerList) {
     link->SetSocketState(SocketState::Game_Running);
     hub.Current()->ServerDisconnect();
     host.Advance(2.5);
-    ASSERT_TRUE(link->IsPreocedureRunning());
+    ASSERT_TRUE(link->IsReconnecting());
     hub.emits.clear();
     calls.clear();
     hub.Current()->ServerConnect();
@@ -267,7 +267,7 @@ TEST_F(SocketControllerTest, ReconnectedLinkRejoinsAndResumesOnThePlayerList) {
     EXPECT_EQ(LastEmit("userReconnect"), R"({"userId":"u1","tableId":"T1","playerType":"Real"})");
     EXPECT_EQ(link->GetSocketState(), SocketState::ReConnecting);
     host.Advance(1.0);
-    EXPECT_FALSE(link->IsPreocedureRunning());  // it saw the open connection and stopped
+    EXPECT_FALSE(link->IsReconnecting());  // it saw the open connection and stopped
     hub.Current()->ServerEvent("userReconnectMsg", R"([{"message":"Reconnect Success"}])");
     hub.Current()->ServerEvent("playerObject", PLAYERS_RUNNING);
     host.Advance(0.5);
@@ -280,11 +280,11 @@ TEST_F(SocketControllerTest, NoNetworkWhilePlayingIsHandledAsALostConnection) {
     ConnectNow();
     network = false;
     host.Advance(3);  // not running yet: the check leaves the link alone
-    EXPECT_FALSE(link->IsPreocedureRunning());
+    EXPECT_FALSE(link->IsReconnecting());
     EXPECT_TRUE(hub.Current()->IsConnected());
     link->SetSocketState(SocketState::Game_Running);
     const double t = host.Loop().Time();
-    ASSERT_TRUE(host.PumpUntil([&] { return link->IsPreocedureRunning(); }, 3));
+    ASSERT_TRUE(host.PumpUntil([&] { return link->IsReconnecting(); }, 3));
     EXPECT_LE(host.Loop().Time() - t, GameConstant::NETWORK_CHECK_DELAY + SocketController::RESPONSE_READ_DELAY + 2 * FRAME);
     EXPECT_EQ(link->GetSocketState(), SocketState::ReConnecting);
 }
@@ -314,12 +314,12 @@ TEST_F(SocketControllerTest, ResetClearsTheResumeFlagAndStopsAReconnectInProgres
     ConnectNow();
     hub.Current()->ServerDisconnect();
     host.Advance(0.5);
-    ASSERT_TRUE(link->IsPreocedureRunning());
+    ASSERT_TRUE(link->IsReconnecting());
     link->ResetConnection();
     const int made = hub.created;
     host.Advance(10);
     EXPECT_EQ(hub.created, made);
-    EXPECT_FALSE(link->IsPreocedureRunning());
+    EXPECT_FALSE(link->IsReconnecting());
     EXPECT_FALSE(session->isPreviousMatchTableFound);
 }
 

@@ -151,7 +151,7 @@ TEST_F(LinkDevServerTest, LostNetworkReconnectsToTheRunningTable) {
     StartLink();
     ASSERT_TRUE(PumpUntil([&] { return started; }, 30));
     network = false;
-    ASSERT_TRUE(PumpUntil([&] { return link->IsPreocedureRunning(); }, 10));
+    ASSERT_TRUE(PumpUntil([&] { return link->IsReconnecting(); }, 10));
     network = true;
     const size_t seen = players.size();
     ASSERT_TRUE(PumpUntil(
