@@ -413,9 +413,9 @@ int RunAutoplay(const AppOptions& options) {
             Print("result match=" + std::to_string(m) + " stuck leaving");
             return false;
         }
-        // The main menu's background login refreshes the balances; give it a few seconds.
+        // The main menu's background login refreshes the balances; a busy machine may take a while.
         const PlayerPersonalDetails old = session->GetPlayerPersonalDetails();
-        const double settle = host.Loop().Time() + 10.0;
+        const double settle = host.Loop().Time() + 40.0;
         pump.Until([&] {
             const PlayerPersonalDetails& now = session->GetPlayerPersonalDetails();
             return host.Loop().Time() >= settle || now.coins != old.coins || now.winWallet != old.winWallet;
