@@ -44,11 +44,20 @@ struct HttpRequest {
     std::shared_ptr<HttpProgress> progress;
 };
 
+// What a failed transfer says (HttpResponse::error): sentences a player understands. The
+// technical cause goes to the log.
+inline constexpr std::string_view HTTP_UNREACHABLE = "The server cannot be reached. Check your connection and try again.";
+inline constexpr std::string_view HTTP_CONNECTION_LOST = "The connection to the server was lost. Try again.";
+inline constexpr std::string_view HTTP_TIMED_OUT = "The server took too long to answer. Try again.";
+inline constexpr std::string_view HTTP_NOT_SECURE = "A secure connection to the server could not be made.";
+inline constexpr std::string_view HTTP_TOO_LARGE = "The server's answer was too large.";
+inline constexpr std::string_view HTTP_FAILED = "The request could not be completed. Try again.";
+
 struct HttpResponse {
     int status = 0;      // HTTP status; 0 when no answer arrived
     std::string reason;  // reason phrase sent by the server (may be empty, e.g. over HTTP/2)
     std::string body;
-    std::string error;   // network-level failure; empty when an answer arrived
+    std::string error;   // network-level failure (one of the HTTP_ texts); empty when an answer arrived
     // Header lines of the (last) answer, names in lower case, in the order received.
     std::vector<std::pair<std::string, std::string>> headers = {};
 

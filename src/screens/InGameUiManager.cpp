@@ -330,10 +330,20 @@ void InGameUiManager::OnClickOnButton(const std::string& eventName) {
             },
             [] {}, "Yes", "No");
     } else if (eventName == "back") {
-        ShowMessage(std::string(EXIT_MESSAGE), [] { LeaveMatch(); }, [] {}, "Yes", "No");
+        const MatchDetails* match = GlobalGameManager::instance ? &GlobalGameManager::instance->GetMatchDetails() : nullptr;
+        ShowMessage(ExitQuestion(match), [] { LeaveMatch(); }, [] {}, "Yes", "No");
     } else if (eventName == "settings") {
         ShowScreen(InGameScreens::Settings);
     }
+}
+
+std::string InGameUiManager::ExitQuestion(const MatchDetails* match) {
+    std::string text(EXIT_MESSAGE);
+    if (!match || match->gameMode == GameMode::OFFLINE) return text;
+    const std::string& fee = match->entryAmount;
+    // "0", "0.00" or nothing: a free table costs nothing to leave.
+    if (fee.find_first_of("123456789") == std::string::npos) return text;
+    return text + "\nYou will lose your entry fee of " + fee + ".";
 }
 
 void InGameUiManager::LeaveMatch() {

@@ -21,6 +21,8 @@
 
 namespace zentari {
 
+struct MatchDetails;
+
 class Node;
 
 class InGameUiManager : public Component {
@@ -54,6 +56,9 @@ public:
     static constexpr std::string_view PLAIN_TEMPLATE = "screen_plain";
     static constexpr std::string_view LEAVE_ROOM_MESSAGE = "Do you want to leave this game ?";
     static constexpr std::string_view EXIT_MESSAGE = "Are you sure you wants to exit?";
+    // The leave question of a match: in a match with an entry fee, a second line says what
+    // leaving costs.
+    static std::string ExitQuestion(const MatchDetails* match);
     // Drawing layers of the overlay, above everything on the board.
     static constexpr int COVER_DRAW_LAYER = 20;
     static constexpr int FIRST_SCREEN_DRAW_LAYER = 21;

@@ -9,6 +9,7 @@
 #include "screens/BackButtonHandller.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuServerChecks.h"
+#include "screens/SocialRewards.h"
 #include "screens/MainMenuStartup.h"
 
 namespace zentari {
@@ -32,6 +33,7 @@ MainMenuScene::MainMenuScene(std::function<void(MainMenuController&)> configure)
     auto& controller = root_->AddComponent<MainMenuController>();
     root_->AddComponent<MainMenuStartup>();
     root_->AddComponent<MainMenuServerChecks>();
+    root_->AddComponent<SocialRewards>();
     // The update panel draws over every screen.
     root_->CreateChild("InstallAPK").AddComponent<InstallAPK>();
     root_->AddComponent<SoundManager>();

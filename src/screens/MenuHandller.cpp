@@ -11,6 +11,7 @@
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
 #include "screens/MenuScreenKit.h"
+#include "screens/SocialRewards.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 
@@ -194,14 +195,20 @@ void MenuHandller::OnClickOnButton(const std::string& eventName) {
                  EncodeQueryValue("My User id " + session->GetPlayerPersonalDetails().userId));
     } else if (eventName == "fbLike") {
         OpenLink(GameConstant::FACEBOOK_PAGE());
+        // The reward request follows 6 s later.
+        if (SocialRewards::instance) SocialRewards::instance->updatefacebookLike();
         DisableButton(facebooklikebutton);
         session->isfacebookbuttonclicked = true;
     } else if (eventName == "twitterfollow") {
         OpenLink(GameConstant::TWITTER_PAGE());
+        // The reward request follows 6 s later.
+        if (SocialRewards::instance) SocialRewards::instance->updatetwitterLike();
         DisableButton(twitterlikebutton);
         session->isTwitterbuttonClicked = true;
     } else if (eventName == "youtubeview") {
         OpenLink(GameConstant::YOUTUBE_URL());
+        // The reward request follows 6 s later.
+        if (SocialRewards::instance) SocialRewards::instance->updateyoutubeView();
         DisableButton(youtubelikebutton);
         session->isyoutubebuttonclicked = true;
     }

@@ -8,6 +8,7 @@
 #include "screens/InGameUiFixture.h"
 #include "match/SoundManager.h"
 #include "screens/MessageScript.h"
+#include "session/MatchDetails.h"
 
 namespace zentari {
 namespace {
@@ -155,6 +156,31 @@ TEST_F(InGameUiManagerTest, TwoBackPressesWithinTheLockOpenOneMessage) {
     ASSERT_NE(MessageScript::instance, nullptr);
     EXPECT_EQ(MessageScript::instance->DescText(), "Are you sure you wants to exit?");
     EXPECT_EQ(host.Sounds().CountOf("Click"), 2u);  // the click sounds even while locked
+}
+
+// Leaving an online match asked only the question and then silently cost the entry fee.
+TEST(ExitQuestion, SaysWhatLeavingCosts) {
+    struct Case {
+        const char* name;
+        GameMode mode;
+        const char* fee;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"practice", GameMode::OFFLINE, "0", "Are you sure you wants to exit?"},
+        {"online table", GameMode::ONLINE, "10.00",
+         "Are you sure you wants to exit?\nYou will lose your entry fee of 10.00."},
+        {"private room", GameMode::PlAY_WITH_FRIENDS, "5", "Are you sure you wants to exit?\nYou will lose your entry fee of 5."},
+        {"free table", GameMode::ONLINE, "0.00", "Are you sure you wants to exit?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchDetails match;
+        match.gameMode = c.mode;
+        match.entryAmount = c.fee;
+        EXPECT_EQ(InGameUiManager::ExitQuestion(&match), c.expected);
+    }
+    EXPECT_EQ(InGameUiManager::ExitQuestion(nullptr), "Are you sure you wants to exit?");
 }
 
 TEST_F(InGameUiManagerTest, ExitQuestionYesLeavesTheMatch) {

@@ -221,6 +221,36 @@ TEST_F(CurlHttpClientTest, RefusedConnectionIsANetworkFailure) {
     EXPECT_TRUE(outcome.response->NetworkFailed());
 }
 
+// A failure reads as a sentence for the player, not the HTTP library's own text
+// ("Failed to connect to 127.0.0.1 port 1 after 0 ms: Couldn't connect to server").
+TEST_F(CurlHttpClientTest, FailuresAreWordedForThePlayer) {
+    struct Case {
+        const char* name;
+        HttpRequest request;
+        std::string_view error;
+    };
+    HttpRequest refused;
+    refused.url = "http://127.0.0.1:1/nothing";
+    HttpRequest stalled = Get("/stall");
+    stalled.timeoutSeconds = 0.3f;
+    HttpRequest otherScheme;
+    otherScheme.url = "file:///etc/hostname";
+    const Case cases[] = {
+        {"refused", refused, HTTP_UNREACHABLE},
+        {"dropped", Get("/drop"), HTTP_CONNECTION_LOST},
+        {"stalled", stalled, HTTP_TIMED_OUT},
+        {"other scheme", otherScheme, HTTP_FAILED},
+    };
+    CurlHttpClient client;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome outcome;
+        Send(client, c.request, outcome);
+        ASSERT_TRUE(PumpUntil([&] { return outcome.calls > 0; }));
+        EXPECT_EQ(outcome.response->error, c.error);
+    }
+}
+
 TEST_F(CurlHttpClientTest, OversizedAnswerIsRefused) {
     CurlHttpClient client;
     for (const char* path : {"/big", "/bigchunked"}) {
@@ -230,7 +260,7 @@ TEST_F(CurlHttpClientTest, OversizedAnswerIsRefused) {
         Outcome outcome;
         Send(client, request, outcome);
         ASSERT_TRUE(PumpUntil([&] { return outcome.calls > 0; }));
-        EXPECT_EQ(outcome.response->error, "Response too large");
+        EXPECT_EQ(outcome.response->error, HTTP_TOO_LARGE);
         EXPECT_EQ(outcome.response->body, "");
     }
     HttpRequest roomy = Get("/big");

@@ -17,7 +17,28 @@ namespace zentari {
 
 namespace {
 constexpr const char* kTag = "http";
-constexpr std::string_view kTooLarge = "Response too large";
+
+// The player's sentence for a failed transfer.
+std::string_view FailureText(CURLcode result) {
+    switch (result) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_URL_MALFORMAT: return HTTP_UNREACHABLE;
+        case CURLE_OPERATION_TIMEDOUT: return HTTP_TIMED_OUT;
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE: return HTTP_CONNECTION_LOST;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE: return HTTP_NOT_SECURE;
+        case CURLE_FILESIZE_EXCEEDED: return HTTP_TOO_LARGE;
+        default: return HTTP_FAILED;
+    }
+}
 // Header lines kept of one answer; a server sending more gets the rest ignored.
 constexpr size_t kMaxHeaders = 100;
 
@@ -47,6 +68,7 @@ struct CurlHttpClient::Transfer {
     curl_slist* headers = nullptr;
     HttpResponse response;
     bool tooLarge = false;
+    std::string detail;  // the technical cause of a failure, for the log
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -156,9 +178,11 @@ struct CurlHttpClient::Transfer {
         response.reason.clear();
         response.headers.clear();
         if (tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-            response.error = std::string(kTooLarge);
+            response.error = std::string(HTTP_TOO_LARGE);
+            detail = "answer larger than the limit";
         } else {
-            response.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(result));
+            response.error = std::string(FailureText(result));
+            detail = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(result));
         }
     }
 };
@@ -202,7 +226,8 @@ HttpRequestId CurlHttpClient::Start(HttpRequest request, Completion completion) 
     } else {
         // No engine: fail on the next frame like any other network failure.
         HttpResponse failed;
-        failed.error = "HTTP client not available";
+        LogWarning(kTag, "no transfer engine: request not sent");
+        failed.error = std::string(HTTP_FAILED);
         std::weak_ptr<Shared> weak = shared_;
         MainThreadQueue::Post([weak, id, failed] {
             auto shared = weak.lock();
@@ -274,7 +299,8 @@ void CurlHttpClient::Run() {
             if (std::find(cancelling.begin(), cancelling.end(), id) != cancelling.end()) continue;
             if (!transfer->Configure(shared.caBundle) || curl_multi_add_handle(shared.multi, transfer->easy) != CURLM_OK) {
                 HttpResponse failed;
-                failed.error = "cannot start the transfer";
+                LogWarning(kTag, "cannot start the transfer");
+                failed.error = std::string(HTTP_FAILED);
                 deliver(id, std::move(failed));
                 continue;
             }
@@ -301,7 +327,7 @@ void CurlHttpClient::Run() {
             if (it == active.end()) continue;
             transfer->Finish(result);
             if (!transfer->response.error.empty()) {
-                LogWarning(kTag, "transfer failed: ", transfer->response.error);
+                LogWarning(kTag, "transfer failed: ", transfer->detail);
             }
             deliver(transfer->id, std::move(transfer->response));
             active.erase(it);

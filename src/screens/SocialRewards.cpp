@@ -1,0 +1,90 @@
+#include "screens/SocialRewards.h"
+
+#include <charconv>
+
+#include "backend/ServerAnswer.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "screens/MenuScreenKit.h"
+#include "session/GlobalGameManager.h"
+
+namespace zentari {
+
+SocialRewards* SocialRewards::instance = nullptr;
+
+namespace {
+constexpr const char* kTag = "SocialRewards";
+
+bool IsRewardKind(RequestType type) {
+    return type == RequestType::updatefacebooklikes || type == RequestType::updatetwitterlikes ||
+           type == RequestType::updateyoutubeview;
+}
+}  // namespace
+
+SocialRewards::SocialRewards() { instance = this; }
+
+SocialRewards::~SocialRewards() {
+    ReleaseFromLoop();
+    if (instance == this) instance = nullptr;
+}
+
+std::string_view SocialRewards::RewardToast(RequestType type) {
+    switch (type) {
+        case RequestType::updatefacebooklikes: return "You got 1 Rs for facebookLike";
+        case RequestType::updatetwitterlikes: return "You got 1 Rs for twitterFollow";
+        case RequestType::updateyoutubeview: return "You got 1 Rs youtube like";
+        default: return "";
+    }
+}
+
+std::string SocialRewards::RequestBody() {
+    UpdateFacebookData body;
+    if (GlobalGameManager* session = GlobalGameManager::instance) {
+        body.userId = session->GetPlayerPersonalDetails().userId;
+        body.userMobileNo = session->GetPlayerPersonalDetails().mobileNo;
+    }
+    return ToJson(body);
+}
+
+std::string SocialRewards::AddOneCoin(const std::string& coins) {
+    long long value = 0;
+    const auto result = std::from_chars(coins.data(), coins.data() + coins.size(), value);
+    if (coins.empty() || result.ec != std::errc() || result.ptr != coins.data() + coins.size()) return coins;
+    return std::to_string(value + 1);
+}
+
+void SocialRewards::Claim(RequestType type) {
+    if (!IsRewardKind(type) || !asked_.insert(type).second) return;
+    Invoke(
+        [this, type] {
+            MenuScreenKit::Send(alive_, type, RequestBody(),
+                                [this](RequestType kind, const std::string& answer, bool show, const std::string& error) {
+                                    OnServerResponseFound(kind, answer, show, error);
+                                });
+        },
+        REWARD_REQUEST_DELAY);
+}
+
+void SocialRewards::OnServerResponseFound(RequestType type, const std::string& answer, bool /*isShowErrorMessage*/,
+                                          const std::string& errorText) {
+    // These requests fail silently.
+    if (!IsRewardKind(type) || !errorText.empty() || answer.empty()) return;
+    const std::optional<JsonValue> parsed = ParseJson(answer);
+    if (!parsed || !parsed->is_object()) return;
+    auto status = parsed->find("status");
+    if (status == parsed->end() || !status->is_number() || status->get<double>() != 1.0) return;
+    auto result = parsed->find("result");
+    if (result == parsed->end() || !result->is_array() || result->empty() || !(*result)[0].is_string() ||
+        (*result)[0].get<std::string>() != "done")
+        return;
+    // An answer that comes again pays nothing more.
+    if (!paid_.insert(type).second) return;
+    MenuScreenKit::ShowToast(std::string(RewardToast(type)));
+    if (GlobalGameManager* session = GlobalGameManager::instance) {
+        PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
+        account.coins = AddOneCoin(account.coins);
+    }
+    LogInfo(kTag, RequestTypeName(type), ": reward granted");
+}
+
+}  // namespace zentari
