@@ -14,6 +14,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kMaxStep = 0.25;   // a stall (window drag, breakpoint) is not replayed as one huge step
 constexpr double kMaxIdleWait = 5.0; // one idle wait; events end it at once
+constexpr double kToastFade = 0.15;  // a toast fades in and out over this long
 }  // namespace
 
 SdlHost::SdlHost(const SdlHostOptions& options) : Host(options.host), options_(options) {
@@ -160,11 +161,27 @@ void SdlHost::PollEvents() {
 double SdlHost::IdleSeconds() {
     // Input, a tween or a caret to blink: draw the next frame at once.
     if (hadInput_ || Loop().Tweens().Count() > 0 || GetInput().Focused() != nullptr) return 0;
-    return Loop().NextWakeTime() - Loop().Time();
+    double idle = Loop().NextWakeTime() - Loop().Time();
+    // A toast fading needs every frame; a toast standing still only its fade-out and its end.
+    if (auto toast = GetToasts().Current()) {
+        const double now = Loop().Time();
+        if (now < toast->shownAt + kToastFade || now >= toast->endsAt - kToastFade) return 0;
+        idle = std::min(idle, toast->endsAt - kToastFade - now);
+    }
+    return idle;
+}
+
+void SdlHost::DrawScene() {
+    drawer_->Draw(GetScene(), GetViewport(), Loop().Time());
+    if (auto toast = GetToasts().Current()) {
+        const double now = Loop().Time();
+        const double fade = std::min({1.0, (now - toast->shownAt) / kToastFade, (toast->endsAt - now) / kToastFade});
+        drawer_->DrawToast(toast->text, static_cast<float>(std::max(0.0, fade)), GetViewport());
+    }
 }
 
 void SdlHost::RenderFrame() {
-    drawer_->Draw(GetScene(), GetViewport(), Loop().Time());
+    DrawScene();
     SDL_RenderPresent(renderer_);
     MarkFirstFrame();
     // The platform keyboard follows the focused field.
@@ -236,7 +253,7 @@ std::optional<std::string> SdlHost::Screenshot(const std::string& pngPath, int f
     for (int i = 0; i < frames && !QuitRequested(); ++i) {
         PollEvents();
         RunFrame(kFrame);
-        drawer_->Draw(GetScene(), GetViewport(), Loop().Time());
+        DrawScene();
         MarkFirstFrame();
         if (i + 1 < frames) SDL_RenderPresent(renderer_);
     }

@@ -46,6 +46,7 @@ private:
     void HandleEvent(const SDL_Event& event);
     void UpdateScreenSize();
     Vec2 WindowToOutput(float x, float y) const;
+    void DrawScene();  // the scene, then the toast over it
     void RenderFrame();
     void MarkFirstFrame();
     void WaitIdle(double seconds);

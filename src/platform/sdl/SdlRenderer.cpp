@@ -51,6 +51,7 @@ SdlRenderer::~SdlRenderer() {
         if (texture) SDL_DestroyTexture(texture);
     for (auto& [key, entry] : images_) SDL_DestroyTexture(entry.texture);
     for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
+    if (toastPanel_) SDL_DestroyTexture(toastPanel_);
 }
 
 void SdlRenderer::LoadSliceMargins() {
@@ -369,6 +370,115 @@ void SdlRenderer::Draw(const Scene& scene, const Viewport& viewport, double time
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     Evict();
+}
+
+namespace {
+constexpr int kPanelSide = 64;     // the panel picture, nine-sliced
+constexpr int kPanelRadius = 24;
+constexpr int kToastMaxLines = 3;
+constexpr float kToastFontSizes[] = {40, 34, 30};  // reference pixels, largest first
+constexpr float kToastMaxWidth = 920;
+constexpr float kToastPadX = 40, kToastPadY = 26;
+constexpr float kToastBottom = 230;  // panel bottom above the reference area's bottom
+
+constexpr const char* kEllipsis = "\xE2\x80\xA6";
+
+// The largest cut at or before `pos` that does not split a UTF-8 character.
+size_t Utf8Boundary(const std::string& text, size_t pos) {
+    while (pos > 0 && pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) --pos;
+    return pos;
+}
+}  // namespace
+
+SDL_Texture* SdlRenderer::ToastPanel() {
+    if (toastPanel_) return toastPanel_;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPanelSide, kPanelSide, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) return nullptr;
+    // A white rounded square with soft edges; the toast's colour comes from the colour mod.
+    auto* pixels = static_cast<uint32_t*>(surface->pixels);
+    const float r = kPanelRadius;
+    for (int y = 0; y < kPanelSide; ++y) {
+        for (int x = 0; x < kPanelSide; ++x) {
+            const float cx = std::clamp(x + 0.5f, r, kPanelSide - r);
+            const float cy = std::clamp(y + 0.5f, r, kPanelSide - r);
+            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            const float coverage = std::clamp(r - d + 0.5f, 0.0f, 1.0f);
+            const uint32_t a = static_cast<uint32_t>(coverage * 255.0f + 0.5f);
+            pixels[y * (surface->pitch / 4) + x] = SDL_MapRGBA(surface->format, 255, 255, 255, static_cast<Uint8>(a));
+        }
+    }
+    toastPanel_ = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (toastPanel_) SDL_SetTextureBlendMode(toastPanel_, SDL_BLENDMODE_BLEND);
+    return toastPanel_;
+}
+
+const SdlRenderer::ToastFit& SdlRenderer::FitToast(const std::string& text, float scale) {
+    if (toastFit_.text == text && toastFit_.scale == scale && toastFit_.pixelSize > 0) return toastFit_;
+    ToastFit fit{text, scale, text, 0, 0};
+    fit.wrapWidth = std::max(1, static_cast<int>((kToastMaxWidth - 2 * kToastPadX) * scale));
+    const auto linesOf = [&](const std::string& content, int pixelSize) {
+        TTF_Font* font = fonts_.Get(pixelSize, false);
+        if (!font) return 0;
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, content.c_str(), SDL_Color{255, 255, 255, 255},
+                                                              static_cast<Uint32>(fit.wrapWidth));
+        if (!surface) return 0;
+        const int lines = (surface->h + TTF_FontLineSkip(font) / 2) / std::max(1, TTF_FontLineSkip(font));
+        SDL_FreeSurface(surface);
+        return lines;
+    };
+    // Smaller type first; what still does not fit in three lines is cut with an ellipsis.
+    for (float size : kToastFontSizes) {
+        fit.pixelSize = std::max(8, static_cast<int>(std::lround(size * scale)));
+        if (linesOf(text, fit.pixelSize) <= kToastMaxLines) {
+            toastFit_ = fit;
+            return toastFit_;
+        }
+    }
+    size_t low = 0, high = text.size();  // the longest cut that fits, by halving
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (linesOf(text.substr(0, Utf8Boundary(text, mid)) + kEllipsis, fit.pixelSize) <= kToastMaxLines) low = mid;
+        else high = mid - 1;
+    }
+    fit.shown = text.substr(0, Utf8Boundary(text, low)) + kEllipsis;
+    toastFit_ = fit;
+    return toastFit_;
+}
+
+void SdlRenderer::DrawToast(const std::string& text, float alpha, const Viewport& viewport) {
+    if (text.empty() || alpha <= 0) return;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const float s = viewport.Scale();
+    const ToastFit& fit = FitToast(text, s);
+    const TextTexture* tex = TextTextureOf({fit.shown, fit.pixelSize, false, 0, fit.wrapWidth});
+    if (!tex) return;
+    const float width = tex->width + 2 * kToastPadX * s;
+    const float height = tex->height + 2 * kToastPadY * s;
+    const Vec2 bottom = viewport.SceneToScreen({0, -Viewport::kReferenceHeight * 0.5f + kToastBottom});
+    const SDL_FRect panel{bottom.x - width * 0.5f, bottom.y - height, width, height};
+    if (SDL_Texture* texture = ToastPanel()) {
+        SDL_SetTextureColorMod(texture, 52, 54, 62);
+        SDL_SetTextureAlphaMod(texture, ToByte(0.94f * alpha));
+        // Nine pieces: the corners keep their radius at any panel size.
+        const float c = std::min({kPanelRadius * s, panel.w * 0.5f, panel.h * 0.5f});
+        const int k = kPanelRadius;
+        const float xs[] = {panel.x, panel.x + c, panel.x + panel.w - c, panel.x + panel.w};
+        const float ys[] = {panel.y, panel.y + c, panel.y + panel.h - c, panel.y + panel.h};
+        const int us[] = {0, k, kPanelSide - k, kPanelSide};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const SDL_Rect src{us[col], us[row], us[col + 1] - us[col], us[row + 1] - us[row]};
+                const SDL_FRect dst{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+                if (dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+            }
+        }
+    }
+    SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex->texture, ToByte(alpha));
+    const SDL_FRect textRect{panel.x + kToastPadX * s, panel.y + kToastPadY * s, float(tex->width), float(tex->height)};
+    SDL_RenderCopyF(renderer_, tex->texture, nullptr, &textRect);
+    SDL_SetTextureAlphaMod(tex->texture, 255);
 }
 
 void SdlRenderer::Evict() {

@@ -42,6 +42,10 @@ public:
     // Clears, draws the scene inside the letterboxed reference area, does not present.
     void Draw(const Scene& scene, const Viewport& viewport, double time);
 
+    // A toast over everything drawn so far: a dark rounded panel near the bottom of the
+    // reference area with the text in white, made smaller or cut to fit three lines.
+    void DrawToast(const std::string& text, float alpha, const Viewport& viewport);
+
     size_t CachedTextures() const { return pictures_.size() + images_.size() + texts_.size(); }
 
     // While set, every text drawn by the next frames is added to the list (null stops it).
@@ -83,6 +87,15 @@ private:
                        SDL_Color color, const SliceMargins& margins);
     void SetClip(const DrawItem& item, const Viewport& viewport);
     void LoadSliceMargins();
+    SDL_Texture* ToastPanel();
+    struct ToastFit {
+        std::string text;
+        float scale = 0;
+        std::string shown;
+        int pixelSize = 0;
+        int wrapWidth = 0;
+    };
+    const ToastFit& FitToast(const std::string& text, float scale);
     void Evict();
 
     SDL_Renderer* renderer_;
@@ -105,6 +118,8 @@ private:
     };
     std::map<FitKey, FitEntry> fits_;
     std::vector<TextReport>* textReport_ = nullptr;
+    SDL_Texture* toastPanel_ = nullptr;
+    ToastFit toastFit_;
     uint64_t frame_ = 0;
     std::vector<DrawItem> drawList_;
 };
