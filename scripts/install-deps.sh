@@ -12,6 +12,7 @@ PACKAGES=(
   libfontconfig-dev fonts-dejavu-core fontconfig xvfb xauth
   libpng-dev libjpeg-dev vorbis-tools
   libdbus-1-dev
+  libwebkit2gtk-4.1-dev
   nodejs npm
   chromium
 )

@@ -21,6 +21,9 @@ public:
     // Drops every pending task (tests, shutdown).
     static void Clear();
     static size_t Pending();
+    // Called (from the posting thread) after each Post, so a host sleeping between frames wakes
+    // up; null for none. The hook must be safe from any thread.
+    static void SetWakeHook(void (*hook)());
 
 private:
     static std::mutex& Mutex();

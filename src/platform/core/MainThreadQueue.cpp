@@ -1,6 +1,13 @@
 #include "platform/MainThreadQueue.h"
 
+#include <atomic>
+
 namespace zentari {
+namespace {
+std::atomic<void (*)()> wakeHook{nullptr};
+}  // namespace
+
+void MainThreadQueue::SetWakeHook(void (*hook)()) { wakeHook.store(hook); }
 
 std::mutex& MainThreadQueue::Mutex() {
     static std::mutex mutex;
@@ -18,9 +25,12 @@ std::atomic<size_t>& MainThreadQueue::Waiting() {
 }
 
 void MainThreadQueue::Post(Task task) {
-    std::lock_guard lock(Mutex());
-    Tasks().push_back(std::move(task));
-    Waiting().store(Tasks().size(), std::memory_order_release);
+    {
+        std::lock_guard lock(Mutex());
+        Tasks().push_back(std::move(task));
+        Waiting().store(Tasks().size(), std::memory_order_release);
+    }
+    if (auto hook = wakeHook.load()) hook();
 }
 
 size_t MainThreadQueue::Drain() {

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlHost.h"
 
+#include <SDL2/SDL_syswm.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,10 @@
 #include "platform/Device.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/device/ClipboardShareSheet.h"
+#include "platform/device/DesktopGalleryPicker.h"
+#include "platform/device/DesktopWebView.h"
 
 namespace zentari {
 namespace {
@@ -15,6 +21,21 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kMaxStep = 0.25;   // a stall (window drag, breakpoint) is not replayed as one huge step
 constexpr double kMaxIdleWait = 5.0; // one idle wait; events end it at once
 constexpr double kToastFade = 0.15;  // a toast fades in and out over this long
+
+Uint32 wakeEvent = 0;
+
+// A background thread handed the frame thread work: end the idle wait.
+void WakeFrameThread() {
+    if (wakeEvent == 0) return;
+    SDL_Event event{};
+    event.type = wakeEvent;
+    SDL_PushEvent(&event);
+}
+
+DesktopWebView* OpenDesktopWebView() {
+    auto* view = dynamic_cast<DesktopWebView*>(WebView::instance);
+    return view && view->IsOpen() ? view : nullptr;
+}
 }  // namespace
 
 SdlHost::SdlHost(const SdlHostOptions& options) : Host(options.host), options_(options) {
@@ -24,6 +45,7 @@ SdlHost::SdlHost(const SdlHostOptions& options) : Host(options.host), options_(o
 }
 
 SdlHost::~SdlHost() {
+    MainThreadQueue::SetWakeHook(nullptr);
     if (textInputOn_) SDL_StopTextInput();
     drawer_.reset();
     sound_.reset();
@@ -67,6 +89,12 @@ std::optional<std::string> SdlHost::Open() {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     LogInfo("sdl", "renderer ", info.name, ", video driver ", SDL_GetCurrentVideoDriver());
+
+    if (wakeEvent == 0) {
+        const Uint32 registered = SDL_RegisterEvents(1);
+        if (registered != static_cast<Uint32>(-1)) wakeEvent = registered;
+    }
+    MainThreadQueue::SetWakeHook(&WakeFrameThread);
 
     drawer_ = std::make_unique<SdlRenderer>(renderer_, GetTemplates().AssetsDir());
     if (auto error = drawer_->Init()) return error;
@@ -112,7 +140,11 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
             switch (event.key.keysym.sym) {
                 case SDLK_ESCAPE:
-                case SDLK_AC_BACK: input.PressKey(Key::Back); break;
+                case SDLK_AC_BACK:
+                    // While the browser is open the back key closes it, as on the phone.
+                    if (DesktopWebView* view = OpenDesktopWebView()) view->HandleBackKey();
+                    else input.PressKey(Key::Back);
+                    break;
                 case SDLK_BACKSPACE: input.PressKey(Key::Backspace); break;
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER: input.PressKey(Key::Enter); break;
@@ -130,7 +162,13 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateScreenSize();
+                    if (DesktopWebView* view = OpenDesktopWebView()) view->FollowWindow();
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    if (DesktopWebView* view = OpenDesktopWebView()) view->FollowWindow();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (DeviceServices::instance) DeviceServices::instance->NotifyBackground();
@@ -151,6 +189,44 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
             break;
         default: break;
     }
+}
+
+std::string SdlHost::WindowId() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window_ || !SDL_GetWindowWMInfo(window_, &info)) return "";
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return std::to_string(static_cast<unsigned long>(info.info.x11.window));
+#endif
+    return "";
+}
+
+std::unique_ptr<WebView> SdlHost::CreateWebView() {
+    DesktopWindow window;
+    window.parentId = WindowId();
+    window.toScreen = [this](std::optional<WebViewArea> area) {
+        // Output pixels of the game to the desktop's screen coordinates.
+        int wx = 0, wy = 0, ww = 1, wh = 1, ow = 1, oh = 1;
+        if (window_) {
+            SDL_GetWindowPosition(window_, &wx, &wy);
+            SDL_GetWindowSize(window_, &ww, &wh);
+        }
+        if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        const double sx = double(ww) / std::max(ow, 1), sy = double(wh) / std::max(oh, 1);
+        const WebViewArea given = area ? *area : WebViewArea{0, 0, ow, oh};
+        return WebViewArea{wx + int(given.x * sx), wy + int(given.y * sy), std::max(1, int(given.width * sx)),
+                           std::max(1, int(given.height * sy))};
+    };
+    return std::make_unique<DesktopWebView>(DesktopWebView::DefaultHelperPath(), std::move(window));
+}
+
+std::unique_ptr<ShareSheet> SdlHost::CreateShareSheet() {
+    return std::make_unique<ClipboardShareSheet>(
+        [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
+}
+
+std::unique_ptr<GalleryPicker> SdlHost::CreateGalleryPicker() {
+    return std::make_unique<DesktopGalleryPicker>(DesktopWebView::DefaultHelperPath(), WindowId());
 }
 
 void SdlHost::PollEvents() {

@@ -33,6 +33,12 @@ public:
 
     Sound& GetSound() override { return *sound_; }
 
+    // The desktop's own forms: the browser and file chooser of the helper program
+    // zentari-webview, and the clipboard for sharing.
+    std::unique_ptr<WebView> CreateWebView() override;
+    std::unique_ptr<ShareSheet> CreateShareSheet() override;
+    std::unique_ptr<GalleryPicker> CreateGalleryPicker() override;
+
     // Runs frames until a quit is requested.
     void Run();
     // Renders `frames` frames of 1/60 s each and writes the last as a PNG. Error text or nullopt.
@@ -46,6 +52,7 @@ private:
     void HandleEvent(const SDL_Event& event);
     void UpdateScreenSize();
     Vec2 WindowToOutput(float x, float y) const;
+    std::string WindowId() const;
     void DrawScene();  // the scene, then the toast over it
     void RenderFrame();
     void MarkFirstFrame();

@@ -1,0 +1,107 @@
+#include "platform/device/DesktopGalleryPicker.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ImageCodec.h"
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/Toast.h"
+#include "platform/device/HelperLine.h"
+
+namespace zentari {
+namespace {
+constexpr const char* TAG = "gallery";
+}  // namespace
+
+DesktopGalleryPicker::DesktopGalleryPicker(std::string helperPath, std::string parentId)
+    : helperPath_(std::move(helperPath)), parentId_(std::move(parentId)) {}
+
+DesktopGalleryPicker::~DesktopGalleryPicker() { helper_.Stop(); }
+
+void DesktopGalleryPicker::Later(std::function<void()> task) {
+    MainThreadQueue::Post([alive = std::weak_ptr<bool>(alive_), task = std::move(task)] {
+        if (!alive.expired()) task();
+    });
+}
+
+void DesktopGalleryPicker::RequestAccess(std::function<void(bool)> result) {
+    if (result) Later([result = std::move(result)] { result(true); });
+}
+
+std::optional<std::vector<uint8_t>> DesktopGalleryPicker::ReadPicture(const std::string& path, std::string& error) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    if (size > MAX_FILE_BYTES) {
+        error = path + " is too large for a picture";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    if (!DecodeImage(bytes)) {
+        error = path + " is not a PNG or JPEG picture";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+void DesktopGalleryPicker::PickImage(bool, Picked picked) {
+    if (picked_) {
+        LogWarning(TAG, "a picture is already being chosen");
+        if (picked) Later([picked = std::move(picked)] { picked(std::nullopt, "a picture is already being chosen"); });
+        return;
+    }
+    picked_ = std::move(picked);
+    std::vector<std::string> args{"--pick"};
+    if (!parentId_.empty()) args.insert(args.end(), {"--parent", parentId_});
+    auto error = helper_.Start(
+        helperPath_, args,
+        [this](const std::string& text) {
+            auto [word, argument] = helperline::Split(text);
+            if (word == "picked") {
+                std::string reason;
+                auto bytes = ReadPicture(argument, reason);
+                if (!bytes) {
+                    LogWarning(TAG, reason);
+                    if (Toasts::instance) Toasts::instance->Show(NOT_A_PICTURE);
+                }
+                Answer(std::move(bytes), bytes ? "" : NOT_A_PICTURE);
+            } else if (word == "cancelled") {
+                Answer(std::nullopt, "");
+            } else if (word == "closed" && !argument.empty()) {
+                LogWarning(TAG, "the file chooser could not open: ", argument);
+                if (Toasts::instance) Toasts::instance->Show(CHOOSER_FAILED, ToastLength::Long);
+                Answer(std::nullopt, CHOOSER_FAILED);
+            }
+        },
+        [this](const std::string& how) {
+            LogWarning(TAG, "the file chooser ended (", how, ")");
+            if (Toasts::instance) Toasts::instance->Show(CHOOSER_FAILED, ToastLength::Long);
+            Answer(std::nullopt, CHOOSER_FAILED);
+        });
+    if (error) {
+        LogWarning(TAG, "cannot start the file chooser: ", *error);
+        if (Toasts::instance) Toasts::instance->Show(CHOOSER_FAILED, ToastLength::Long);
+        Later([this] { Answer(std::nullopt, CHOOSER_FAILED); });
+        return;
+    }
+    helper_.Send(helperline::Make("pick", "Choose a picture"));
+}
+
+void DesktopGalleryPicker::Answer(std::optional<std::vector<uint8_t>> bytes, const std::string& error) {
+    helper_.Stop();
+    if (!picked_) return;
+    auto picked = std::move(picked_);
+    picked_ = nullptr;
+    picked(std::move(bytes), error);
+}
+
+}  // namespace zentari

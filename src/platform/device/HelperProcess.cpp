@@ -1,0 +1,140 @@
+#include "platform/device/HelperProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+#include "platform/MainThreadQueue.h"
+
+extern char** environ;
+
+namespace zentari {
+namespace {
+constexpr size_t kMaxLine = 1 << 20;
+constexpr int kGraceMs = 1000;  // before a helper that does not end is killed
+}  // namespace
+
+// Shared by the object, its reader thread and the tasks posted to the frame thread.
+struct HelperProcess::State {
+    int fd = -1;
+    pid_t pid = -1;
+    bool stopped = false;  // frame thread only
+    LineHandler onLine;
+    EndHandler onEnd;
+};
+
+namespace {
+
+std::string HowItEnded(int status) {
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+    return "unknown end";
+}
+
+// Waits for the helper; kills it when it does not end within the grace time.
+int Reap(pid_t pid) {
+    int status = 0;
+    for (int waited = 0; waited < kGraceMs; waited += 10) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return status;
+        if (done < 0) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+}  // namespace
+
+HelperProcess::~HelperProcess() { Stop(); }
+
+std::optional<std::string> HelperProcess::Start(const std::string& program, const std::vector<std::string>& args,
+                                                LineHandler onLine, EndHandler onEnd) {
+    Stop();
+    if (access(program.c_str(), X_OK) != 0) return program + " is missing";
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return std::string("socketpair: ") + std::strerror(errno);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // none of the game's files or sockets
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (error != 0) {
+        close(fds[0]);
+        return "cannot start " + program + ": " + std::strerror(error);
+    }
+    auto state = std::make_shared<State>();
+    state->fd = fds[0];
+    state->pid = pid;
+    state->onLine = std::move(onLine);
+    state->onEnd = std::move(onEnd);
+    state_ = state;
+    reader_ = std::thread([state] {
+        std::string pending;
+        char buffer[4096];
+        while (true) {
+            const ssize_t got = read(state->fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            pending.append(buffer, static_cast<size_t>(got));
+            size_t end;
+            while ((end = pending.find('\n')) != std::string::npos) {
+                std::string text = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                MainThreadQueue::Post([state, text = std::move(text)] {
+                    if (!state->stopped && state->onLine) state->onLine(text);
+                });
+            }
+            if (pending.size() > kMaxLine) pending.clear();
+        }
+        const std::string how = HowItEnded(Reap(state->pid));
+        MainThreadQueue::Post([state, how] {
+            if (state->stopped) return;
+            state->stopped = true;
+            if (state->onEnd) state->onEnd(how);
+        });
+    });
+    return std::nullopt;
+}
+
+bool HelperProcess::Send(const std::string& line) {
+    if (!state_ || state_->stopped) return false;
+    size_t sent = 0;
+    while (sent < line.size()) {
+        const ssize_t n = send(state_->fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void HelperProcess::Stop() {
+    if (!state_) return;
+    state_->stopped = true;
+    // The helper sees its input end and quits; the reader sees the end of its output.
+    shutdown(state_->fd, SHUT_RDWR);
+    if (reader_.joinable()) reader_.join();
+    close(state_->fd);
+    state_.reset();
+}
+
+}  // namespace zentari
