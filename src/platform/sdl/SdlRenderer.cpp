@@ -375,7 +375,7 @@ void SdlRenderer::Draw(const Scene& scene, const Viewport& viewport, double time
 namespace {
 constexpr int kPanelSide = 64;     // the panel picture, nine-sliced
 constexpr int kPanelRadius = 24;
-constexpr int kToastMaxLines = 3;
+constexpr size_t kToastMaxLines = 3;
 constexpr float kToastFontSizes[] = {40, 34, 30};  // reference pixels, largest first
 constexpr float kToastMaxWidth = 920;
 constexpr float kToastPadX = 40, kToastPadY = 26;
@@ -413,35 +413,73 @@ SDL_Texture* SdlRenderer::ToastPanel() {
     return toastPanel_;
 }
 
+namespace {
+
+int LineWidth(TTF_Font* font, const std::string& text) {
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+// Greedy word wrap; a word wider than the line is broken between characters.
+std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int width) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string paragraph = text.substr(start, end - start);
+        std::string line;
+        size_t pos = 0;
+        while (pos < paragraph.size()) {
+            size_t next = paragraph.find(' ', pos);
+            if (next == std::string::npos) next = paragraph.size();
+            std::string word = paragraph.substr(pos, next - pos);
+            pos = next + 1;
+            std::string candidate = line.empty() ? word : line + " " + word;
+            if (LineWidth(font, candidate) <= width) {
+                line = std::move(candidate);
+                continue;
+            }
+            if (!line.empty()) lines.push_back(std::move(line));
+            line.clear();
+            while (LineWidth(font, word) > width && word.size() > 1) {
+                size_t cut = word.size();
+                while (cut > 1 && LineWidth(font, word.substr(0, cut)) > width) cut = Utf8Boundary(word, cut - 1);
+                if (cut == 0) cut = 1;
+                lines.push_back(word.substr(0, cut));
+                word.erase(0, cut);
+            }
+            line = std::move(word);
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
 const SdlRenderer::ToastFit& SdlRenderer::FitToast(const std::string& text, float scale) {
     if (toastFit_.text == text && toastFit_.scale == scale && toastFit_.pixelSize > 0) return toastFit_;
     ToastFit fit{text, scale, text, 0, 0};
     fit.wrapWidth = std::max(1, static_cast<int>((kToastMaxWidth - 2 * kToastPadX) * scale));
-    const auto linesOf = [&](const std::string& content, int pixelSize) {
-        TTF_Font* font = fonts_.Get(pixelSize, false);
-        if (!font) return 0;
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, content.c_str(), SDL_Color{255, 255, 255, 255},
-                                                              static_cast<Uint32>(fit.wrapWidth));
-        if (!surface) return 0;
-        const int lines = (surface->h + TTF_FontLineSkip(font) / 2) / std::max(1, TTF_FontLineSkip(font));
-        SDL_FreeSurface(surface);
-        return lines;
-    };
+    std::vector<std::string> lines;
+    TTF_Font* font = nullptr;
     // Smaller type first; what still does not fit in three lines is cut with an ellipsis.
     for (float size : kToastFontSizes) {
         fit.pixelSize = std::max(8, static_cast<int>(std::lround(size * scale)));
-        if (linesOf(text, fit.pixelSize) <= kToastMaxLines) {
-            toastFit_ = fit;
-            return toastFit_;
-        }
+        font = fonts_.Get(fit.pixelSize, false);
+        if (!font) return toastFit_;
+        lines = WrapLines(font, text, fit.wrapWidth);
+        if (lines.size() <= kToastMaxLines) break;
     }
-    size_t low = 0, high = text.size();  // the longest cut that fits, by halving
-    while (low < high) {
-        const size_t mid = (low + high + 1) / 2;
-        if (linesOf(text.substr(0, Utf8Boundary(text, mid)) + kEllipsis, fit.pixelSize) <= kToastMaxLines) low = mid;
-        else high = mid - 1;
+    if (lines.size() > kToastMaxLines) {
+        lines.resize(kToastMaxLines);
+        std::string& last = lines.back();
+        while (!last.empty() && LineWidth(font, last + kEllipsis) > fit.wrapWidth) last.erase(Utf8Boundary(last, last.size() - 1));
+        last += kEllipsis;
     }
-    fit.shown = text.substr(0, Utf8Boundary(text, low)) + kEllipsis;
+    fit.shown.clear();
+    for (size_t i = 0; i < lines.size(); ++i) fit.shown += (i ? "\n" : "") + lines[i];
     toastFit_ = fit;
     return toastFit_;
 }
@@ -451,7 +489,7 @@ void SdlRenderer::DrawToast(const std::string& text, float alpha, const Viewport
     SDL_RenderSetClipRect(renderer_, nullptr);
     const float s = viewport.Scale();
     const ToastFit& fit = FitToast(text, s);
-    const TextTexture* tex = TextTextureOf({fit.shown, fit.pixelSize, false, 0, fit.wrapWidth});
+    const TextTexture* tex = TextTextureOf({fit.shown, fit.pixelSize, false, int(TextAlign::Center)});
     if (!tex) return;
     const float width = tex->width + 2 * kToastPadX * s;
     const float height = tex->height + 2 * kToastPadY * s;
