@@ -252,7 +252,10 @@ void MainMenuStartup::OnProgressAnswer(const std::string& answer, const std::str
     const auto success = reply.json.find("success");
     const bool accepted = success != reply.json.end() && AccountUpdate::Contains(JsonText(*success), "1");
     const auto progress = reply.result.is_object() ? reply.result.find("playerProgress") : reply.result.end();
-    if (accepted && progress != reply.result.end()) {
+    if (accepted && progress != reply.result.end() && session->HasPendingProgressUpload()) {
+        // The local record has matches the server has not acknowledged; it is sent below.
+        LogInfo(kTag, "progress report still pending: the local record is kept over the server's");
+    } else if (accepted && progress != reply.result.end()) {
         std::string text = JsonText(*progress);
         if (text.size() > MIN_PROGRESS_TEXT) {
             // The server sends the record as escaped JSON text.

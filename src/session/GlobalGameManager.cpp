@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "device/AnalyticsIntegration.h"
 #include "platform/Device.h"
@@ -164,15 +165,47 @@ void GlobalGameManager::SetPlayerPersonalDetails(const PlayerPersonalDetails& de
 void GlobalGameManager::SetPlayerProgressData(const std::optional<PlayerProgressData>& data, bool isReflectToServer) {
     if (data) playerProgressData = *data;
     const std::string progressText = PlayerPrefsData::ToJsonText(playerProgressData);
-    if (isReflectToServer) {
-        ProgressData body{playerPersonalDetails.userId, progressText};
-        if (WebServices::instance) {
-            WebServices::instance->SendRequest(RequestType::UpdatePlayerProgressData, ToJson(body), true, true, {});
-        } else {
-            LogWarning(kTag, "no request pipeline: progress not reported");
-        }
-    }
     PlayerPrefsData::SaveData(PrefsKey::PlayerProgressData, progressText);
+    if (isReflectToServer) {
+        // Stored before it is sent: a failed or lost upload is sent again, never forgotten.
+        PlayerPrefsData::SaveData(PrefsKey::PendingProgressUpload,
+                                  ToJson(ProgressData{playerPersonalDetails.userId, progressText}));
+        SendPendingProgress();
+    }
+}
+
+bool GlobalGameManager::HasPendingProgressUpload() const {
+    return !PlayerPrefsData::GetString(PrefsKey::PendingProgressUpload).empty();
+}
+
+void GlobalGameManager::SendPendingProgress() {
+    progressRetry_.Cancel();
+    const std::string body = PlayerPrefsData::GetString(PrefsKey::PendingProgressUpload);
+    if (body.empty()) return;
+    if (!WebServices::instance) {
+        LogWarning(kTag, "no request pipeline: progress report kept for later");
+        return;
+    }
+    WebServices::instance->SendRequest(
+        RequestType::UpdatePlayerProgressData, body, false, true,
+        [body](RequestType, const std::string& answer, bool, const std::string& errorText) {
+            if (GlobalGameManager::instance) GlobalGameManager::instance->OnProgressUploadAnswer(body, answer, errorText);
+        });
+}
+
+void GlobalGameManager::OnProgressUploadAnswer(const std::string& sentBody, const std::string& answer,
+                                               const std::string& errorText) {
+    const ServerAnswer reply = ServerAnswer::Read(answer, false, errorText);
+    if (errorText.empty() && reply.success) {
+        // A newer report may have been stored meanwhile: only the one taken is done.
+        if (PlayerPrefsData::GetString(PrefsKey::PendingProgressUpload) == sentBody) {
+            PlayerPrefsData::SaveData(PrefsKey::PendingProgressUpload, std::string());
+        }
+        return;
+    }
+    LogWarning(kTag, "progress report not taken (", errorText.empty() ? reply.Reason() : errorText,
+               "): sent again in ", PROGRESS_RETRY_DELAY, " s");
+    if (FrameLoop::instance) progressRetry_ = Invoke([this] { SendPendingProgress(); }, PROGRESS_RETRY_DELAY);
 }
 
 void GlobalGameManager::SetSettingsData(const SettingsData& data) {

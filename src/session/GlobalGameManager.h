@@ -89,7 +89,13 @@ public:
     PlayerProgressData& GetPlayerProgressData() { return playerProgressData; }
     // Replaces the record when data is given, saves it, and with isReflectToServer also reports it
     // to the game API server.
+    // The report is kept in storage until the server takes it, and sent again every
+    // PROGRESS_RETRY_DELAY seconds (and with the next report) until then.
     void SetPlayerProgressData(const std::optional<PlayerProgressData>& data, bool isReflectToServer);
+    // A progress report the server has not acknowledged is waiting: the local record has
+    // matches the server's copy lacks, so a fetched record must not replace it.
+    bool HasPendingProgressUpload() const;
+    static constexpr float PROGRESS_RETRY_DELAY = 30.0f;
     SettingsData& GetSettingsData() { return settingsData; }
     void SetSettingsData(const SettingsData& data);
 
@@ -119,6 +125,9 @@ private:
     void RestoreRecords();
     void SizeCamera(const Options& options);
     void DestroyDyingScene(SceneInstance* scene);
+    void SendPendingProgress();
+    void OnProgressUploadAnswer(const std::string& sentBody, const std::string& answer, const std::string& errorText);
+    InvokeHandle progressRetry_;
 
     PlayerPersonalDetails playerPersonalDetails;
     PlayerProgressData playerProgressData;

@@ -10,6 +10,8 @@ enum class PrefsKey : int {
     PlayerProgressData = 2,
     MatchDetails = 3,
     SettingsData = 4,
+    // The last progress report the game API server has not yet taken (its request body).
+    PendingProgressUpload = 5,
 };
 
 constexpr std::string_view PrefsKeyName(PrefsKey key) {
@@ -19,6 +21,7 @@ constexpr std::string_view PrefsKeyName(PrefsKey key) {
         case PrefsKey::PlayerProgressData: return "PlayerProgressData";
         case PrefsKey::MatchDetails: return "MatchDetails";
         case PrefsKey::SettingsData: return "SettingsData";
+        case PrefsKey::PendingProgressUpload: return "PendingProgressUpload";
     }
     return "";
 }
