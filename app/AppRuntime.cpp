@@ -21,7 +21,7 @@
 #include "platform/device/BrowsingWebView.h"
 #include "platform/device/QueuedAnalytics.h"
 #include "platform/device/DesktopAndroid.h"
-#include "platform/device/HeadlessFacebook.h"
+#include "platform/device/OAuthFacebookKit.h"
 #include "platform/device/DesktopPush.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screens/MainMenuController.h"
@@ -68,7 +68,8 @@ std::optional<std::string> AppRuntime::Start() {
     else webView_ = host_.CreateWebView();
     shareSheet_ = host_.CreateShareSheet();
     galleryPicker_ = host_.CreateGalleryPicker();
-    facebook_ = std::make_unique<HeadlessFacebook>();
+    // Sign-in in the web view against the provider the settings name.
+    facebook_ = OAuthFacebookKit::CreateDefault();
     // Events wait in a queue of their own until the collector has them.
     analytics_ = QueuedAnalytics::CreateDefault();
     push_ = DesktopPush::CreateDefault();

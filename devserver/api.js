@@ -9,6 +9,7 @@ const zlib = require('zlib');
 const { log, moneyText, checkPassword } = require('./store');
 const { catalogue } = require('./catalogue');
 const { mountCollector } = require('./collector');
+const { mountOAuth } = require('./oauth');
 
 const OTP_SENT = 'OTP is sent on your mobile number, Please verify OTP';
 const OTP_VERIFIED = 'Otp Verified successfully, Registration Successful.';
@@ -122,6 +123,9 @@ function tinyPng(r, g, b, size = 64) {
 function createApiApp(store, options = {}) {
   const app = express();
   app.disable('x-powered-by');
+  // The sign-in stand-in reads form posts, so it comes before the JSON reader (the site address
+  // is known once the server listens).
+  mountOAuth(app, { siteUrl: () => siteUrl() });
   app.use(express.json({ limit: '256kb', type: () => true }));
 
   const routes = {};

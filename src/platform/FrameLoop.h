@@ -91,6 +91,10 @@ public:
 
     void Step(double dt);
 
+    // Game time runs at this rate (0 freezes timed waits, invokes and tweens; frames still run).
+    void SetTimeScale(double scale) { timeScale_ = scale >= 0 ? scale : 0; }
+    double TimeScale() const { return timeScale_; }
+
     double Time() const { return now_; }          // seconds since start
     double DeltaTime() const { return dt_; }      // of the current frame
     uint64_t FrameCount() const { return frame_; }
@@ -145,6 +149,7 @@ private:
 
     double now_ = 0;
     double dt_ = 0;
+    double timeScale_ = 1;
     uint64_t frame_ = 0;
     bool inEndOfFrame_ = false;
     int stepping_ = 0;

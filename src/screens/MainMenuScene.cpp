@@ -1,5 +1,6 @@
 #include "screens/MainMenuScene.h"
 
+#include "accounts/FacebookIntegration.h"
 #include "device/InstallAPK.h"
 #include "platform/Host.h"
 #include "platform/Log.h"
@@ -34,6 +35,7 @@ MainMenuScene::MainMenuScene(std::function<void(MainMenuController&)> configure)
     root_->AddComponent<MainMenuStartup>();
     root_->AddComponent<MainMenuServerChecks>();
     root_->AddComponent<SocialRewards>();
+    root_->AddComponent<FacebookIntegration>();
     // The update panel draws over every screen.
     root_->CreateChild("InstallAPK").AddComponent<InstallAPK>();
     root_->AddComponent<SoundManager>();

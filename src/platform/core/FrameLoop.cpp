@@ -76,6 +76,7 @@ void FrameLoop::Step(double dt) {
     ++stepping_;
     MainThreadQueue::Drain();
     if (!(dt >= 0)) dt = 0;  // also refuses NaN
+    dt *= timeScale_;
     dt_ = dt;
     now_ += dt;
     ++frame_;
