@@ -16,7 +16,6 @@ FacebookIntegration::FacebookIntegration() {
 }
 
 FacebookIntegration::~FacebookIntegration() {
-    ReleaseFromLoop();
     if (instance_ == this) instance_ = nullptr;
     // Never leave the game frozen behind a sign-in that ends with the scene.
     if (!duplicate_ && FrameLoop::instance) FrameLoop::instance->SetTimeScale(1);

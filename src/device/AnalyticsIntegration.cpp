@@ -20,8 +20,7 @@ AnalyticsIntegration::AnalyticsIntegration() {
         return;
     }
     // The answer may come at once or later; it only sets isReady and starts the push set-up.
-    service->CheckDependencies([this, alive = std::weak_ptr<int>(alive_)](bool available) {
-        if (alive.expired()) return;
+    service->CheckDependencies(Scoped([this](bool available) {
         isReady = available;
         if (!available) {
             LogWarning(kTag, "the analytics service is unavailable: no analytics and no push this run");
@@ -35,7 +34,7 @@ AnalyticsIntegration::AnalyticsIntegration() {
                 },
                 FLUSH_PERIOD, FLUSH_PERIOD);
         }
-    });
+    }));
 }
 
 AnalyticsIntegration::~AnalyticsIntegration() {
@@ -47,9 +46,7 @@ void AnalyticsIntegration::SetUpPush() {
     if (!push) return;
     push->SetAutoInitEnabled(true);
     push->SubscribeToTopic(topic);
-    push->SetTokenListener([this, alive = std::weak_ptr<int>(alive_)](const std::string& token) {
-        if (!alive.expired()) finaltoken = std::string(TOKEN_PREFIX) + token;
-    });
+    push->SetTokenListener(Scoped([this](const std::string& token) { finaltoken = std::string(TOKEN_PREFIX) + token; }));
     // The answer is not needed: messages show where the user allows them.
     push->RequestPermission([](bool) {});
 }

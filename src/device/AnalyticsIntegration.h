@@ -4,7 +4,6 @@
 // owned by the session object; other code reaches it through SharedInstance(). Events logged
 // before the service has answered its check, or when it is unavailable, are dropped.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -66,7 +65,6 @@ private:
 
     static inline AnalyticsIntegration* instance_ = nullptr;
     InvokeHandle flush_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zentari

@@ -59,11 +59,9 @@ void MainMenuServerChecks::Send(RequestType type) {
         LogWarning(kTag, RequestTypeName(type), ": no request pipeline");
         return;
     }
-    std::weak_ptr<int> alive = alive_;
     WebServices::instance->SendRequest(
-        type, "{}", true, true,
-        [this, alive](RequestType kind, const std::string& answer, bool show, const std::string& error) {
-            if (alive.expired()) return;
+        *this, type, "{}", true, true,
+        [this](RequestType kind, const std::string& answer, bool show, const std::string& error) {
             OnServerResponseFound(kind, answer, show, error);
         });
 }
@@ -141,15 +139,12 @@ void MainMenuServerChecks::OnVersionAnswer(const std::string& answer, const std:
     if (InstallAPK::instance) InstallAPK::instance->SetAnnouncedPackage(Member(result, "sha256"));
     MainMenuController* menu = MainMenuController::instance;
     if (!menu) return;
-    std::weak_ptr<int> alive = alive_;
     menu->ShowMessage(
         std::string(MSG_UPDATE),
         [] {
             if (InstallAPK::instance) InstallAPK::instance->checkandUpdate();
         },
-        [this, alive] {
-            if (!alive.expired()) CloseApplication();
-        },
+        Scoped([this] { CloseApplication(); }),
         "Update", "Close");
 }
 

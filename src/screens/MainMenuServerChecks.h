@@ -4,7 +4,6 @@
 // switches), and the current version (an update question when this copy differs). Lives on the
 // main-menu scene root beside MainMenuController; MainMenuServerChecks::instance while live.
 // Both requests fail silently: the game goes on with the links and switches it had.
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,8 +46,6 @@ private:
     void OnMaintenanceAnswer(const std::string& answer, const std::string& errorText);
     void OnVersionAnswer(const std::string& answer, const std::string& errorText);
     void CloseApplication();
-
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zentari

@@ -80,17 +80,8 @@ void SupportUiManager::Submit() {
     body.title = " ";
     body.message = text;
     if (MainMenuController::instance) MainMenuController::instance->ShowScreen(MainMenuScreens::LoadingScreen);
-    std::weak_ptr<int> alive = alive_;
-    pipeline->SendRequest(RequestType::Report, ToJson(body), true, true,
-                          [this, alive](RequestType kind, const std::string& answer, bool show,
-                                        const std::string& error) {
-                              if (alive.expired()) {
-                                  // The screen went; the overlay it showed must not stay.
-                                  if (MainMenuController::instance) {
-                                      MainMenuController::instance->DestroyScreen(MainMenuScreens::LoadingScreen);
-                                  }
-                                  return;
-                              }
+    pipeline->SendRequest(*this, RequestType::Report, ToJson(body), true, true,
+                          [this](RequestType kind, const std::string& answer, bool show, const std::string& error) {
                               OnServerResponseFound(kind, answer, show, error);
                           });
 }

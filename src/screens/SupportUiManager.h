@@ -1,7 +1,6 @@
 #pragma once
 // The support form, reached from the profile menu: a feedback text of at least 10 characters
 // sent as a Report request; the answer is shown in a one-button message.
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -45,8 +44,6 @@ public:
 
 private:
     void Submit();
-
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zentari
