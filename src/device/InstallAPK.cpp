@@ -11,7 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "screens/MainMenuController.h"
-#include "screens/ScreenButtons.h"
+#include "screens/MenuScreenKit.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 
@@ -54,7 +54,7 @@ void InstallAPK::Start() {
         return;
     }
     panel_ = made.node;
-    BindScreenButtons(*panel_, [this](const std::string& eventName) {
+    MenuScreenKit::BindButtons(*panel_, [this](const std::string& eventName) {
         if (eventName == "close" && !downloading_) ShowPanel(false);
     });
     ShowPanel(false);

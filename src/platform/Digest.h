@@ -5,7 +5,8 @@
 
 namespace zentari {
 
-// SHA-256 of the bytes as 64 lower-case hexadecimal digits.
+// SHA-256 of the bytes: the 32 raw bytes, or as 64 lower-case hexadecimal digits.
+std::string Sha256(std::string_view bytes);
 std::string Sha256Hex(std::string_view bytes);
 
 }  // namespace zentari

@@ -5,8 +5,7 @@
 
 #include "platform/Node.h"
 #include "screens/MainMenuController.h"
-#include "screens/MainMenuSound.h"
-#include "screens/ScreenButtons.h"
+#include "screens/MenuScreenKit.h"
 
 namespace zentari {
 
@@ -14,7 +13,7 @@ void HotToPlayScript::Start() {
     Node& root = GetNode();
     bar_ = root.Find("Panel/Bar/Fill");
     pageLabel_ = root.Find("Panel/PageLabel");
-    BindScreenButtons(root, [this](const std::string& eventName) { OnClickOnButton(eventName); });
+    MenuScreenKit::BindButtons(root, [this](const std::string& eventName) { OnClickOnButton(eventName); });
     ShowPage();
 }
 
@@ -36,10 +35,8 @@ void HotToPlayScript::ShowPage() {
 }
 
 void HotToPlayScript::OnClickOnButton(const std::string& eventName) {
+    if (!MenuScreenKit::Press()) return;
     MainMenuController* menu = MainMenuController::instance;
-    if (menu && menu->ISButtonLock()) return;
-    MainMenuSound::Click();
-    if (menu) menu->ToggleButtonLock(true);
     if (eventName == "Next") {
         if (screenBar < 1) screenBar = std::min(1.0f, screenBar + nextIncreaseValue);
         ShowPage();

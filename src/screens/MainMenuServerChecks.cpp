@@ -10,6 +10,7 @@
 #include "platform/Host.h"
 #include "platform/Log.h"
 #include "screens/MainMenuController.h"
+#include "screens/MenuScreenKit.h"
 #include "session/GlobalGameManager.h"
 
 namespace zentari {
@@ -22,20 +23,6 @@ constexpr const char* kTag = "MainMenuServerChecks";
 bool StatusIsOne(const JsonValue& json) {
     auto it = json.find("status");
     return it != json.end() && it->is_number() && it->get<double>() == 1.0;
-}
-
-// Element 0 of "result" (or the object itself); null when there is none.
-JsonValue FirstResult(const JsonValue& json) {
-    auto it = json.find("result");
-    if (it == json.end()) return JsonValue();
-    if (it->is_array()) return it->empty() ? JsonValue() : (*it)[0];
-    return it->is_object() ? *it : JsonValue();
-}
-
-std::string Member(const JsonValue& object, const char* key) {
-    if (!object.is_object()) return "";
-    auto it = object.find(key);
-    return it == object.end() ? std::string() : JsonText(*it);
 }
 
 void QuitNow() {
@@ -99,7 +86,7 @@ void MainMenuServerChecks::ApplyMaintenanceLinks(const JsonValue& result, Global
     bool* switches[] = {&session.onlyOTPLogin, &session.enableBankTransfer, &session.EnableUPITransfer};
     const char* switchKeys[] = {"address", "email1", "email2"};
     for (size_t i = 0; i < 3; ++i) {
-        const std::optional<bool> value = ParseSwitch(Member(result, switchKeys[i]));
+        const std::optional<bool> value = ParseSwitch(MenuScreenKit::MemberText(result, switchKeys[i]));
         if (!value) {
             LogWarning(kTag, "maintenance switch '", switchKeys[i], "' is not true or false: the rest is kept");
             return;
@@ -114,10 +101,10 @@ void MainMenuServerChecks::OnMaintenanceAnswer(const std::string& answer, const 
     if (!errorText.empty() || answer.empty()) return;
     const ServerAnswer reply = ServerAnswer::Read(answer, false, "");
     if (!reply.parsed) return;
-    const JsonValue result = FirstResult(reply.json);
-    if (StatusIsOne(reply.json) && Member(result, "maintainance") == "Yes") {
+    const JsonValue& result = reply.result;  // element 0 of "result"
+    if (StatusIsOne(reply.json) && MenuScreenKit::MemberText(result, "maintainance") == "Yes") {
         if (MainMenuController* menu = MainMenuController::instance) {
-            menu->ShowMessage(Member(result, "maintainanceMsg"), [] { QuitNow(); }, "OK");
+            menu->ShowMessage(MenuScreenKit::MemberText(result, "maintainanceMsg"), [] { QuitNow(); }, "OK");
         }
     }
     if (GlobalGameManager* session = GlobalGameManager::instance; session && result.is_object()) {
@@ -129,14 +116,14 @@ void MainMenuServerChecks::OnVersionAnswer(const std::string& answer, const std:
     if (!errorText.empty() || answer.empty()) return;
     const ServerAnswer reply = ServerAnswer::Read(answer, false, "");
     if (!reply.parsed || !StatusIsOne(reply.json)) return;
-    const JsonValue result = FirstResult(reply.json);
+    const JsonValue& result = reply.result;
     if (!result.is_object() || !result.contains("version")) return;
-    const std::string version = Member(result, "version");
+    const std::string version = MenuScreenKit::MemberText(result, "version");
     GlobalGameManager* session = GlobalGameManager::instance;
     const std::string own = session ? session->AppVersion() : std::string();
     if (version == own) return;
     LogInfo(kTag, "the server announces version ", version, "; this copy is ", own);
-    if (InstallAPK::instance) InstallAPK::instance->SetAnnouncedPackage(Member(result, "sha256"));
+    if (InstallAPK::instance) InstallAPK::instance->SetAnnouncedPackage(MenuScreenKit::MemberText(result, "sha256"));
     MainMenuController* menu = MainMenuController::instance;
     if (!menu) return;
     menu->ShowMessage(

@@ -2,8 +2,7 @@
 
 #include "platform/Node.h"
 #include "screens/MainMenuController.h"
-#include "screens/MainMenuSound.h"
-#include "screens/ScreenButtons.h"
+#include "screens/MenuScreenKit.h"
 
 namespace zentari {
 
@@ -18,7 +17,7 @@ void TournamentManager::Start() {
         buttons[i] = root.Find(std::string("Tabs/") + TAB_NAMES[i]);
         pages_[i] = root.Find(std::string("Panel/Pages/") + TAB_NAMES[i]);
     }
-    BindScreenButtons(root, [this](const std::string& eventName) { OnClickOnButton(eventName); });
+    MenuScreenKit::BindButtons(root, [this](const std::string& eventName) { OnClickOnButton(eventName); });
     SelectTab(0);
 }
 
@@ -35,10 +34,8 @@ void TournamentManager::SelectTab(int index) {
 }
 
 void TournamentManager::OnClickOnButton(const std::string& eventName) {
+    if (!MenuScreenKit::Press()) return;
     MainMenuController* menu = MainMenuController::instance;
-    if (menu && menu->ISButtonLock()) return;
-    MainMenuSound::Click();
-    if (menu) menu->ToggleButtonLock(true);
     if (eventName == "live") SelectTab(0);
     else if (eventName == "upcoming") SelectTab(1);
     else if (eventName == "knockout") SelectTab(2);

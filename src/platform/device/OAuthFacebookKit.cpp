@@ -72,21 +72,25 @@ std::string QueryValue(const std::string& url, const std::string& key) {
     return "";
 }
 
-std::string RandomText(size_t bytes) {
-    std::vector<uint8_t> buffer(bytes);
-    size_t filled = 0;
-    while (filled < bytes) {
-        const ssize_t got = getrandom(buffer.data() + filled, bytes - filled, 0);
-        if (got <= 0) continue;
-        filled += static_cast<size_t>(got);
-    }
-    std::string text = Base64::Encode(std::span<const uint8_t>(buffer));
+// Base64 with the address-safe alphabet and no padding.
+std::string Base64Url(std::string_view bytes) {
+    std::string text = Base64::Encode(bytes);
     for (char& c : text) {
         if (c == '+') c = '-';
         else if (c == '/') c = '_';
     }
     while (!text.empty() && text.back() == '=') text.pop_back();
     return text;
+}
+
+std::string RandomText(size_t bytes) {
+    std::string buffer(bytes, '\0');
+    size_t filled = 0;
+    while (filled < bytes) {
+        const ssize_t got = getrandom(buffer.data() + filled, bytes - filled, 0);
+        if (got > 0) filled += static_cast<size_t>(got);
+    }
+    return Base64Url(buffer);
 }
 }  // namespace
 
@@ -115,18 +119,7 @@ void OAuthFacebookKit::Init(std::function<void(bool)> done, std::function<void(b
     if (done) done(initialized_);
 }
 
-std::string OAuthFacebookKit::Challenge(const std::string& verifier) {
-    const std::string hex = Sha256Hex(verifier);
-    std::vector<uint8_t> digest;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) digest.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    std::string text = Base64::Encode(std::span<const uint8_t>(digest));
-    for (char& c : text) {
-        if (c == '+') c = '-';
-        else if (c == '/') c = '_';
-    }
-    while (!text.empty() && text.back() == '=') text.pop_back();
-    return text;
-}
+std::string OAuthFacebookKit::Challenge(const std::string& verifier) { return Base64Url(Sha256(verifier)); }
 
 std::string OAuthFacebookKit::AuthorizeUrl(const std::string& state, const std::string& challenge,
                                            const std::vector<std::string>& permissions) const {
