@@ -24,6 +24,7 @@
 #include "platform/device/OAuthFacebookKit.h"
 #include "platform/device/DesktopPush.h"
 #include "platform/headless/HeadlessHost.h"
+#include "screens/InGameUiManager.h"
 #include "screens/MainMenuController.h"
 #include "session/GlobalGameManager.h"
 #include "wallet/WalletScreens.h"
@@ -114,6 +115,10 @@ void AppRuntime::OpenScreen(const std::string& spec) {
                                                                                   "WebView"};
     const std::string name = spec.substr(0, spec.find(':'));
     const std::string page = spec.find(':') == std::string::npos ? "" : spec.substr(spec.find(':') + 1);
+    if (options_.practice) {
+        OpenMatchScreen(name);
+        return;
+    }
     int kind = -1;
     for (int i = 0; i < MAIN_MENU_SCREEN_COUNT; ++i)
         if (name == kNames[static_cast<size_t>(i)]) kind = i;
@@ -125,17 +130,43 @@ void AppRuntime::OpenScreen(const std::string& spec) {
         return;
     }
     // Once the hub has come up (after the splash on a first start) and its button lock has gone.
+    OpenWhenReady(
+        [] {
+            MainMenuController* menu = MainMenuController::instance;
+            return menu && menu->IsScreenActive(MainMenuScreens::MainMenu) && !menu->ISButtonLock();
+        },
+        [kind, walletPage] {
+            if (GlobalGameManager::instance) GlobalGameManager::instance->currentscreen = walletPage;
+            MainMenuController::instance->ShowScreen(static_cast<MainMenuScreens>(kind));
+        });
+}
+
+void AppRuntime::OpenWhenReady(std::function<bool()> ready, std::function<void()> open) {
     auto opened = std::make_shared<bool>(false);
     openWatch_ = session_->InvokeRepeating(
-        [this, kind, walletPage, opened] {
-            MainMenuController* menu = MainMenuController::instance;
-            if (*opened || !menu || !menu->IsScreenActive(MainMenuScreens::MainMenu) || menu->ISButtonLock()) return;
+        [this, ready = std::move(ready), open = std::move(open), opened] {
+            if (*opened || !ready()) return;
             *opened = true;
             openWatch_.Cancel();
-            if (GlobalGameManager::instance) GlobalGameManager::instance->currentscreen = walletPage;
-            menu->ShowScreen(static_cast<MainMenuScreens>(kind));
+            open();
         },
         0.1, 0.1);
+}
+
+void AppRuntime::OpenMatchScreen(const std::string& name) {
+    static constexpr std::array<const char*, IN_GAME_SCREEN_COUNT> kNames = {
+        "SocketMessage", "SearchingScreen", "LoadingScreen", "WinnerScreen", "MagicDice", "Message",
+        "Gift", "Chat", "Store", "PlayWithFriends", "Settings"};
+    int kind = -1;
+    for (int i = 0; i < IN_GAME_SCREEN_COUNT; ++i)
+        if (name == kNames[static_cast<size_t>(i)]) kind = i;
+    if (kind < 0) {
+        LogWarning("main", "--open: no match screen named ", name);
+        return;
+    }
+    // Once the match's overlay is up and its button lock has gone.
+    OpenWhenReady([] { return InGameUiManager::instance && !InGameUiManager::instance->ISButtonLock(); },
+                  [kind] { InGameUiManager::instance->ShowScreen(static_cast<InGameScreens>(kind)); });
 }
 
 void AppRuntime::StartLogin(const std::string& mobile, std::function<void(bool, std::string)> done) {

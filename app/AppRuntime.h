@@ -42,6 +42,10 @@ public:
 private:
     void OpenPracticeMatch();
     void OpenScreen(const std::string& spec);
+    // With --practice: a screen of the match (Settings, Chat, ...) once the match is up.
+    void OpenMatchScreen(const std::string& name);
+    // Runs open once, on the first check (every 0.1 s) that finds ready true.
+    void OpenWhenReady(std::function<bool()> ready, std::function<void()> open);
 
     Host& host_;
     AppOptions options_;

@@ -11,9 +11,9 @@
 #include "platform/Templates.h"
 #include "screens/BackButtonHandller.h"
 #include "screens/InGamePlainScreen.h"
-#include "screens/InGameSettingsScreen.h"
 #include "screens/MessageScript.h"
 #include "screens/ScreenScript.h"
+#include "screens/SettingsManager.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 
@@ -74,7 +74,7 @@ InGameUiManager::InGameUiManager() {
                                                                                 m.yesText, m.noText);
                                               }};
     screens[Index(InGameScreens::Settings)] = {"screen_settings", [](Node& screen, const ScreenValues&) {
-                                                   screen.AddComponent<InGameSettingsScreen>();
+                                                   screen.AddComponent<SettingsManager>(GameScenes::InGame);
                                                }};
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/Node.h"
 #include "device/GameAnalytics.h"
+#include "screens/InGameUiManager.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
 #include "session/GameConstant.h"
@@ -18,6 +19,14 @@ SettingsManager::SettingsManager(GameScenes scene) : currentScene(scene) {
         };
         close = [] {
             if (MainMenuController::instance) MainMenuController::instance->ShowScreen(MainMenuScreens::MainMenu);
+        };
+    } else {
+        isLocked = [] { return InGameUiManager::instance && InGameUiManager::instance->ISButtonLock(); };
+        lock = [] {
+            if (InGameUiManager::instance) InGameUiManager::instance->ToggleButtonLock(true);
+        };
+        close = [] {
+            if (InGameUiManager::instance) InGameUiManager::instance->DestroyOldScreen(InGameScreens::Settings);
         };
     }
 }

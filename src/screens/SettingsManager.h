@@ -20,8 +20,8 @@ public:
     void Start() override;
     void OnClickOnButton(const std::string& eventName);
 
-    // The match scene's manager binds these (its lock, and closing its settings screen); in the
-    // main menu they default to MainMenuController's lock and the hub.
+    // The scene's screen manager: its lock, and what "back" does (the hub in the main menu,
+    // closing the pop-up in a match). Tests may replace them.
     std::function<bool()> isLocked;
     std::function<void()> lock;
     std::function<void()> close;
