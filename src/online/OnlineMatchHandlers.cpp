@@ -443,10 +443,8 @@ std::string OnlineMatchHandlers::BuiltInPictureFor(const std::optional<std::stri
     const std::string fallback(GameConstant::DEFAULT_PROFILE_PICTURE);
     if (socialId) socialId->clear();
     if (!progressText || progressText->size() <= 10) return fallback;
-    std::string text;
-    for (char c : *progressText)
-        if (c != '\\') text += c;
-    std::optional<PlayerProgressData> progress = PlayerPrefsData::ReadPlayerProgressData(text);
+    std::optional<PlayerProgressData> progress =
+        PlayerPrefsData::ReadPlayerProgressData(PlayerPrefsData::ServerProgressText(*progressText));
     if (!progress) return fallback;
     const std::string& picture = progress->profilePicture;
     const bool social = picture.empty() || picture.find("facebook") != std::string::npos;

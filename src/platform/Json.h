@@ -12,7 +12,9 @@
 // visit must not be const: the same function serves the writer and the reader.
 //
 // Writer (ToJson): fields in visit order, no white space, text quoted with every non-ASCII
-// character as a \u escape (surrogate pairs beyond the BMP; invalid UTF-8 becomes U+FFFD),
+// character as a \u escape (surrogate pairs beyond the BMP; invalid UTF-8 becomes U+FFFD);
+// ToJsonLetters writes the same but keeps the letters as they are (valid UTF-8), for a record
+// text that travels inside another text and is escaped once, with the body that carries it;
 // unset std::optional as null, integers and enumerations as bare decimals, bools as true/false,
 // floats in the shortest form that reads back to the same value (non-finite: null), a 2-D array
 // as one flat array row after row, nested records as objects, vectors as arrays, picture handles
@@ -148,8 +150,11 @@ inline uint32_t NextCodePoint(std::string_view text, size_t& i) {
 
 }  // namespace json_detail
 
+// The letters beyond ASCII in a quoted text: \u escapes, or kept as UTF-8.
+enum class JsonLetters { Escaped, AsTheyAre };
+
 // The quoted JSON form of a text, escaped as the writer does it.
-inline std::string JsonQuote(std::string_view text) {
+inline std::string JsonQuote(std::string_view text, JsonLetters letters = JsonLetters::Escaped) {
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
@@ -176,7 +181,16 @@ inline std::string JsonQuote(std::string_view text) {
             }
             continue;
         }
+        const size_t start = i;
         const uint32_t cp = json_detail::NextCodePoint(text, i);
+        if (letters == JsonLetters::AsTheyAre) {
+            if (cp == 0xFFFD && i - start == 1) {
+                out += "\xEF\xBF\xBD";  // a broken sequence becomes U+FFFD, as in the escaped form
+            } else {
+                out.append(text, start, i - start);
+            }
+            continue;
+        }
         if (cp >= 0x10000) {
             const uint32_t v = cp - 0x10000;
             json_detail::AppendHex4(out, 0xD800 + (v >> 10));
@@ -197,9 +211,9 @@ template <class T> void AppendNumber(std::string& out, T value) {
     out.append(buffer, result.ptr);
 }
 
-class Writer {
+template <JsonLetters Letters> class LetterWriter {
 public:
-    explicit Writer(std::string& out) : out_(out) {}
+    explicit LetterWriter(std::string& out) : out_(out) {}
 
     template <class F> void operator()(std::string_view key, const F& field, JsonRead = JsonRead::Exact) {
         out_ += first_ ? "" : ",";
@@ -224,11 +238,11 @@ public:
                 out += "null";
             }
         } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
-            out += JsonQuote(field);
+            out += JsonQuote(field, Letters);
         } else if constexpr (std::is_same_v<T, ImagePtr>) {
             out += "null";  // run-time picture: no text form
         } else if constexpr (std::is_same_v<T, JsonValue>) {
-            out += field.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+            out += field.dump(-1, ' ', Letters == JsonLetters::Escaped, nlohmann::json::error_handler_t::replace);
         } else if constexpr (IsOptional<T>::value) {
             if (field) {
                 Value(out, *field);
@@ -269,7 +283,7 @@ public:
             out += ']';
         } else if constexpr (JsonRecord<T>) {
             out += '{';
-            Writer nested(out);
+            LetterWriter nested(out);
             // visit is shared with the reader, so it is not const; the writer only reads fields.
             const_cast<T&>(field).visit(nested);
             out += '}';
@@ -282,6 +296,8 @@ private:
     std::string& out_;
     bool first_ = true;
 };
+
+using Writer = LetterWriter<JsonLetters::Escaped>;
 
 // ---------------------------------------------------------------------------------------------
 // Reading
@@ -570,6 +586,14 @@ inline std::optional<JsonValue> ParseJson(std::string_view text) {
 template <JsonRecord T> std::string ToJson(const T& record) {
     std::string out;
     json_detail::Writer::Value(out, record);
+    return out;
+}
+
+// The record's JSON text with its letters as they are: for a record carried as text inside a
+// body, which escapes it once when the body is written.
+template <JsonRecord T> std::string ToJsonLetters(const T& record) {
+    std::string out;
+    json_detail::LetterWriter<JsonLetters::AsTheyAre>::Value(out, record);
     return out;
 }
 

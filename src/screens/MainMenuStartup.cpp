@@ -258,9 +258,7 @@ void MainMenuStartup::OnProgressAnswer(const std::string& answer, const std::str
     } else if (accepted && progress != reply.result.end()) {
         std::string text = JsonText(*progress);
         if (text.size() > MIN_PROGRESS_TEXT) {
-            // The server sends the record as escaped JSON text.
-            text.erase(std::remove(text.begin(), text.end(), '\\'), text.end());
-            if (auto record = PlayerPrefsData::GetPlayerProgressData(text)) {
+            if (auto record = PlayerPrefsData::GetPlayerProgressData(PlayerPrefsData::ServerProgressText(text))) {
                 session->SetPlayerProgressData(*record, false);
             } else {
                 LogWarning(kTag, "the server's progress record is unreadable: local record kept");

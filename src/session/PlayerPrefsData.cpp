@@ -1,5 +1,6 @@
 #include "session/PlayerPrefsData.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/CredentialStore.h"
@@ -270,6 +271,12 @@ std::optional<PlayerProgressData> PlayerPrefsData::ReadPlayerProgressData(std::s
     return Finish(r, std::move(record), "PlayerProgressData");
 }
 
+std::string PlayerPrefsData::ServerProgressText(std::string text) {
+    if (const auto parsed = ParseJson(text); parsed && parsed->is_object()) return text;
+    text.erase(std::remove(text.begin(), text.end(), '\\'), text.end());
+    return text;
+}
+
 std::optional<SettingsData> PlayerPrefsData::ReadSettingsData(std::string_view text) {
     SettingsData record;
     if (text.empty()) return record;
@@ -282,7 +289,7 @@ std::optional<SettingsData> PlayerPrefsData::ReadSettingsData(std::string_view t
 }
 
 std::string PlayerPrefsData::ToJsonText(const PlayerPersonalDetails& record) { return ToJson(record); }
-std::string PlayerPrefsData::ToJsonText(const PlayerProgressData& record) { return ToJson(record); }
+std::string PlayerPrefsData::ToJsonText(const PlayerProgressData& record) { return ToJsonLetters(record); }
 std::string PlayerPrefsData::ToJsonText(const MatchDetails& record) { return ToJson(record); }
 std::string PlayerPrefsData::ToJsonText(const SettingsData& record) { return ToJson(record); }
 

@@ -53,7 +53,13 @@ public:
     static std::optional<PlayerProgressData> ReadPlayerProgressData(std::string_view text);
     static std::optional<SettingsData> ReadSettingsData(std::string_view text);
 
-    // The system's JSON text of each record.
+    // A progress text from the game API server, ready for the progress reader: as it came when it
+    // is already a JSON object (letters, \u escapes and quotes in names stay whole), else with the
+    // backslashes of the server's escaped form removed.
+    static std::string ServerProgressText(std::string text);
+
+    // The system's JSON text of each record. The progress record travels as text inside the
+    // progress report, so its letters stay as they are and the report's body escapes them once.
     static std::string ToJsonText(const PlayerPersonalDetails& record);
     static std::string ToJsonText(const PlayerProgressData& record);
     static std::string ToJsonText(const MatchDetails& record);

@@ -102,5 +102,80 @@ TEST_F(ProgressUploadTest, PendingReportSurvivesARestartOfTheApp) {
     EXPECT_FALSE(session->HasPendingProgressUpload());
 }
 
+// A stand-in game API server that keeps the record text of each report, as the real one does, and
+// hands it back on the next fetch.
+class ProgressRoundTripTest : public StartupFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        http.SetResponder([this](const HttpRequest& request) -> std::optional<HttpResponse> {
+            if (EndsWith(request.url, "/updateplayerProgress")) {
+                const auto body = ParseJson(request.body);
+                if (!body || !body->contains("playerProgress")) return HttpResponse{400, "Bad Request", "", ""};
+                stored = (*body)["playerProgress"].get<std::string>();
+                return HttpResponse{200, "OK", R"({"status":1,"success":1})", ""};
+            }
+            if (EndsWith(request.url, "/getplayerProgress"))
+                return HttpResponse{200, "OK", R"({"success":1,"result":{"playerProgress":)" + ToJsonText(stored) + "}}", ""};
+            if (EndsWith(request.url, "/login")) return HttpResponse{200, "OK", R"({"status":1,"result":{"userId":"77"}})", ""};
+            return std::nullopt;
+        });
+    }
+    // A match won, its report taken, and the menu brought up again: the fetch brings the record back.
+    PlayerProgressData AfterATrip(PlayerProgressData record) {
+        record.winMatches[0][0] += 1;
+        session->SetPlayerProgressData(record, true);
+        host.Advance(0.5);
+        EXPECT_FALSE(session->HasPendingProgressUpload());
+        Restart();
+        StartSignedIn(account);
+        host.Advance(0.5);
+        return session->GetPlayerProgressData();
+    }
+    std::string stored;
+    PlayerPersonalDetails account = StoredAccount();
+};
+
+TEST_P(ProgressRoundTripTest, NameSurvivesTwoTripsThroughTheServer) {
+    const std::string name = GetParam();
+    account.socialId = name;  // the progress record takes it from the account
+    StartSignedIn(account);
+    host.Advance(0.5);
+    PlayerProgressData record = session->GetPlayerProgressData();
+    record.profilePicture = name;
+
+    // The record inside the report keeps its letters; the report's body escapes them once.
+    const PlayerProgressData once = AfterATrip(record);
+    const std::string body = LastBodyTo("/updateplayerProgress");
+    EXPECT_EQ(body.find("\\\\u"), std::string::npos) << body;
+    EXPECT_EQ(stored.find("\\u"), std::string::npos) << stored;
+    EXPECT_EQ(once.profilePicture, name);
+
+    const PlayerProgressData twice = AfterATrip(once);
+    EXPECT_EQ(twice.profilePicture, name);
+    EXPECT_EQ(twice.socialId, name);
+    EXPECT_EQ(twice.winMatches[0][0], 2);
+}
+
+struct ScriptName {
+    const char* script;
+    const char* name;
+};
+const ScriptName kNames[] = {
+    {"Latin", "Zo\u00eb \u00dcnal"},
+    {"Greek", "\u0396\u03c9\u03ae \u03a0\u03b1\u03c0\u03ac"},
+    {"Cyrillic", "\u0417\u043e\u044f \u0418\u0432\u0430\u043d\u043e\u0432\u0430"},
+    {"Devanagari", "\u0906\u0936\u093e \u0930\u093e\u0935"},
+    {"Han", "\u4f50\u85e4 \u82b1\u5b50"},
+    {"Arabic", "\u0633\u0627\u0631\u0627"},
+    {"Emoji", "dice \U0001F3B2"},
+    {"QuoteAndBackslash", "O\"Neil \\ Co"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ProgressRoundTripTest,
+                         ::testing::Values(kNames[0].name, kNames[1].name, kNames[2].name, kNames[3].name,
+                                           kNames[4].name, kNames[5].name, kNames[6].name, kNames[7].name),
+                         [](const auto& info) { return std::string(kNames[info.index].script); });
+
 }  // namespace
 }  // namespace zentari

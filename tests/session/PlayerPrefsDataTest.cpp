@@ -47,11 +47,16 @@ TEST(RecordJson, EveryRecordIsWrittenInTheSystemsForm) {
               R"("winnersList":["7","-99"],"isQuickMode":false,"isRoomCreator":false,"gameMode":1})");
 }
 
-TEST(RecordJson, NonAsciiTextIsEscaped) {
+// The progress record travels as text inside the progress report, which escapes it once; the
+// other records keep the escaped form.
+TEST(RecordJson, ProgressRecordKeepsItsLettersTheOthersEscapeThem) {
     PlayerProgressData progress;
     progress.profilePicture = "\u0930\u092E";
     const std::string text = PlayerPrefsData::ToJsonText(progress);
-    EXPECT_TRUE(text.starts_with(R"({"profilePicture":"\u0930\u092e",)")) << text;
+    EXPECT_TRUE(text.starts_with("{\"profilePicture\":\"\u0930\u092E\",")) << text;
+    PlayerPersonalDetails account;
+    account.userName = "\u0930\u092E";
+    EXPECT_NE(PlayerPrefsData::ToJsonText(account).find(R"("userName":"\u0930\u092e")"), std::string::npos);
 }
 
 // Each case names its record by the reader it goes through.

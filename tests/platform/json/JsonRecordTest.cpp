@@ -104,24 +104,32 @@ TEST(JsonWriter, EscapesEveryNonAsciiAndControlCharacter) {
     struct Case {
         std::string text;
         std::string quoted;
+        std::string asTheyAre;  // the same text with its letters kept (ToJsonLetters)
     };
+    const std::string fffd = "\xef\xbf\xbd";
     const Case cases[] = {
-        {"plain /text", "\"plain /text\""},
-        {"\"\\\b\f\n\r\t\x01\x7f", "\"\\\"\\\\\\b\\f\\n\\r\\t\\u0001\\u007f\""},
-        {"caf\xc3\xa9", "\"caf\\u00e9\""},
-        {"\xe0\xa4\x95\xe0\xa5\x8d", "\"\\u0915\\u094d\""},         // Devanagari ka + virama
-        {"\xf0\x9f\x98\x80", "\"\\ud83d\\ude00\""},                  // beyond the BMP: surrogate pair
-        {"a\xff" "b", "\"a\\ufffdb\""},                               // stray byte
-        {"\xe0\xa4", "\"\\ufffd\\ufffd\""},                           // truncated sequence
-        {"\xc0\xaf", "\"\\ufffd\\ufffd\""},                           // overlong '/'
-        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},                // encoded surrogate
-        {"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},     // above U+10FFFF
-        {std::string("nul\0in", 6), "\"nul\\u0000in\""},
+        {"plain /text", "\"plain /text\"", "\"plain /text\""},
+        {"\"\\\b\f\n\r\t\x01\x7f", "\"\\\"\\\\\\b\\f\\n\\r\\t\\u0001\\u007f\"", "\"\\\"\\\\\\b\\f\\n\\r\\t\\u0001\\u007f\""},
+        {"caf\xc3\xa9", "\"caf\\u00e9\"", "\"caf\xc3\xa9\""},
+        {"\xe0\xa4\x95\xe0\xa5\x8d", "\"\\u0915\\u094d\"", "\"\xe0\xa4\x95\xe0\xa5\x8d\""},  // Devanagari ka + virama
+        {"\xf0\x9f\x98\x80", "\"\\ud83d\\ude00\"", "\"\xf0\x9f\x98\x80\""},  // beyond the BMP: surrogate pair
+        {"\xef\xbf\xbd", "\"\\ufffd\"", "\"" + fffd + "\""},                  // a real U+FFFD
+        {"a\xff" "b", "\"a\\ufffdb\"", "\"a" + fffd + "b\""},                // stray byte
+        {"\xe0\xa4", "\"\\ufffd\\ufffd\"", "\"" + fffd + fffd + "\""},         // truncated sequence
+        {"\xc0\xaf", "\"\\ufffd\\ufffd\"", "\"" + fffd + fffd + "\""},         // overlong '/'
+        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\"", "\"" + fffd + fffd + fffd + "\""},  // encoded surrogate
+        {"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\"", "\"" + fffd + fffd + fffd + fffd + "\""},  // above U+10FFFF
+        {std::string("nul\0in", 6), "\"nul\\u0000in\"", "\"nul\\u0000in\""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(JsonQuote(c.text), c.quoted) << c.quoted;
-        // Whatever the bytes, the output is ASCII JSON that parses back.
-        EXPECT_TRUE(ParseJson(c.quoted).has_value()) << c.quoted;
+        EXPECT_EQ(JsonQuote(c.text, JsonLetters::AsTheyAre), c.asTheyAre) << c.quoted;
+        // Whatever the bytes, the output is ASCII JSON that parses back, and both forms read the same.
+        const auto escaped = ParseJson(c.quoted);
+        const auto kept = ParseJson(c.asTheyAre);
+        ASSERT_TRUE(escaped.has_value()) << c.quoted;
+        ASSERT_TRUE(kept.has_value()) << c.quoted;
+        EXPECT_EQ(*escaped, *kept) << c.quoted;
     }
 }
 
