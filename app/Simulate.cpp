@@ -40,20 +40,11 @@ struct MatchOutcome {
 // seat as the auto-player does; the action table learns across the run's matches.
 MatchOutcome PlayOne(const SimulateOptions& options, uint64_t seed, ActionParameters& table) {
     Random random(seed);
-    Random player(seed ^ 0x9e3779b97f4a7c15ull);
+    Random player(MatchAutoPlayer::ChoiceSeed(seed));
     MatchEngine engine(random, table);
     engine.SetUpOffline(options.players, static_cast<BoardColors>(options.color), "");
     engine.Start();
-    while (!engine.IsOver() && engine.GetStats().turns < options.maxTurnsPerMatch) {
-        engine.Roll();
-        if (engine.AwaitingMove()) {
-            int token = -1;
-            if (!engine.IsLocal(engine.Current())) token = engine.ChooseComputerMove();
-            else if ((token = engine.DefaultToken()) < 0) token = MatchAutoPlayer::Choose(player, engine.Movable());
-            engine.Move(token);
-        }
-        engine.ClearEvents();
-    }
+    MatchAutoPlayer::PlayBare(engine, player, options.maxTurnsPerMatch);
     MatchOutcome outcome;
     outcome.finished = engine.IsOver();
     for (const std::string& id : engine.WinnersList()) {

@@ -149,6 +149,10 @@ void InGameManager::Init(MatchDetails& matchDetails) {
     if (!isBoardInitialised) InitializeBoard(matchDetails);
     if (matchDetails.gameMode == GameMode::OFFLINE) {
         currentPlayer = GetMyPlayerObject();
+        if (engine_) {
+            engine_->Start();
+            TakeEngineEvents();
+        }
         SwitchTurn(false);
     }
     if (online.setGameRunning) online.setGameRunning();
@@ -206,8 +210,68 @@ void InGameManager::InitializeBoard(MatchDetails& matchDetails) {
         c = (c + 1) % 4;
         counter += BoardRules::SEAT_OFFSET;
     }
+    if (matchDetails.gameMode == GameMode::OFFLINE) CreateEngine(matchDetails);
     MatchUi::WaitAndDestroyGameHidePanel(1.0f);
     if (GlobalGameManager::instance) GlobalGameManager::instance->SetMatchDetails(matchDetails);
+}
+
+void InGameManager::CreateEngine(const MatchDetails& matchDetails) {
+    engineRandom_.Seed(matchSeed ? *matchSeed : GetRandom().Engine()());
+    ActionParameters& table = AIManager::instance ? AIManager::instance->actionParameters : ownTable_;
+    if (!AIManager::instance) ownTable_ = ActionParameters::Default();
+    engine_ = std::make_unique<MatchEngine>(engineRandom_, table);
+    // The last participant plays on until the result screen opens.
+    engine_->SetPlayOnAfterDecision(true);
+    engine_->SetUpOffline(matchDetails.numberOfPlayers, matchDetails.userChoosenColor, LocalUserId());
+    for (int s = 0; s < 4; ++s) {
+        const PlayerScript* seat = playersScript[static_cast<size_t>(s)];
+        if ((seat != nullptr) != engine_->Board().seats[static_cast<size_t>(s)].exists) {
+            LogError(kTag, "the rules engine seats differ from the board's; the scene decides alone");
+            engine_.reset();
+            return;
+        }
+    }
+}
+
+void InGameManager::TakeEngineEvents() {
+    if (!engine_) return;
+    for (const MatchEvent& e : engine_->Events()) {
+        if (e.kind == MatchEvent::Kind::TurnStarted) turnDelay_ = e.delay;
+        if (onMatchEvent) onMatchEvent(e);
+    }
+    engine_->ClearEvents();
+}
+
+int InGameManager::SeatIndex(const PlayerScript& seat) const {
+    for (int s = 0; s < 4; ++s)
+        if (playersScript[static_cast<size_t>(s)] == &seat) return s;
+    return -1;
+}
+
+std::optional<DiceNumber> InGameManager::EngineRoll(const PlayerScript& seat) {
+    if (!EngineDrives() || !engine_->AwaitingRoll() || engine_->Current() != SeatIndex(seat)) return std::nullopt;
+    const DiceNumber value = engine_->Roll();
+    TakeEngineEvents();
+    return value;
+}
+
+uint8_t InGameManager::EngineMovable(const PlayerScript& seat) const {
+    if (!EngineDrives() || !engine_->AwaitingMove() || engine_->Current() != SeatIndex(seat)) return 0;
+    return engine_->Movable();
+}
+
+std::optional<CaptureMask> InGameManager::EngineMove(const PlayerScript& seat, int token) {
+    if (!EngineDrives() || engine_->Current() != SeatIndex(seat)) return std::nullopt;
+    CaptureMask captured = 0;
+    bool moved = false;
+    if (engine_->Move(token)) {
+        moved = true;
+        for (const MatchEvent& e : engine_->Events())
+            if (e.kind == MatchEvent::Kind::TokensCaptured) captured = e.captured;
+    }
+    TakeEngineEvents();
+    if (!moved) return std::nullopt;
+    return captured;
 }
 
 std::vector<WayPoint> InGameManager::GetWayPoint(int seat) const {
@@ -256,6 +320,8 @@ Routine InGameManager::SwitchTurnRoutine(bool isPlayAgain, std::string userIdWho
     for (PlayerScript* seat : playersScript)
         if (seat) seat->ResetTurn();
     if (!offline) currentPlayer = GetPlayerObject(userIdWhosTurn);
+    else if (EngineDrives()) currentPlayer = playersScript[static_cast<size_t>(engine_->Current())];
+    else if (engine_ && engine_->IsOver()) currentPlayer = nullptr;
     else if (!isPlayAgain) currentPlayer = GetNextTurn();
     if (currentPlayer) currentPlayer->OnTurnStarted();
     if (!offline) {

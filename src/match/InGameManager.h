@@ -10,9 +10,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "match/ActionParameters.h"
+#include "match/DiceNumber.h"
+#include "match/MatchEngine.h"
 #include "match/WayPoint.h"
 #include "online/TokenPos.h"
 #include "platform/Component.h"
@@ -78,6 +83,10 @@ public:
     MatchStats stats;
     // False: the scene's first frame does not set the match up (tests and tools do it themselves).
     bool autoStart = true;
+    // The seed of an offline match's dice and computer choices; unset, one is drawn from the host.
+    std::optional<uint64_t> matchSeed;
+    // Sees every event of the offline rules engine as the scene takes it, oldest first.
+    std::function<void(const MatchEvent&)> onMatchEvent;
 
     // The match record: the session's when there is one, else this driver's own copy.
     MatchDetails& Match();
@@ -115,6 +124,22 @@ public:
     bool IsResultShown() const { return resultShown_; }
     bool IsLeaving() const { return leaving_; }
 
+    // The rules engine of an offline match (null online, where the match server decides). Once
+    // its turns have started it decides turn order, dice, legal moves, landings and the computer's
+    // choice; the seats and tokens play what it reports.
+    MatchEngine* Engine() { return engine_.get(); }
+    bool EngineDrives() const { return engine_ && engine_->IsRunning(); }
+    int SeatIndex(const PlayerScript& seat) const;
+    // The engine's roll for `seat` when it is that seat's turn to roll.
+    std::optional<DiceNumber> EngineRoll(const PlayerScript& seat);
+    // Tokens of `seat` the engine lets move now, bit per token id (0 when it is not the seat's move).
+    uint8_t EngineMovable(const PlayerScript& seat) const;
+    // The engine moves `token` of `seat`; the tokens it captured there (bit 4 x seat + token), or
+    // none when the engine refuses the move.
+    std::optional<CaptureMask> EngineMove(const PlayerScript& seat, int token);
+    // The computer's thinking time before the current seat rolls, as the engine drew it.
+    float TurnDelay() const { return turnDelay_; }
+
     // Scene start-up pieces, public so tests can build a board without the first frame.
     void BindScene();
     void CreateOfflineParticipants(MatchDetails& matchDetails);
@@ -125,9 +150,15 @@ private:
     Routine TokenWinRoutine();
     Routine LeaveRoutine();
     void LogMatchEvent(const std::string& event, const std::string& parameter);
+    void CreateEngine(const MatchDetails& matchDetails);
+    void TakeEngineEvents();
 
     MatchDetails localMatch_;
     Random ownRandom_;
+    Random engineRandom_;
+    ActionParameters ownTable_;  // the engine's table when there is no computer opponent object
+    std::unique_ptr<MatchEngine> engine_;
+    float turnDelay_ = 0;
     bool bound_ = false;
     bool started_ = false;
     bool winnerScreenRequested_ = false;

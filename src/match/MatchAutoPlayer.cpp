@@ -4,6 +4,7 @@
 
 #include "match/DiceScript.h"
 #include "match/InGameManager.h"
+#include "match/MatchEngine.h"
 #include "match/MatchUi.h"
 #include "match/PlayerScript.h"
 #include "match/TokenScript.h"
@@ -34,6 +35,26 @@ int MatchAutoPlayer::Choose(Random& random, uint8_t movable) {
         if (movable & (1u << t)) ids[n++] = t;
     if (n == 0) return -1;
     return ids[random.Range(0, n)];
+}
+
+void MatchAutoPlayer::PlayBare(MatchEngine& engine, Random& choice, int maxTurns,
+                               const std::function<void(const MatchEvent&)>& onEvent) {
+    auto report = [&] {
+        if (onEvent)
+            for (const MatchEvent& e : engine.Events()) onEvent(e);
+        engine.ClearEvents();
+    };
+    report();
+    while (!engine.IsOver() && engine.GetStats().turns < maxTurns) {
+        engine.Roll();
+        if (engine.AwaitingMove()) {
+            int token = -1;
+            if (!engine.IsLocal(engine.Current())) token = engine.ChooseComputerMove();
+            else if ((token = engine.DefaultToken()) < 0) token = Choose(choice, engine.Movable());
+            engine.Move(token);
+        }
+        report();
+    }
 }
 
 TokenScript* MatchAutoPlayer::ChooseToken() {

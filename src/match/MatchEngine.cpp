@@ -52,6 +52,7 @@ void MatchEngine::SetUpOffline(int players, BoardColors color, const std::string
     current_ = -1;
     movable_ = 0;
     phase_ = Phase::SetUp;
+    decided_ = false;
 }
 
 void MatchEngine::Start() {
@@ -94,7 +95,8 @@ void MatchEngine::SwitchTurn(bool isPlayAgain) {
     }
     if (current_ < 0) {
         phase_ = Phase::Over;
-        Emit(MatchEvent::Kind::MatchEnded);
+        if (!decided_) Emit(MatchEvent::Kind::MatchEnded);
+        decided_ = true;
         return;
     }
     ++stats_.turns;
@@ -192,8 +194,9 @@ void MatchEngine::OnPlayerWin(int seat) {
     if (std::find(winnersList_.begin(), winnersList_.end(), id) == winnersList_.end()) winnersList_.push_back(id);
     Emit(MatchEvent::Kind::SeatFinished);
     // The match ends as soon as only one participant is left unfinished.
-    if (static_cast<int>(winnersList_.size()) >= players_ - 1) {
-        phase_ = Phase::Over;
+    if (!decided_ && static_cast<int>(winnersList_.size()) >= players_ - 1) {
+        decided_ = true;
+        if (!playOnAfterDecision_) phase_ = Phase::Over;
         Emit(MatchEvent::Kind::MatchEnded);
     }
 }

@@ -75,6 +75,13 @@ public:
     void Place(int seat, int token, int pos);
 
     bool IsOver() const { return phase_ == Phase::Over; }
+    // Started and not over: turns are being played.
+    bool IsRunning() const { return phase_ == Phase::AwaitRoll || phase_ == Phase::AwaitMove; }
+    // The finishing order is complete (every participant but one has finished).
+    bool IsDecided() const { return decided_; }
+    // Turns go on after the match is decided (a scene plays on until its result screen opens);
+    // by default the engine is over at once.
+    void SetPlayOnAfterDecision(bool playOn) { playOnAfterDecision_ = playOn; }
     int Current() const { return current_; }
     bool IsLocal(int seat) const;
     const BoardState& Board() const { return board_; }
@@ -108,6 +115,8 @@ private:
     int current_ = -1;
     uint8_t movable_ = 0;
     Phase phase_ = Phase::SetUp;
+    bool decided_ = false;
+    bool playOnAfterDecision_ = false;
     Stats stats_;
 };
 

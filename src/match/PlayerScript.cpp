@@ -121,7 +121,10 @@ void PlayerScript::OnTurnStarted() {
     if (InGameManager::instance) ++InGameManager::instance->stats.turns;
     if (dice) dice->ToggleDice(true, true);
     if (IsOffline() && !IsMe()) {
-        const float delay = InGameManager::instance ? InGameManager::instance->GetRandom().Range(1.0f, 2.0f) : 1.5f;
+        InGameManager* manager = InGameManager::instance;
+        const float delay = !manager                 ? 1.5f
+                            : manager->EngineDrives() ? manager->TurnDelay()
+                                                      : manager->GetRandom().Range(1.0f, 2.0f);
         computerRoll_ = StartRoutine(ComputerRoll(delay));
     }
 }
@@ -154,6 +157,11 @@ Routine PlayerScript::EvaluateWhenAtRest(DiceNumber value) {
 }
 
 void PlayerScript::EvaluateDiceResult(DiceNumber value) {
+    InGameManager* manager = InGameManager::instance;
+    if (manager && manager->EngineDrives()) {
+        EvaluateEngineResult(*manager);
+        return;
+    }
     if (HighlightMovable(value) == 0) {
         OnTurnCompleted(false, false, true);
         return;
@@ -176,6 +184,22 @@ void PlayerScript::EvaluateDiceResult(DiceNumber value) {
             if (t && t->IsActive()) { choice = t; break; }
     }
     if (choice) choice->OnClickOnToken(true);
+}
+
+// An offline turn: the engine says which tokens may move, which one is spared the player's tap and
+// what the computer picks.
+void PlayerScript::EvaluateEngineResult(InGameManager& manager) {
+    const uint8_t movable = manager.EngineMovable(*this);
+    for (TokenScript* t : tokens)
+        if (t) t->ToggleMovableToken((movable >> t->tokenId) & 1u);
+    if (movable == 0) {
+        OnTurnCompleted(false, false, true);
+        return;
+    }
+    MatchEngine& engine = *manager.Engine();
+    const int token = IsMe() ? engine.DefaultToken() : engine.ChooseComputerMove();
+    if (token < 0 || token > 3 || !tokens[static_cast<size_t>(token)]) return;  // the player taps
+    tokens[static_cast<size_t>(token)]->OnClickOnToken(!IsMe());
 }
 
 int PlayerScript::HighlightMovable(DiceNumber value) {
@@ -218,8 +242,12 @@ void PlayerScript::OnTurnCompleted(bool isKilledAnyToken, bool isTokenPass, bool
         if (isTokenPass) ++manager->stats.tokensHome;
     }
     bool allHome = true;
-    for (TokenScript* t : tokens)
-        if (!t || t->currentPos != BoardRules::END_POS) allHome = false;
+    if (manager && manager->Engine() && (manager->Engine()->IsRunning() || manager->Engine()->IsOver())) {
+        allHome = manager->Engine()->Seat(manager->SeatIndex(*this)).isPass;
+    } else {
+        for (TokenScript* t : tokens)
+            if (!t || t->currentPos != BoardRules::END_POS) allHome = false;
+    }
     if (allHome && !isPass) OnPlayerWin();
     if (!IsOffline()) return;
     if (!manager || manager->isGameEnded) return;
@@ -315,6 +343,8 @@ void PlayerScript::DestroyPlayerObject() {
 }
 
 DiceNumber PlayerScript::GetDiceNumber() {
+    if (InGameManager::instance)
+        if (const std::optional<DiceNumber> rolled = InGameManager::instance->EngineRoll(*this)) return *rolled;
     bool tokenOut = false;
     for (TokenScript* t : tokens)
         if (t && t->currentPos > 0) tokenOut = true;

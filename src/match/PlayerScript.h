@@ -17,6 +17,7 @@
 namespace zentari {
 
 class DiceScript;
+class InGameManager;
 class Node;
 class TokenScript;
 
@@ -87,6 +88,7 @@ public:
 
 private:
     void EvaluateDiceResult(DiceNumber value);
+    void EvaluateEngineResult(InGameManager& manager);
     void OnPlayerWin();
     Routine ComputerRoll(float delay);
     Routine EvaluateWhenAtRest(DiceNumber value);

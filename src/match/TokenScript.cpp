@@ -107,7 +107,16 @@ void TokenScript::OnClickOnToken(bool isMoveThroughScript) {
 
 void TokenScript::StartMoving() {
     if (isMovingToken) return;
-    if (parentPlayerScript->IsMe() && AIManager::instance) {
+    InGameManager* manager = InGameManager::instance;
+    engineCaptured_.reset();
+    if (manager && manager->EngineDrives()) {
+        // The engine decides the landing now; the walk shows it.
+        engineCaptured_ = manager->EngineMove(*parentPlayerScript, tokenId);
+        if (!engineCaptured_) {
+            LogWarning(kTag, "the rules refuse a move of token ", tokenId);
+            return;
+        }
+    } else if (parentPlayerScript->IsMe() && AIManager::instance) {
         const MovableTokensData stats =
             AIManager::instance->GetTokenStats(*parentPlayerScript, parentPlayerScript->diceResult);
         AIManager::instance->LearnPlayerAction(stats, *this);
@@ -160,7 +169,14 @@ void TokenScript::LandingRules() {
             return;
         }
         std::vector<TokenScript*> killed;
-        if (InGameManager::instance) {
+        if (engineCaptured_) {
+            InGameManager* manager = InGameManager::instance;
+            for (int bit = 0; manager && bit < 16; ++bit) {
+                PlayerScript* victim = manager->playersScript[static_cast<size_t>(bit / 4)];
+                if ((*engineCaptured_ & (1u << bit)) && victim && victim->tokens[static_cast<size_t>(bit % 4)])
+                    killed.push_back(victim->tokens[static_cast<size_t>(bit % 4)]);
+            }
+        } else if (InGameManager::instance) {
             for (TokenScript* other : InGameManager::instance->GetTokensAtPos(GetGlobalPos())) {
                 // Only resting tokens are taken: one already captured or walking back is on its
                 // way home and must not be started on a second walk.

@@ -4,9 +4,11 @@
 //
 // Node layout: the token node carries the collider tagged "Tokens"; its child "Token" is the
 // face and the face's child "ActiveTokenEffect" the highlight of a movable token.
+#include <optional>
 #include <string>
 
 #include "match/DiceNumber.h"
+#include "match/MatchRules.h"
 #include "platform/Component.h"
 #include "platform/Geometry.h"
 #include "session/BoardColors.h"
@@ -73,6 +75,7 @@ private:
     void RestoreFace();
     void ShakeCamera(float duration);
 
+    std::optional<CaptureMask> engineCaptured_;  // set when the rules engine decided this walk's landing
     RoutineHandle walk_;
     RoutineHandle walkBack_;
     RoutineHandle jump_;
