@@ -161,7 +161,10 @@ void RegistrationManager::ShowScreen(RegistrationScreens requested) {
         othersPresent = true;
         child->Destroy();
     }
-    if (present) return;
+    if (present) {
+        if (Node* shown = GetSubScreen(kind)) ShowCodeNumber(*shown, kind);
+        return;
+    }
     if (othersPresent) {
         Invoke([this, requested] { ShowScreen(requested); }, GameConstant::NEXT_SCREEN_COME_DELAY);
         return;
@@ -178,6 +181,17 @@ void RegistrationManager::ShowScreen(RegistrationScreens requested) {
     }
     built.node->AddComponent<RegistrationSubScreen>(kind);
     WireControls(*built.node, kind);
+    ShowCodeNumber(*built.node, kind);
+}
+
+void RegistrationManager::ShowCodeNumber(Node& subScreen, RegistrationScreens kind) {
+    // The code screen names the number the code went to, so a code pending for an earlier number
+    // is not taken for a new one ("Change number" sits beside it).
+    if (kind != RegistrationScreens::OTP_Verification) return;
+    Node* number = subScreen.Find("Number");
+    if (!number) return;
+    if (!number->text) number->text.emplace();
+    number->text->content = Record().mobileNo;
 }
 
 void RegistrationManager::WireControls(Node& subScreen, RegistrationScreens kind) {

@@ -84,6 +84,7 @@ public:
 private:
     void Save();
     bool OnlyOtpLogin() const;
+    void ShowCodeNumber(Node& subScreen, RegistrationScreens kind);
     void WireControls(Node& subScreen, RegistrationScreens kind);
     std::string FieldText(RegistrationScreens kind, std::string_view path) const;
     bool TermsAccepted(RegistrationScreens kind) const;

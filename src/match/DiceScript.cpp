@@ -55,8 +55,17 @@ void DiceScript::ShowFace(DiceNumber value) {
     dice->picture->frame = -1;
 }
 
+void DiceScript::ShowRollDue() {
+    if (!dice || diceAnimationSprites.empty()) return;
+    if (!dice->picture) dice->picture.emplace();
+    // A die in the air: the last turn's face would read as a roll already made.
+    dice->picture->path = diceAnimationSprites.front();
+    dice->picture->frame = -1;
+}
+
 void DiceScript::ToggleDice(bool isShowDice, bool canRollDice) {
     if (dice) dice->SetActive(isShowDice);
+    if (isShowDice && canRollDice && !isDiceAnimationRunning) ShowRollDue();
     isDiceRollAvailable = canRollDice;
     if (playerScript && playerScript->IsMe()) MatchUi::ToggleDiceGlowEffect(canRollDice);
 }

@@ -34,6 +34,8 @@ public:
 private:
     Routine RollAnimation(DiceNumber value);
     void ShowFace(DiceNumber value);
+    // The look of a die waiting to be rolled (no face value).
+    void ShowRollDue();
 };
 
 }  // namespace zentari

@@ -408,7 +408,13 @@ Routine InGameManager::LeaveRoutine() {
     Match().tableId.clear();
     if (Match().gameMode != GameMode::OFFLINE && online.hasLink && online.hasLink()) {
         if (online.leaveTable) online.leaveTable();
-        co_await Wait(3.0);
+        // Wait for the farewell to leave the request queue (the connection sends what it was handed
+        // before closing), at most 3 s; waiting the full 3 s kept "Please wait..." up for nothing.
+        const double giveUpAt = Host::instance ? Host::instance->Loop().Time() + 3.0 : 0.0;
+        co_await Until([this, giveUpAt] {
+            const bool pending = online.requestsPending && online.requestsPending();
+            return !pending || !Host::instance || Host::instance->Loop().Time() >= giveUpAt;
+        });
         if (online.resetConnection) online.resetConnection();
     }
     if (AIManager::instance) AIManager::instance->WriteActionParametrs();

@@ -84,6 +84,12 @@ void PlayerScript::Init(const PlayerDetails& participant, const std::string& tok
         if (Node* lives = panel->Find("Life_Container"))
             for (const auto& child : lives->Children()) lifeImages.push_back(child.get());
         UpdateLife(IsOffline() ? static_cast<int>(lifeImages.size()) : playerDetails.playerLife);
+        // A practice match has neither lives nor a turn timer: the name takes the panel's middle.
+        if (IsOffline()) {
+            if (Node* lives = panel->Find("Life_Container")) lives->SetActive(false);
+            if (Node* timer = panel->Find("Timer")) timer->SetActive(false);
+            if (Node* name = panel->Find("UserName")) name->position.y = 0;
+        }
         Node* chat = panel->Find("Chat");
         Node* gift = panel->Find("Gift");
         if (IsOffline()) {

@@ -136,6 +136,28 @@ TEST_F(RegistrationFlow, ResendAsksForANewCodeForTheRecordsNumber) {
     EXPECT_EQ(menu.loadingShown, 1);
 }
 
+// A code pending for an earlier number must not pass for one sent to a new number: the screen
+// names the number, and "Change number" beside it leads to a code for the new one.
+TEST_F(RegistrationFlow, CodeScreenNamesTheNumberAndFollowsAChangeOfNumber) {
+    Account().mobileNo = "9000000001";
+    Account().userId = "u7";
+    Node* screen = Show(RS::OTP_Verification);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->Find("Number")->text->content, "9000000001");
+    EXPECT_EQ(screen->Find("ChangeEmailId")->text->content, "Change number");
+
+    answers["/updateProfile"] = R"({"success":1,"message":"Profile updated successfully"})";
+    answers["/resendOtp"] = R"({"success":1,"message":"OTP is sent on your mobile number, Please verify OTP"})";
+    Press(RS::OTP_Verification, "ChangeEmailId");
+    ASSERT_EQ(Shown(), RS::ChangeMobile);
+    Type(RS::ChangeMobile, "Mobile", "9000000002");
+    Press(RS::ChangeMobile, "Submit");
+    host.Advance(1.0);
+    ASSERT_EQ(Shown(), RS::OTP_Verification);
+    EXPECT_EQ(manager->GetSubScreen(RS::OTP_Verification)->Find("Number")->text->content, "9000000002");
+    EXPECT_EQ(LastBodyTo("/resendOtp"), R"({"mobile":"9000000002"})");
+}
+
 class FacebookFlow : public RegistrationFixture {
 protected:
     HeadlessFacebook kit;

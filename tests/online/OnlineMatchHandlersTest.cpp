@@ -99,6 +99,33 @@ TEST_F(F, BackOnTheMatchmakingScreenWhileLockedDoesNothing) {
     EXPECT_TRUE(manager->IsLeaving());
 }
 
+// Leaving waits for the farewell to go out (the connection sends it before it closes), not a
+// fixed 3 s behind "Please wait...".
+TEST_F(F, LeavingMatchmakingClosesAsSoonAsTheFarewellIsSent) {
+    Open(2);
+    host.Advance(0.6);  // the opening's button lock
+    hub.emits.clear();
+    const double start = host.Loop().Time();
+    SearchingScreenManager::instance->OnClickOnBackButton();
+    EXPECT_TRUE(manager->IsLeaving());
+    ASSERT_TRUE(host.PumpUntil([&] { return link->GetSocketState() == SocketState::NONE; }, 5));
+    EXPECT_LE(host.Loop().Time() - start, 0.5);
+    EXPECT_EQ(hub.EmittedEvents(), std::vector<std::string>{"leftFromTable"});
+    EXPECT_EQ(link->Socket(), nullptr);
+}
+
+TEST_F(F, OnlinePanelsKeepTheirLivesAndTurnTimer) {
+    StartTwoPlayerMatch();
+    for (const char* id : {"u1", "u2"}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(Seat(id), nullptr);
+        Node* panel = Seat(id)->playerUI;
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->Find("Life_Container")->ActiveSelf());
+        EXPECT_TRUE(panel->Find("Timer")->ActiveSelf());
+    }
+}
+
 TEST_F(F, StartBuildsTheBoardWithTheLocalPlayerFirstAndHandsTheTurnOver) {
     Open(2);
     Server("playerObject", List({Entry({.id = "u2", .isturn = 1, .dice = 4}), Entry({"u1"})}));
