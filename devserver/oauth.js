@@ -21,7 +21,7 @@ body{margin:0;font-family:sans-serif;background:#3b5bdb;color:#222;display:flex;
 h1{font-size:22px;margin:0 0 6px}p{color:#555;font-size:14px}
 input{width:100%;box-sizing:border-box;font-size:18px;padding:10px;border:1px solid #bbb;border-radius:8px;margin:10px 0 16px}
 .row{display:flex;gap:10px}button{flex:1;font-size:17px;padding:11px;border:0;border-radius:8px;cursor:pointer}
-.ok{background:#3b5bdb;color:#fff}.no{background:#e9ecef}
+.ok{background:#3b5bdb;color:#fff}.no{background:#e9ecef}.note{color:#c92a2a}
 </style></head><body><div class="card">${body}</div></body></html>`;
 }
 
@@ -33,6 +33,18 @@ function mountOAuth(app, { siteUrl }) {
   const allowedRedirect = () => `${siteUrl()}/oauth/done`;
   const form = express.urlencoded({ extended: false, limit: '8kb' });
 
+  // The sign-in form; a Continue without a name comes back to it with a note.
+  const signInPage = (fields, note = '') => {
+    const hidden = ['client_id', 'redirect_uri', 'state', 'code_challenge']
+      .map((k) => `<input type="hidden" name="${k}" value="${escapeHtml(text(fields[k]))}">`).join('');
+    return page('Sign in', `<h1>Sign in to continue</h1>
+<p>Zentari asks for your name and e-mail address. (Development sign-in of the local server.)</p>
+${note ? `<p class="note">${escapeHtml(note)}</p>` : ''}<form method="post" action="/oauth/authorize">${hidden}
+<input name="name" placeholder="Your name" maxlength="40" required autofocus>
+<div class="row"><button class="no" name="decision" value="cancel" formnovalidate>Cancel</button>
+<button class="ok" name="decision" value="allow">Continue</button></div></form>`);
+  };
+
   app.get('/oauth/authorize', (req, res) => {
     const q = req.query;
     const redirect = text(q.redirect_uri);
@@ -40,14 +52,7 @@ function mountOAuth(app, { siteUrl }) {
         || !text(q.code_challenge) || !text(q.state)) {
       return res.status(400).type('html').send(page('Sign-in refused', '<h1>Sign-in refused</h1><p>The request is not valid.</p>'));
     }
-    const hidden = ['client_id', 'redirect_uri', 'state', 'code_challenge']
-      .map((k) => `<input type="hidden" name="${k}" value="${escapeHtml(text(q[k]))}">`).join('');
-    return res.type('html').send(page('Sign in', `<h1>Sign in to continue</h1>
-<p>Zentari asks for your name and e-mail address. (Development sign-in of the local server.)</p>
-<form method="post" action="/oauth/authorize">${hidden}
-<input name="name" placeholder="Your name" maxlength="40" autofocus>
-<div class="row"><button class="no" name="decision" value="cancel">Cancel</button>
-<button class="ok" name="decision" value="allow">Continue</button></div></form>`));
+    return res.type('html').send(signInPage(q));
   });
 
   app.post('/oauth/authorize', form, (req, res) => {
@@ -56,7 +61,9 @@ function mountOAuth(app, { siteUrl }) {
     if (redirect !== allowedRedirect()) return res.status(400).type('text').send('Bad redirect address');
     const state = encodeURIComponent(text(b.state));
     const name = text(b.name, 40).trim();
-    if (b.decision !== 'allow' || !name) return res.redirect(302, `${redirect}?error=access_denied&state=${state}`);
+    if (b.decision !== 'allow') return res.redirect(302, `${redirect}?error=access_denied&state=${state}`);
+    // Continue with an empty name is no refusal: the player is asked again.
+    if (!name) return res.status(400).type('html').send(signInPage(b, 'Please type your name.'));
     const code = b64url(crypto.randomBytes(24));
     codes.set(code, { name, challenge: text(b.code_challenge), redirect, clientId: text(b.client_id), expires: Date.now() + CODE_LIFETIME_MS });
     return res.redirect(302, `${redirect}?code=${code}&state=${state}`);

@@ -99,6 +99,19 @@ void OnWebProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointe
     CloseWindow("The page stopped unexpectedly.");
 }
 
+// Keys go to the page: the window takes the keyboard when it shows and whenever it is clicked.
+// A window manager does that for its own windows; without one (or for a window it leaves
+// alone) the typed text would go to the game window and the page's fields would stay empty.
+void TakeFocus(guint32 time) {
+    if (app.window && !gtk_window_is_active(GTK_WINDOW(app.window)))
+        gtk_window_present_with_time(GTK_WINDOW(app.window), time);
+}
+
+gboolean OnButton(GtkWidget*, GdkEventButton* button, gpointer) {
+    TakeFocus(button->time);
+    return FALSE;  // the page gets the click too
+}
+
 // Links that would open a new window open in this one.
 GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -130,6 +143,7 @@ void EnsureWindow() {
     g_signal_connect(app.view, "web-process-terminated", G_CALLBACK(OnWebProcessGone), nullptr);
     g_signal_connect(app.view, "create", G_CALLBACK(OnCreate), nullptr);
     g_signal_connect(app.view, "permission-request", G_CALLBACK(OnPermission), nullptr);
+    g_signal_connect(app.view, "button-press-event", G_CALLBACK(OnButton), nullptr);
     gtk_container_add(GTK_CONTAINER(app.window), GTK_WIDGET(app.view));
     g_signal_connect(app.window, "key-press-event", G_CALLBACK(OnKey), nullptr);
     g_signal_connect(app.window, "delete-event", G_CALLBACK(OnDelete), nullptr);
@@ -138,6 +152,7 @@ void EnsureWindow() {
     gtk_widget_show_all(app.window);
     PlaceWindow();
     gtk_widget_grab_focus(GTK_WIDGET(app.view));
+    TakeFocus(GDK_CURRENT_TIME);
 }
 
 void Pick(const std::string& title) {

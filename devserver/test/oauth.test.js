@@ -51,6 +51,19 @@ test('sign-in stand-in', async (t) => {
     assert.equal((await fetch(`${base}/graph/me`)).status, 401);
   });
 
+  await t.test('ContinueWithoutANameAsksAgainInsteadOfRefusing', async () => {
+    for (const name of ['', '   ']) {
+      const answer = await authorize('allow', name);
+      assert.equal(answer.status, 400, `name ${JSON.stringify(name)}`);
+      assert.equal(answer.headers.get('location'), null, 'no redirect: the game would read it as a cancel');
+      const body = await answer.text();
+      assert.match(body, /Please type your name\./);
+      assert.match(body, /name="state" value="s1"/, 'the form keeps the request');
+      assert.match(body, /name="name"[^>]*required/);
+      assert.match(body, /value="cancel" formnovalidate/, 'Cancel still works with the field empty');
+    }
+  });
+
   await t.test('CancelEndsWithAccessDenied', async () => {
     const cancelled = await authorize('cancel');
     const location = new URL(cancelled.headers.get('location'));

@@ -105,6 +105,8 @@ void DesktopWebView::OnLine(const std::string& text) {
     if (word == "ready") {
         ready_ = true;
     } else if (word == "finished") {
+        // The address without its query: it may carry a one-time code.
+        LogDebug(TAG, "page finished: ", argument.substr(0, argument.find_first_of("?#")));
         if (!open_ || !pageFinished_) return;
         auto listener = pageFinished_;  // it may close the view or replace itself
         listener(argument);

@@ -189,6 +189,7 @@ void OAuthFacebookKit::OnPageFinished(const std::string& finished) {
     if (!pending_ || url.rfind(RedirectUrl(), 0) != 0) return;
     const std::string tail = url.substr(RedirectUrl().size());
     if (!tail.empty() && tail.front() != '?' && tail.front() != '#') return;  // another page under the same prefix
+    LogInfo(kTag, "the provider answered the sign-in");
     if (WebView::instance) WebView::instance->Close();
     // Only the answer to our own request counts.
     if (QueryValue(url, "state") != state_) {
@@ -209,6 +210,7 @@ void OAuthFacebookKit::OnPageFinished(const std::string& finished) {
         result.error = "the sign-in answer carried no code";
         return Finish(result);
     }
+    LogInfo(kTag, "exchanging the sign-in code");
     ExchangeCode(code);
 }
 
@@ -238,6 +240,7 @@ void OAuthFacebookKit::ExchangeCode(const std::string& code) {
                                                     : "the provider refused the code (HTTP " + std::to_string(response.status) + ")";
             return Finish(result);
         }
+        LogInfo(kTag, "signed in to the network");
         accessToken_ = answer["access_token"].get<std::string>();
         result.accessToken = accessToken_;
         Finish(result);
@@ -255,6 +258,7 @@ void OAuthFacebookKit::Finish(FacebookLoginResult result) {
     auto done = std::move(pending_);
     pending_ = nullptr;
     if (!result.error.empty()) LogInfo(kTag, "sign-in ended: ", result.error);
+    else if (result.cancelled) LogInfo(kTag, "sign-in cancelled");
     if (done) done(result);
 }
 

@@ -61,33 +61,105 @@ private:
     std::string display_;
 };
 
-TEST(WebViewHelper, RealBrowserLoadsPagesReportsTheirAddressesAndCloses) {
-    const std::string helper = ZENTARI_WEBVIEW_HELPER;
-    if (helper.empty() || access(helper.c_str(), X_OK) != 0) GTEST_SKIP() << "zentari-webview not built (no WebKitGTK)";
-    OwnXvfb xvfb;
-    if (xvfb.Display().empty()) GTEST_SKIP() << "no Xvfb to show the browser on";
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    setenv("GDK_BACKEND", "x11", 1);
+// A program found on PATH, or "".
+std::string OnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
 
-    HeadlessHost host;
-    DesktopWindow window;
-    window.toScreen = [](std::optional<WebViewArea>) { return WebViewArea{20, 30, 360, 600}; };
-    DesktopWebView view(helper, window);
-    std::vector<std::string> finished, closes;
-    view.SetPageFinishedListener([&](const std::string& url) { finished.push_back(url); });
-    view.SetClosedListener([&](const std::string& error) { closes.push_back(error); });
-    const auto pump = [&](const std::function<bool()>& condition) {
+// Runs a program to its end; its exit status (-1 when it could not start) and, when asked, what
+// it printed.
+int RunToEnd(std::vector<std::string> args, std::string* output = nullptr) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_t pid = -1;
+    const bool started = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string said;
+    char buffer[256];
+    ssize_t got;
+    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<size_t>(got));
+    close(fds[0]);
+    if (!started) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (output) *output = said;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A page file of the test, removed with it.
+class PageFile {
+public:
+    explicit PageFile(const std::string& html) {
+        char pattern[] = "/tmp/zentari-page-XXXXXX.html";
+        const int fd = mkstemps(pattern, 5);
+        if (fd < 0) return;
+        if (write(fd, html.data(), html.size()) == static_cast<ssize_t>(html.size())) path_ = pattern;
+        close(fd);
+        if (path_.empty()) unlink(pattern);
+    }
+    ~PageFile() {
+        if (!path_.empty()) unlink(path_.c_str());
+    }
+    std::string Url() const { return "file://" + path_; }
+    bool Ok() const { return !path_.empty(); }
+
+private:
+    std::string path_;
+};
+
+class WebViewHelper : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (helper.empty() || access(helper.c_str(), X_OK) != 0) GTEST_SKIP() << "zentari-webview not built (no WebKitGTK)";
+        if (xvfb.Display().empty()) GTEST_SKIP() << "no Xvfb to show the browser on";
+        setenv("DISPLAY", xvfb.Display().c_str(), 1);
+        setenv("GDK_BACKEND", "x11", 1);
+        window.toScreen = [](std::optional<WebViewArea>) { return WebViewArea{20, 30, 360, 600}; };
+    }
+    void Listen(DesktopWebView& view) {
+        view.SetPageFinishedListener([&](const std::string& url) { finished.push_back(url); });
+        view.SetClosedListener([&](const std::string& error) { closes.push_back(error); });
+    }
+    bool Pump(const std::function<bool()>& condition) {
         return PumpUntil(
             [&] {
                 host.StepFrame();
                 return condition();
             },
             60);
-    };
+    }
+
+    const std::string helper = ZENTARI_WEBVIEW_HELPER;
+    OwnXvfb xvfb;
+    HeadlessHost host;
+    DesktopWindow window;
+    std::vector<std::string> finished, closes;
+};
+
+TEST_F(WebViewHelper, RealBrowserLoadsPagesReportsTheirAddressesAndCloses) {
+    DesktopWebView view(helper, window);
+    Listen(view);
 
     const std::string page = "data:text/html,<title>Pay</title><a href='#done'>Pay</a>";
     view.Open(page);
-    ASSERT_TRUE(pump([&] { return !finished.empty() || !closes.empty(); })) << "no page finished in time";
+    ASSERT_TRUE(Pump([&] { return !finished.empty() || !closes.empty(); })) << "no page finished in time";
     ASSERT_TRUE(closes.empty()) << closes[0];
     EXPECT_EQ(finished[0].rfind("data:text/html,", 0), 0u) << finished[0];
 
@@ -99,7 +171,7 @@ TEST(WebViewHelper, RealBrowserLoadsPagesReportsTheirAddressesAndCloses) {
     close(fd);
     const std::string second = std::string("file://") + pattern;
     view.Open(second);  // the open browser loads the next address
-    const bool loaded = pump([&] { return (!finished.empty() && finished.back() == second) || !closes.empty(); });
+    const bool loaded = Pump([&] { return (!finished.empty() && finished.back() == second) || !closes.empty(); });
     unlink(pattern);
     ASSERT_TRUE(loaded) << "last finished: " << finished.back();
     EXPECT_TRUE(closes.empty());
@@ -111,5 +183,41 @@ TEST(WebViewHelper, RealBrowserLoadsPagesReportsTheirAddressesAndCloses) {
     EXPECT_TRUE(host.GetToasts().History().empty());
 }
 
+// The player types into the page: the browser takes the keyboard when it opens, even where
+// nothing hands it over (no window manager; the pointer outside it). Before, the typed name went
+// elsewhere, the sign-in page was sent empty and the sign-in ended as if the player had
+// cancelled.
+TEST_F(WebViewHelper, KeysTypedAfterOpeningReachThePage) {
+    const std::string xdotool = OnPath("xdotool");
+    if (xdotool.empty()) GTEST_SKIP() << "no xdotool to type with";
+    PageFile done("<html><body>Thanks</body></html>");
+    ASSERT_TRUE(done.Ok());
+    PageFile form("<html><body><form method='get' action='" + done.Url() +
+                  "'><input name='who' autofocus></form></body></html>");
+    ASSERT_TRUE(form.Ok());
+    DesktopWebView view(helper, window);
+    Listen(view);
+    view.Open(form.Url());
+    ASSERT_TRUE(Pump([&] { return !finished.empty() || !closes.empty(); })) << "no page finished in time";
+    ASSERT_TRUE(closes.empty()) << closes[0];
+    // The pointer far from the browser: nothing but the browser itself gives it the keyboard.
+    ASSERT_EQ(RunToEnd({xdotool, "mousemove", "1200", "1000"}), 0);
+    std::string focused;
+    const bool hasKeyboard = PumpUntil(
+        [&] {
+            RunToEnd({xdotool, "getwindowfocus", "getwindowname"}, &focused);
+            return focused == "Zentari\n";
+        },
+        10);
+    ASSERT_TRUE(hasKeyboard) << "the keyboard is with: " << focused;
+    ASSERT_EQ(RunToEnd({xdotool, "type", "--delay", "20", "Asha"}), 0);
+    ASSERT_EQ(RunToEnd({xdotool, "key", "Return"}), 0);
+    const std::string sent = done.Url() + "?who=Asha";
+    EXPECT_TRUE(Pump([&] { return (!finished.empty() && finished.back() == sent) || !closes.empty(); }))
+        << "last finished: " << finished.back();
+    view.Close();
+}
+
 }  // namespace
 }  // namespace zentari
+

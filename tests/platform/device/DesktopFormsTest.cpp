@@ -15,7 +15,9 @@
 #include "platform/device/DesktopGalleryPicker.h"
 #include "platform/device/DesktopWebView.h"
 #include "platform/device/HelperLine.h"
+#include "platform/device/OAuthFacebookKit.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/net/http/ScriptedHttpClient.h"
 #include "platform/socketio/Pump.h"
 
 namespace zentari {
@@ -180,6 +182,43 @@ TEST_F(DesktopWebViewTest, GameBackKeyClosesAnOpenViewAsThePlayersClose) {
     EXPECT_TRUE(view->HandleBackKey());
     EXPECT_EQ(closes, (std::vector<std::string>{"player"}));
     EXPECT_FALSE(view->IsOpen());
+}
+
+// A provider stand-in: the sign-in page at once answers with the redirect address carrying a
+// code and the state that came with the request, as the real browser reports it.
+constexpr const char* FAKE_PROVIDER = R"(#!/bin/sh
+echo ready
+while IFS= read -r line; do
+  case "$line" in
+    "load "*authorize*)
+      state=$(printf '%s' "$line" | sed -n 's/.*[?&]state=\([^&]*\).*/\1/p')
+      echo "finished ${line#load }"
+      echo "finished http://127.0.0.1:9/oauth/done?code=C0DE&state=$state";;
+    close) exit 0;;
+  esac
+done
+)";
+
+// The kit closes the browser from inside the browser's own report and still goes on to trade
+// the code and end the sign-in.
+TEST_F(DesktopWebViewTest, ASignInEndsThroughTheDesktopBrowsersReports) {
+    view.reset();
+    MakeView(Script("provider", FAKE_PROVIDER));
+    ScriptedHttpClient http;
+    OAuthFacebookKit kit{{"http://127.0.0.1:9/oauth", "zentari-desktop", "http://127.0.0.1:9/graph"}};
+    kit.Init([](bool) {});
+    std::optional<FacebookLoginResult> result;
+    kit.LogInWithReadPermissions({"email"}, [&](const FacebookLoginResult& r) { result = r; });
+    ASSERT_TRUE(Pump([&] { return http.Last() != nullptr || result.has_value(); }));
+    ASSERT_FALSE(result) << result->error;
+    EXPECT_FALSE(view->IsOpen());
+    EXPECT_EQ(http.Last()->request.url, "http://127.0.0.1:9/oauth/token");
+    EXPECT_NE(http.Last()->request.body.find("code=C0DE"), std::string::npos);
+    http.Reply(http.Last()->id, 200, R"({"access_token":"T0KEN"})");
+    ASSERT_TRUE(Pump([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->error.empty()) << result->error;
+    EXPECT_FALSE(result->cancelled);
+    EXPECT_TRUE(kit.IsLoggedIn());
 }
 
 TEST(HelperLine, ArgumentsWithLineBreaksAndBackslashesSurviveTheTrip) {
