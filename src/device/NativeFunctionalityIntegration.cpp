@@ -199,6 +199,7 @@ void NativeFunctionalityIntegration::ChoosePhotoFromGallary(PictureCallback call
     GalleryPicker* picker = GalleryPicker::instance;
     if (!picker) {
         LogWarning(kTag, "no gallery on this host");
+        showToastMessage(std::string(NO_GALLERY_MESSAGE));
         return;
     }
     if (!picker->HasAccess()) {
@@ -216,7 +217,10 @@ void NativeFunctionalityIntegration::ChoosePhotoFromGallary(PictureCallback call
             return;
         }
         ImagePtr picture = DecodeImage(*bytes);
-        if (!picture) LogWarning(kTag, "gallery: the picked file is not a PNG or JPEG picture");
+        if (!picture) {
+            LogWarning(kTag, "gallery: the picked file is not a PNG or JPEG picture");
+            if (Toasts::instance) Toasts::instance->Show(std::string(NOT_A_PICTURE_MESSAGE), ToastLength::Short);
+        }
         callback(std::move(picture));
     });
 }

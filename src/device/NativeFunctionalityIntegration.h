@@ -31,6 +31,8 @@ public:
     static constexpr std::string_view PERMISSION_KEY = "writeexternalpermission";
     static constexpr std::string_view STORAGE_PERMISSION = "android.permission.WRITE_EXTERNAL_STORAGE";
     static constexpr std::string_view NO_WEB_VIEW_MESSAGE = "The payment page cannot be shown on this device.";
+    static constexpr std::string_view NO_GALLERY_MESSAGE = "Pictures cannot be chosen on this device.";
+    static constexpr std::string_view NOT_A_PICTURE_MESSAGE = "The chosen file is not a PNG or JPEG picture.";
 
     NativeFunctionalityIntegration();
     ~NativeFunctionalityIntegration() override;

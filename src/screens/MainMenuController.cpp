@@ -12,6 +12,7 @@
 #include "screens/MessageScript.h"
 #include "screens/ScreenScript.h"
 #include "screens/SettingsManager.h"
+#include "accounts/KYCUIManager.h"
 #include "accounts/PlayerProfileMenuHandller.h"
 #include "accounts/PlayerProfilleManager.h"
 #include "online/CheckPreviousGameStatus.h"
@@ -20,6 +21,7 @@
 #include "screens/HotToPlayScript.h"
 #include "online/PlayerSelectionScript.h"
 #include "wallet/LeaderBoard.h"
+#include "wallet/RedeemManager.h"
 #include "wallet/TransactionRecord.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
@@ -88,6 +90,8 @@ MainMenuController::MainMenuController() {
     screens[Index(MainMenuScreens::Tournament)] = {"menu_tournament", Attach<TournamentManager>};
     screens[Index(MainMenuScreens::HowToPlay)] = {"menu_how_to_play", Attach<HotToPlayScript>};
     screens[Index(MainMenuScreens::Support)] = {"menu_support", Attach<SupportUiManager>};
+    screens[Index(MainMenuScreens::KYC)] = {"menu_kyc", Attach<KYCUIManager>};
+    screens[Index(MainMenuScreens::RedeemAmount)] = {"menu_redeem", Attach<RedeemManager>};
 
     if (GlobalGameManager* session = GlobalGameManager::instance) {
         hookScope_.Fill(session->hooks.showMessage, [this](const std::string& text, Action yes, Action no,

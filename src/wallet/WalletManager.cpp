@@ -289,6 +289,8 @@ void WalletManager::OnClickOnButton(const std::string& eventName) {
                 std::string(MSG_KYC_NOT_APPROVED), [] { if (Menu()) Menu()->ShowScreen(MainMenuScreens::KYC); }, [] {},
                 "KYC", "Cancel");
         }
+    } else if (eventName == "redeem") {
+        if (menu) menu->ShowScreen(MainMenuScreens::RedeemAmount);
     } else if (eventName == "submitAddMoney") {
         SubmitAddMoney();
     } else if (eventName == "submitWithdrawMoney") {

@@ -299,10 +299,8 @@ def tabbed_profile():
         node("Note", (0, 60), (800, 120), text=text("Every deposit, withdrawal, entry fee and prize of your account.", 36, GREY)),
         button("Open", (0, -120), (560, 130), "open_history", "Open History"),
     ])
-    kyc = node("Kyc", active=False, children=[
-        node("Icon", (0, 200), (200, 200), picture=pic("art/Icons/card.png", raycast=False)),
-        node("Note", (0, 0), (800, 120), text=text("Identity checks will appear here.", 38, GREY)),
-    ])
+    from kyc_screens import kyc_page  # its own file; it builds on the helpers above
+    kyc = kyc_page()
     support = node("Support", active=False, children=[
         label("Caption", (0, 400), (800, 70), "Write your queries or ideas", 40, DARK, True),
         node("Text", (0, 120), (820, 420), picture=pic("art/UI/InputField.png"),

@@ -1,0 +1,89 @@
+#include "accounts/KycRecords.h"
+
+#include "backend/ServerAnswer.h"
+
+namespace zentari {
+
+namespace {
+bool Has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+}  // namespace
+
+std::string_view DocumentStatusName(DocumentStatus status) {
+    switch (status) {
+        case DocumentStatus::Approved: return "Approved";
+        case DocumentStatus::Rejected: return "Rejected";
+        case DocumentStatus::Pending: break;
+    }
+    return "Pending";
+}
+
+std::string KycReading::Text(const JsonValue& data, std::string_view key) {
+    if (!data.is_object()) return {};
+    auto it = data.find(std::string(key));
+    if (it == data.end() || !(it->is_string() || it->is_number() || it->is_boolean())) return {};
+    return JsonText(*it);
+}
+
+bool KycReading::IsKycApproved(const JsonValue& data) { return Has(Text(data, "kyc_status"), "Verified"); }
+
+DocumentStatus KycReading::StatusOf(std::string_view text) {
+    if (Has(text, "Verified")) return DocumentStatus::Approved;
+    if (Has(text, "Rejected")) return DocumentStatus::Rejected;
+    return DocumentStatus::Pending;
+}
+
+std::string KycReading::StatusText(std::string_view text) {
+    return StatusOf(text) == DocumentStatus::Pending ? std::string("Pending") : std::string(text);
+}
+
+KycDetails KycReading::ReadKycDetails(const JsonValue& data) {
+    KycDetails k;
+    k.totalKycStatus = IsKycApproved(data) ? DocumentStatus::Approved : DocumentStatus::Pending;
+    k.mobileStatus = Has(Text(data, "is_mobileVerified"), "Yes") ? DocumentStatus::Approved : DocumentStatus::Pending;
+    k.adharStatus = StatusOf(Text(data, "is_aadharVerified"));
+    k.panStatus = StatusOf(Text(data, "is_panVerified"));
+    k.bankStatus = StatusOf(Text(data, "is_bankVerified"));
+    k.adharNo = Text(data, "adharCard_no");
+    k.panNo = Text(data, "panCard_no");
+    k.adharFrontImageURL = Text(data, "adharFron_img");
+    k.adharBackImageURL = Text(data, "adharBack_img");
+    k.panImageURL = Text(data, "pan_img");
+    k.bankName = Text(data, "bank_name");
+    k.accountNo = Text(data, "accno");
+    k.ifscCode = Text(data, "ifsc");
+    k.accountHolderName = Text(data, "acc_holderName");
+    k.bankAddress = Text(data, "bank_city");
+    k.adharRejectionMessage = Text(data, "aadharRejectionReason");
+    k.panRejectionMessage = Text(data, "panRejectionReason");
+    k.bankRejectionMessage = Text(data, "bankRejectionReason");
+    return k;
+}
+
+KycDetails2 KycReading::ReadKycDetails2(const JsonValue& data, const std::string& userId) {
+    KycDetails2 k;
+    k.userId = userId;
+    k.isMobileVerified = Has(Text(data, "is_mobileVerified"), "Yes");
+    k.mobileStatus = k.isMobileVerified ? "Verified" : "Pending";
+    k.adharStatus = StatusText(Text(data, "is_aadharVerified"));
+    k.isAdharVerified = StatusOf(k.adharStatus) == DocumentStatus::Approved;
+    k.panStatus = StatusText(Text(data, "is_panVerified"));
+    k.isPanVerified = StatusOf(k.panStatus) == DocumentStatus::Approved;
+    k.bankStatus = StatusText(Text(data, "is_bankVerified"));
+    k.isBankVerified = StatusOf(k.bankStatus) == DocumentStatus::Approved;
+    k.adharNo = Text(data, "adharCard_no");
+    k.panNo = Text(data, "panCard_no");
+    k.adharFrontImageURL = Text(data, "adharFron_img");
+    k.adharBackImageURL = Text(data, "adharBack_img");
+    k.panImageURL = Text(data, "pan_img");
+    k.bankName = Text(data, "bank_name");
+    k.accountNo = Text(data, "accno");
+    k.ifscCode = Text(data, "ifsc");
+    k.accountHolderName = Text(data, "acc_holderName");
+    k.bankAddress = Text(data, "bank_city");
+    k.adharRejectionMessage = Text(data, "aadharRejectionReason");
+    k.panRejectionMessage = Text(data, "panRejectionReason");
+    k.bankRejectionMessage = Text(data, "bankRejectionReason");
+    return k;
+}
+
+}  // namespace zentari
