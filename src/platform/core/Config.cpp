@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/Log.h"
+#include "platform/core/PrivatePaths.h"
 
 namespace zentari {
 namespace {
@@ -100,8 +101,7 @@ std::string Config::DataDir() {
             dir = "zentari-data";
         }
     }
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    private_paths::MakeFolder(dir);
     return dir;
 }
 

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/core/PrivatePaths.h"
+
 namespace zentari {
 namespace {
 std::mutex gLogMutex;  // network threads may log too
@@ -26,6 +28,7 @@ const char* LevelName(LogLevel level) {
 void Log::OpenFile(const std::string& path) {
     std::lock_guard lock(gLogMutex);
     if (gLogFile) std::fclose(gLogFile);
+    private_paths::MakeFile(path);
     gLogFile = std::fopen(path.c_str(), "a");
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/Base64.h"
 #include "platform/Log.h"
+#include "platform/core/PrivatePaths.h"
 #include "platform/store/PrivateFile.h"
 
 namespace zentari {
@@ -69,8 +70,12 @@ bool LoadKey(const std::string& path, bool create, Key& key) {
 CredentialStore* CredentialStore::instance = nullptr;
 
 CredentialStore::CredentialStore(const std::string& folder) : folder_(folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
+    private_paths::MakeFolder(folder_);
+    private_paths::Restrict(DataPath());
+    private_paths::Restrict(KeyPath());
+    // A kill between writing and renaming leaves a temporary beside each file.
+    const size_t stale = store_detail::RemoveStaleTemporaries(DataPath()) + store_detail::RemoveStaleTemporaries(KeyPath());
+    if (stale > 0) LogInfo(TAG, "removed ", stale, " temporary file(s) left by an interrupted save");
     instance = this;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/Config.h"
 #include "platform/Log.h"
+#include "platform/core/PrivatePaths.h"
 
 namespace zentari {
 namespace {
@@ -108,11 +109,14 @@ struct Preferences::Impl {
     }
 
     void Open(const std::string& folder) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
+        private_paths::MakeFolder(folder);
         path = (std::filesystem::path(folder) / FILE_NAME).string();
+        // SQLite gives its log files the database's mode, so 0600 here covers them as they come.
+        private_paths::MakeFile(path);
+        for (const char* extra : {"-wal", "-shm", "-journal"}) private_paths::Restrict(path + extra);
         if (TryOpen()) return;
         MoveAside();
+        private_paths::MakeFile(path);
         if (!TryOpen()) LogError(TAG, "no preferences store available; settings will not be kept");
     }
 

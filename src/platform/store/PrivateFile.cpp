@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 
 namespace zentari::store_detail {
@@ -40,6 +43,29 @@ bool WritePrivateFile(const std::string& path, const std::string& content) {
         ::close(dir);
     }
     return true;
+}
+
+size_t RemoveStaleTemporaries(const std::string& path, std::chrono::seconds maxAge) {
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp";
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    size_t removed = 0;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const long pid = std::stol(digits);
+        struct stat info {};
+        const std::string file = it->path().string();
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) continue;
+        const bool writerGone = pid <= 0 || pid > INT32_MAX || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        const bool old = std::time(nullptr) - info.st_mtime > maxAge.count();
+        if ((writerGone || old) && ::unlink(file.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit) {

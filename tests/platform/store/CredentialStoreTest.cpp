@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -147,6 +152,53 @@ TEST_F(CredentialStoreTest, EmptyAndLongPasswordsRoundTrip) {
     }
     store.Clear();
     EXPECT_EQ(store.GetPassword(), std::nullopt);
+}
+
+// kill -9 between writing a temporary and renaming it leaves "<file>.tmp<pid>" behind; the next
+// start removes the ones whose writer is gone (or that are too old to be anyone's), and never a
+// live writer's.
+TEST_F(CredentialStoreTest, TemporariesLeftByAKilledSaveAreRemovedAtStart) {
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string deadPid = std::to_string(dead), livePid = std::to_string(getpid());
+    {
+        CredentialStore store(folder);
+        ASSERT_TRUE(store.SetPassword(PASSWORD));
+    }
+    struct Case {
+        std::string name;
+        bool removed;
+        bool old = false;
+        bool folder = false;
+    };
+    const Case cases[] = {
+        {"credential.dat.tmp" + deadPid, true},
+        {"device.key.tmp" + deadPid, true},
+        {"credential.dat.tmp" + livePid, false},               // a writer still at work
+        {"device.key.tmp" + livePid, true, true},               // its pid is someone else's by now
+        {"credential.dat.tmp" + deadPid + "x", false},          // not one of ours
+        {"credential.dat.tmp", false},
+        {"other.dat.tmp" + deadPid, false},
+        {"credential.dat.tmp1" + deadPid, false, false, true},  // a folder, not a file
+    };
+    for (const Case& c : cases) {
+        const std::string path = PathOf(c.name);
+        if (c.folder) {
+            std::filesystem::create_directory(path);
+        } else {
+            WriteAll(path, "partial");
+        }
+        if (c.old) {
+            const auto then = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+            std::filesystem::last_write_time(path, then);
+        }
+    }
+    CredentialStore store(folder);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(PathOf(c.name)), !c.removed) << c.name;
+    EXPECT_EQ(store.GetPassword(), PASSWORD);
+    EXPECT_TRUE(LogMentions("removed 3 temporary file(s)"));
 }
 
 }  // namespace
