@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "match/ColourMark.h"
 #include "match/InGameManager.h"
 #include "match/MatchUi.h"
 #include "match/PlayerScript.h"
@@ -45,6 +46,8 @@ void DiceScript::Init(PlayerScript& seat, std::function<void(DiceNumber)> handle
     diceNumberSprites = PictureSet("Dices/" + colorName + "Dice", kFaceCount);
     diceAnimationSprites = PictureSet("Dices/" + colorName + "DiceAnimation", kAnimationFrames);
     if (!diceNumberSprites.empty()) ShowFace(DiceNumber::ONE);
+    // In the die's top corner, clear of the pips.
+    ColourMark::Attach(*dice, colorName, dice->size.x * 0.32f, {dice->size.x * 0.42f, dice->size.y * 0.42f});
 }
 
 void DiceScript::ShowFace(DiceNumber value) {

@@ -2,6 +2,7 @@
 
 #include "match/AIManager.h"
 #include "match/BoardRules.h"
+#include "match/ColourMark.h"
 #include "match/DiceGenerator.h"
 #include "match/DiceScript.h"
 #include "match/InGameManager.h"
@@ -70,6 +71,8 @@ void PlayerScript::Init(const PlayerDetails& participant, const std::string& tok
     leftImage = seat.Find("Left_Image");
     if (panel) {
         if (InGameManager::instance) SetPicture(panel->Find("Bg"), InGameManager::instance->GetPlayerProfileBg(colour));
+        // On the photo's lower corner.
+        if (Node* photo = panel->Find("PhotoBG")) ColourMark::Attach(*photo, colour, photo->size.x * 0.42f, photo->size * 0.36f * Vec2{1, -1});
         playerName = panel->Find("UserName");
         profileImage = panel->Find("PhotoBG/Photo");
         timerBar = panel->Find("Timer/Bar");

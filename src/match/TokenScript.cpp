@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "match/BoardRules.h"
+#include "match/ColourMark.h"
 #include "match/InGameManager.h"
 #include "match/MatchUi.h"
 #include "match/PlayerScript.h"
@@ -26,7 +27,7 @@ bool IsOffline() {
 }
 }  // namespace
 
-void TokenScript::Init(PlayerScript& seat, const std::string& tokenPicture, int id, BoardColors /*color*/) {
+void TokenScript::Init(PlayerScript& seat, const std::string& tokenPicture, int id, BoardColors color) {
     tokenId = id;
     parentPlayerScript = &seat;
     Node& node = GetNode();
@@ -37,6 +38,8 @@ void TokenScript::Init(PlayerScript& seat, const std::string& tokenPicture, int 
         animatorInitialScale = tokenSprite->scale;
         if (!tokenSprite->picture) tokenSprite->picture.emplace();
         tokenSprite->picture->path = tokenPicture;
+        // On the pawn's body, below its head.
+        ColourMark::Attach(*tokenSprite, color, tokenSprite->size.x * 0.5f, {0, -tokenSprite->size.y * 0.15f});
     }
     if (!node.collider) node.collider.emplace();
     node.collider->tag = TOKEN_TAG;

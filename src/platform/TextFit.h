@@ -29,6 +29,11 @@ struct TextFitResult {
 
 enum class TextCut { End, Start };
 
+// Every text is asked for at its size times this scale (the player's large-text switch); the
+// rule then fits the scaled size as it fits any other. 1 by default. Frame thread only.
+void SetTextScale(float scale);
+float TextScale();
+
 // Line height of the rule, as a share of the font size.
 constexpr float kTextLineHeight = 1.17f;
 

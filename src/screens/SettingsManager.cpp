@@ -35,6 +35,8 @@ void SettingsManager::Start() {
     if (GlobalGameManager::instance) settingsData = &GlobalGameManager::instance->GetSettingsData();
     musicImage = GetNode().Find("Panel/Music/Switch");
     sfxImage = GetNode().Find("Panel/Sfx/Switch");
+    colourMarksImage = GetNode().Find("Panel/Marks/Switch");
+    largeTextImage = GetNode().Find("Panel/LargeText/Switch");
     std::function<void(Node&)> bind = [&](Node& node) {
         if (node.button && !node.button->eventName.empty()) {
             node.button->listener = [this](const std::string& eventName) { OnClickOnButton(eventName); };
@@ -54,6 +56,11 @@ void SettingsManager::ShowSwitches() {
     };
     show(musicImage, settingsData->isMusicOn);
     show(sfxImage, settingsData->isSfxOn);
+    if (GlobalGameManager::instance) {
+        const AccessibilityData& access = GlobalGameManager::instance->GetAccessibilityData();
+        show(colourMarksImage, access.isColourMarksOn);
+        show(largeTextImage, access.isLargeTextOn);
+    }
 }
 
 void SettingsManager::OpenLink(const std::string& url) {
@@ -72,6 +79,12 @@ void SettingsManager::OnClickOnButton(const std::string& eventName) {
         ShowSwitches();
         session->SetSettingsData(*settingsData);
         MainMenuSound::UpdateSounds();
+    } else if ((eventName == "colour_marks" || eventName == "large_text") && session) {
+        AccessibilityData access = session->GetAccessibilityData();
+        if (eventName == "colour_marks") access.isColourMarksOn = !access.isColourMarksOn;
+        else access.isLargeTextOn = !access.isLargeTextOn;
+        session->SetAccessibilityData(access);
+        ShowSwitches();
     } else if (eventName == "rules") {
         OpenLink(GameConstant::RULES_URL());
     } else if (eventName == "privacy_policy") {

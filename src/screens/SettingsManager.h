@@ -1,6 +1,6 @@
 #pragma once
-// The settings screen, in both scenes: the music and effect switches (saved and applied at once)
-// and the rules, privacy and terms links. Its presses follow the lock of the scene's screen
+// The settings screen, in both scenes: the music and effect switches, the colour-blind marks and
+// large text switches (each saved and applied at once), and the rules, privacy and terms links. Its presses follow the lock of the scene's screen
 // manager; the click sounds after the press is handled, so switching effects off is silent.
 #include <functional>
 #include <string>
@@ -30,6 +30,8 @@ public:
     SettingsData* settingsData = nullptr;
     Node* musicImage = nullptr;
     Node* sfxImage = nullptr;
+    Node* colourMarksImage = nullptr;
+    Node* largeTextImage = nullptr;
     std::string onSprite = "art/UI/ToggleOn.png";
     std::string offSprite = "art/UI/ToggleOff.png";
 

@@ -11,6 +11,7 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "platform/TextFit.h"
 #include "session/PlayerPrefsData.h"
 #include "session/PrefsKey.h"
 #include "session/ProgressData.h"
@@ -73,7 +74,10 @@ GlobalGameManager::~GlobalGameManager() {
     if (foregroundListener_ != 0 && DeviceServices::instance) {
         DeviceServices::instance->RemoveListener(foregroundListener_);
     }
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        SetTextScale(1.0f);
+    }
 }
 
 void GlobalGameManager::WipeOnNewVersion() {
@@ -104,6 +108,13 @@ void GlobalGameManager::RestoreRecords() {
         settingsData = SettingsData{};
         PlayerPrefsData::SaveSettingsData(settingsData);
     }
+    if (auto record = PlayerPrefsData::GetAccessibilityData()) {
+        accessibilityData_ = *record;
+    } else {
+        accessibilityData_ = AccessibilityData{};
+        PlayerPrefsData::SaveAccessibilityData(accessibilityData_);
+    }
+    SetTextScale(accessibilityData_.isLargeTextOn ? LARGE_TEXT_SCALE : 1.0f);
     if (auto record = PlayerPrefsData::GetMatchDetails()) {
         matchDetails = std::move(*record);
     } else {
@@ -211,6 +222,12 @@ void GlobalGameManager::OnProgressUploadAnswer(const std::string& sentBody, cons
 void GlobalGameManager::SetSettingsData(const SettingsData& data) {
     settingsData = data;
     PlayerPrefsData::SaveSettingsData(settingsData);
+}
+
+void GlobalGameManager::SetAccessibilityData(const AccessibilityData& data) {
+    accessibilityData_ = data;
+    PlayerPrefsData::SaveAccessibilityData(accessibilityData_);
+    SetTextScale(accessibilityData_.isLargeTextOn ? LARGE_TEXT_SCALE : 1.0f);
 }
 
 void GlobalGameManager::LoadScene(GameScenes scene) {

@@ -21,6 +21,7 @@
 #include "session/PlayerProgressData.h"
 #include "session/SceneInstance.h"
 #include "session/SessionHooks.h"
+#include "session/AccessibilityData.h"
 #include "session/SettingsData.h"
 #include "session/SpriteHandle.h"
 
@@ -98,6 +99,9 @@ public:
     static constexpr float PROGRESS_RETRY_DELAY = 30.0f;
     SettingsData& GetSettingsData() { return settingsData; }
     void SetSettingsData(const SettingsData& data);
+    const AccessibilityData& GetAccessibilityData() const { return accessibilityData_; }
+    // Saves the switches and applies the text size at once.
+    void SetAccessibilityData(const AccessibilityData& data);
 
     void SetSceneFactory(SceneFactory factory) { sceneFactory_ = std::move(factory); }
     // Creates the scene; the replaced instance is destroyed 1.0 s later on the frame clock.
@@ -132,6 +136,7 @@ private:
     PlayerPersonalDetails playerPersonalDetails;
     PlayerProgressData playerProgressData;
     SettingsData settingsData;
+    AccessibilityData accessibilityData_;
     MatchDetails matchDetails;
 
     std::unique_ptr<SceneInstance> previousScene;

@@ -198,6 +198,10 @@ void PlayerPrefsData::SaveSettingsData(const SettingsData& record) {
     SaveData(PrefsKey::SettingsData, ToJsonText(record));
 }
 
+void PlayerPrefsData::SaveAccessibilityData(const AccessibilityData& record) {
+    SaveData(PrefsKey::AccessibilityData, ToJsonText(record));
+}
+
 std::optional<PlayerPersonalDetails> PlayerPrefsData::GetPlayerPersonalDetails() {
     auto record = ReadPlayerPersonalDetails(GetString(PrefsKey::PlayerPersonalDetails));
     if (record && CredentialStore::instance) {
@@ -217,6 +221,10 @@ std::optional<PlayerProgressData> PlayerPrefsData::GetPlayerProgressData(std::st
 
 std::optional<SettingsData> PlayerPrefsData::GetSettingsData() {
     return ReadSettingsData(GetString(PrefsKey::SettingsData));
+}
+
+std::optional<AccessibilityData> PlayerPrefsData::GetAccessibilityData() {
+    return ReadAccessibilityData(GetString(PrefsKey::AccessibilityData));
 }
 
 std::optional<PlayerPersonalDetails> PlayerPrefsData::ReadPlayerPersonalDetails(std::string_view text) {
@@ -288,9 +296,21 @@ std::optional<SettingsData> PlayerPrefsData::ReadSettingsData(std::string_view t
     return Finish(r, std::move(record), "SettingsData");
 }
 
+std::optional<AccessibilityData> PlayerPrefsData::ReadAccessibilityData(std::string_view text) {
+    AccessibilityData record;
+    if (text.empty()) return record;
+    const auto object = ParseObject(text, "AccessibilityData");
+    if (!object) return std::nullopt;
+    MemberReader r(*object);
+    r.Bool("isColourMarksOn", record.isColourMarksOn);
+    r.Bool("isLargeTextOn", record.isLargeTextOn);
+    return Finish(r, std::move(record), "AccessibilityData");
+}
+
 std::string PlayerPrefsData::ToJsonText(const PlayerPersonalDetails& record) { return ToJson(record); }
 std::string PlayerPrefsData::ToJsonText(const PlayerProgressData& record) { return ToJsonLetters(record); }
 std::string PlayerPrefsData::ToJsonText(const MatchDetails& record) { return ToJson(record); }
 std::string PlayerPrefsData::ToJsonText(const SettingsData& record) { return ToJson(record); }
+std::string PlayerPrefsData::ToJsonText(const AccessibilityData& record) { return ToJson(record); }
 
 }  // namespace zentari

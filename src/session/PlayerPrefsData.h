@@ -16,6 +16,7 @@
 #include "session/PlayerPersonalDetails.h"
 #include "session/PlayerProgressData.h"
 #include "session/PrefsKey.h"
+#include "session/AccessibilityData.h"
 #include "session/SettingsData.h"
 
 namespace zentari {
@@ -39,6 +40,7 @@ public:
     static void SavePlayerProgressData(const PlayerProgressData& record);
     static void SaveMatchDetails(const MatchDetails& record);
     static void SaveSettingsData(const SettingsData& record);
+    static void SaveAccessibilityData(const AccessibilityData& record);
 
     static std::optional<PlayerPersonalDetails> GetPlayerPersonalDetails();
     static std::optional<MatchDetails> GetMatchDetails();
@@ -46,12 +48,14 @@ public:
     // stored progress entry.
     static std::optional<PlayerProgressData> GetPlayerProgressData(std::string_view jsonData = "");
     static std::optional<SettingsData> GetSettingsData();
+    static std::optional<AccessibilityData> GetAccessibilityData();
 
     // The readers' rules on a given text (also what the stored entries go through).
     static std::optional<PlayerPersonalDetails> ReadPlayerPersonalDetails(std::string_view text);
     static std::optional<MatchDetails> ReadMatchDetails(std::string_view text);
     static std::optional<PlayerProgressData> ReadPlayerProgressData(std::string_view text);
     static std::optional<SettingsData> ReadSettingsData(std::string_view text);
+    static std::optional<AccessibilityData> ReadAccessibilityData(std::string_view text);
 
     // A progress text from the game API server, ready for the progress reader: as it came when it
     // is already a JSON object (letters, \u escapes and quotes in names stay whole), else with the
@@ -64,6 +68,7 @@ public:
     static std::string ToJsonText(const PlayerProgressData& record);
     static std::string ToJsonText(const MatchDetails& record);
     static std::string ToJsonText(const SettingsData& record);
+    static std::string ToJsonText(const AccessibilityData& record);
 };
 
 }  // namespace zentari

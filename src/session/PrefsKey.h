@@ -12,6 +12,7 @@ enum class PrefsKey : int {
     SettingsData = 4,
     // The last progress report the game API server has not yet taken (its request body).
     PendingProgressUpload = 5,
+    AccessibilityData = 6,
 };
 
 constexpr std::string_view PrefsKeyName(PrefsKey key) {
@@ -22,6 +23,7 @@ constexpr std::string_view PrefsKeyName(PrefsKey key) {
         case PrefsKey::MatchDetails: return "MatchDetails";
         case PrefsKey::SettingsData: return "SettingsData";
         case PrefsKey::PendingProgressUpload: return "PendingProgressUpload";
+        case PrefsKey::AccessibilityData: return "AccessibilityData";
     }
     return "";
 }

@@ -7,6 +7,7 @@
 #include "screens/MessageScript.h"
 #include "screens/ModeSelectionScript.h"
 #include "screens/SettingsManager.h"
+#include "platform/TextFit.h"
 
 namespace zentari {
 namespace {
@@ -238,6 +239,36 @@ TEST_F(SettingsTest, SwitchesAreSavedAppliedAndSurviveARestart) {
     EXPECT_EQ(SwitchArt("Panel/Sfx/Switch"), std::string("art/UI/ToggleOff.png"));
     ASSERT_TRUE(Press(K::Settings, "Panel/Music/Switch"));
     EXPECT_TRUE(host.Sounds().MusicPlaying()) << "switched on, the music starts again";
+}
+
+TEST_F(SettingsTest, AccessibilitySwitchesApplyAtOnceAndSurviveARestart) {
+    SettingsManager* settings = OpenSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(SwitchArt("Panel/Marks/Switch"), settings->offSprite);
+    EXPECT_EQ(SwitchArt("Panel/LargeText/Switch"), settings->offSprite);
+    EXPECT_FLOAT_EQ(TextScale(), 1.0f);
+    size_t before = Clicks();
+    ASSERT_TRUE(Press(K::Settings, "Panel/Marks/Switch"));
+    EXPECT_EQ(Clicks(), before + 1);
+    Settle();
+    ASSERT_TRUE(Press(K::Settings, "Panel/LargeText/Switch"));
+    EXPECT_TRUE(session->GetAccessibilityData().isColourMarksOn);
+    EXPECT_TRUE(session->GetAccessibilityData().isLargeTextOn);
+    EXPECT_FLOAT_EQ(TextScale(), LARGE_TEXT_SCALE) << "texts grow at once";
+    EXPECT_EQ(SwitchArt("Panel/LargeText/Switch"), settings->onSprite);
+
+    Restart();
+    EXPECT_FLOAT_EQ(TextScale(), 1.0f) << "the session's scale went with it";
+    StartAtHub();
+    EXPECT_TRUE(session->GetAccessibilityData().isColourMarksOn);
+    EXPECT_TRUE(session->GetAccessibilityData().isLargeTextOn);
+    EXPECT_FLOAT_EQ(TextScale(), LARGE_TEXT_SCALE);
+    EXPECT_TRUE(session->GetSettingsData().isMusicOn) << "the sound switches are their own record";
+    settings = OpenSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(SwitchArt("Panel/Marks/Switch"), settings->onSprite);
+    ASSERT_TRUE(Press(K::Settings, "Panel/LargeText/Switch"));
+    EXPECT_FLOAT_EQ(TextScale(), 1.0f);
 }
 
 TEST_F(SettingsTest, EffectsSwitchClicksOnlyWhenItTurnsEffectsOn) {

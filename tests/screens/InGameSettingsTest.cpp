@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/TextFit.h"
 #include "platform/device/HeadlessDeviceServices.h"
 #include "screens/InGameUiFixture.h"
 #include "screens/SettingsManager.h"
@@ -88,6 +89,18 @@ TEST_F(InGameSettingsTest, EachControlActsAsInTheMainMenu) {
         EXPECT_TRUE(ui->ISButtonLock()) << "the press set the match's lock";
         host.Advance(0.6);
     }
+}
+
+TEST_F(InGameSettingsTest, AccessibilitySwitchesActInTheMatchToo) {
+    size_t before = Clicks();
+    ASSERT_TRUE(Tap("Panel/Marks/Switch"));
+    EXPECT_TRUE(session->GetAccessibilityData().isColourMarksOn);
+    EXPECT_EQ(Art("Panel/Marks/Switch"), Settings()->onSprite);
+    EXPECT_EQ(Clicks(), before + 1);
+    host.Advance(0.6);
+    ASSERT_TRUE(Tap("Panel/LargeText/Switch"));
+    EXPECT_TRUE(session->GetAccessibilityData().isLargeTextOn);
+    EXPECT_FLOAT_EQ(TextScale(), LARGE_TEXT_SCALE);
 }
 
 TEST_F(InGameSettingsTest, WithinTheLockAPressDoesNothingNotEvenTheClick) {

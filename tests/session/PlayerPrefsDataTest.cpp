@@ -60,7 +60,7 @@ TEST(RecordJson, ProgressRecordKeepsItsLettersTheOthersEscapeThem) {
 }
 
 // Each case names its record by the reader it goes through.
-enum class Which { Account, Progress, Match, Settings };
+enum class Which { Account, Progress, Match, Settings, Accessibility };
 
 struct RuleCase {
     const char* name;
@@ -148,6 +148,22 @@ const RuleCase kRuleCases[] = {
          EXPECT_EQ(m.tableId, "T");
      })},
     {"deeply nested text", Which::Match, std::string(100000, '['), false, {}},
+    {"accessibility from before the switches: off", Which::Accessibility, "", true,
+     Expect<AccessibilityData>([](const AccessibilityData& a) {
+         EXPECT_FALSE(a.isColourMarksOn);
+         EXPECT_FALSE(a.isLargeTextOn);
+     })},
+    {"accessibility as written", Which::Accessibility, R"({"isColourMarksOn":true,"isLargeTextOn":1})", true,
+     Expect<AccessibilityData>([](const AccessibilityData& a) {
+         EXPECT_TRUE(a.isColourMarksOn);
+         EXPECT_TRUE(a.isLargeTextOn);
+     })},
+    {"accessibility with one member", Which::Accessibility, R"({"isLargeTextOn":true})", true,
+     Expect<AccessibilityData>([](const AccessibilityData& a) {
+         EXPECT_FALSE(a.isColourMarksOn);
+         EXPECT_TRUE(a.isLargeTextOn);
+     })},
+    {"accessibility not an object", Which::Accessibility, "[true]", false, {}},
 };
 
 TEST(RecordReaders, MembersFollowTheStorageRules) {
@@ -174,6 +190,12 @@ TEST(RecordReaders, MembersFollowTheStorageRules) {
             }
             case Which::Settings: {
                 const auto r = PlayerPrefsData::ReadSettingsData(c.text);
+                ASSERT_EQ(r.has_value(), c.readable);
+                if (r && c.check) c.check(&*r);
+                break;
+            }
+            case Which::Accessibility: {
+                const auto r = PlayerPrefsData::ReadAccessibilityData(c.text);
                 ASSERT_EQ(r.has_value(), c.readable);
                 if (r && c.check) c.check(&*r);
                 break;

@@ -649,9 +649,33 @@ def job_gifts():
     return [("Gift/" + g, draw_gift(g), {"giftName": g}) for g in GIFTS]
 
 
+# Colour-blind marks: one shape per seat colour (BoardColors order), white on a dark rim so that
+# it reads on every seat colour and in grey. No star: the board's safe squares carry stars.
+MARK_SHAPES = {
+    "BLUE": lambda c, r: circle(c, c, r * 0.86),
+    "YELLOW": lambda c, r: regular(c, c + r * 0.18, r * 1.08, 3),
+    "GREEN": lambda c, r: rrect(c - r * 0.8, c - r * 0.8, c + r * 0.8, c + r * 0.8, r * 0.08),
+    "RED": lambda c, r: union(rrect(c - r * 0.95, c - r * 0.32, c + r * 0.95, c + r * 0.32, r * 0.08),
+                              rrect(c - r * 0.32, c - r * 0.95, c + r * 0.32, c + r * 0.95, r * 0.08)),
+}
+
+
+def job_marks():
+    out = []
+    size = 96
+    for name in COLOR_NAMES:
+        cv = Canvas(size, size)
+        shape = MARK_SHAPES[name](size / 2, size * 0.34)
+        cv.fill(grow(shape, 7), NAVY_DEEP)
+        cv.fill(shape, WHITE)
+        out.append(("Marks/Mark_" + name, cv, {}))
+    return out
+
+
 JOBS = ([(job_board, (i,)) for i in range(4)] + [(job_dice, (i,)) for i in range(4)] +
         [(job_backgrounds, ()), (job_tokens, ()), (job_seat, ()), (job_buttons, ()), (job_icons, ()),
-         (job_avatars, ()), (job_effects, ()), (job_result, ()), (job_ui, ()), (job_logo, ()), (job_gifts, ())])
+         (job_avatars, ()), (job_effects, ()), (job_result, ()), (job_ui, ()), (job_logo, ()), (job_gifts, ()),
+         (job_marks, ())])
 
 
 def run_job(args):

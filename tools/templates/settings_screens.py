@@ -34,8 +34,11 @@ def caption(name, y, content):
 
 # A switch row: icon, label and the toggle the event is bound to ("<Row>/Switch").
 def switch_row(name, y, label, icon, event):
+    # An icon is a picture, or a short text drawn as one ("Aa").
+    art = ({"picture": {"path": icon, "raycast": False}} if icon.startswith("art/")
+           else {"text": text(icon, 44, DARK, True)})
     return node(name, (0, y), (780, ROW_H), children=[
-        node("Icon", (-330, 0), (90, 90), picture={"path": icon, "raycast": False}),
+        node("Icon", (-330, 0), (90, 90), **art),
         node("Label", (-50, 0), (440, 70), text=text(label, 42, DARK, True, "left")),
         node("Switch", (300, 0), (170, 94), picture={"path": "art/UI/ToggleOn.png"}, button={"event": event}),
     ])
@@ -49,6 +52,10 @@ def link(name, y, label, event, art, color):
 SWITCHES = [
     ("Music", "Music", "art/Icons/music_on.png", "music"),
     ("Sfx", "Sound Effects", "art/Icons/sound_on.png", "sfx"),
+]
+ACCESSIBILITY = [
+    ("Marks", "Colour-blind marks", "art/Marks/Mark_YELLOW.png", "colour_marks"),
+    ("LargeText", "Large text", "Aa", "large_text"),
 ]
 LINKS = [
     ("Rules", "Rules of Ludo", "rules", "art/Buttons/Blue.png", WHITE),
@@ -67,6 +74,9 @@ def panel():
         y -= height + GAP
     add("caption", 56, lambda cy: caption("SoundCaption", cy, "Sound"))
     for name, label, icon, event in SWITCHES:
+        add("row", ROW_H, lambda cy, n=name, l=label, i=icon, e=event: switch_row(n, cy, l, i, e))
+    add("caption", 56, lambda cy: caption("AccessibilityCaption", cy, "Accessibility"))
+    for name, label, icon, event in ACCESSIBILITY:
         add("row", ROW_H, lambda cy, n=name, l=label, i=icon, e=event: switch_row(n, cy, l, i, e))
     add("caption", 56, lambda cy: caption("AboutCaption", cy, "About"))
     for name, label, event, art, color in LINKS:

@@ -8,6 +8,8 @@ namespace {
 
 constexpr const char* kEllipsis = "\xE2\x80\xA6";  // …
 
+float textScale = 1.0f;
+
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Byte offsets at which a code point starts, plus the end.
@@ -141,10 +143,13 @@ float EstimatedTextWidth(std::string_view utf8, float fontSize, bool bold) {
     return ems * fontSize * (bold ? 1.08f : 1.0f);
 }
 
+void SetTextScale(float scale) { textScale = std::clamp(scale, 0.5f, 2.0f); }
+float TextScale() { return textScale; }
+
 TextFitResult FitText(const std::string& content, const Text& look, Vec2 box, const MeasureText& measure,
                       TextCut cut) {
     TextFitResult out;
-    const float asked = look.fontSize;
+    const float asked = look.fontSize * textScale;
     const float smallest = asked * std::clamp(look.minScale, 0.1f, 1.0f);
     out.fontSize = asked;
     if (content.empty() || !measure || box.x <= 0 || box.y <= 0) {

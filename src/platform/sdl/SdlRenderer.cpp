@@ -143,7 +143,7 @@ float SdlRenderer::MeasureLine(std::string_view text, float fontSize, bool bold,
 
 const TextFitResult& SdlRenderer::Fit(const std::string& content, const Text& look, Vec2 box, TextCut cut,
                                       float pixelsPerUnit) {
-    FitKey key{content, look.fontSize, look.minScale, box.x, box.y, pixelsPerUnit, look.bold, look.wrap, int(cut)};
+    FitKey key{content, look.fontSize * TextScale(), look.minScale, box.x, box.y, pixelsPerUnit, look.bold, look.wrap, int(cut)};
     auto it = fits_.find(key);
     if (it == fits_.end()) {
         const MeasureText measure = [this, pixelsPerUnit](std::string_view text, float size, bool bold) {
@@ -294,7 +294,7 @@ void SdlRenderer::DrawText(const DrawItem& item, const Viewport& viewport, const
     const SDL_Color color = Multiply(look.color, item.alpha);
     if (!content.empty()) {
         const TextFitResult& fit = Fit(content, look, box, cut, pixelsPerUnit);
-        if (textReport_) textReport_->push_back(TextReport{node.Path(), content, box, look.fontSize, fit});
+        if (textReport_) textReport_->push_back(TextReport{node.Path(), content, box, look.fontSize * TextScale(), fit});
         drawnSize = fit.fontSize;
         // Glyphs are rasterised at the drawn size; convert back to the node's local units.
         const int pixelSize = std::clamp(static_cast<int>(std::lround(fit.fontSize * pixelsPerUnit)), 4, 400);

@@ -27,7 +27,7 @@ struct TextReport {
     std::string path;     // the node's path in the scene
     std::string content;  // the text asked for
     Vec2 box;
-    float fontSize = 0;   // asked
+    float fontSize = 0;   // asked, with the text scale
     TextFitResult fit;
 };
 
