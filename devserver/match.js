@@ -1,12 +1,14 @@
 'use strict';
-// Match server: matchmaking by table, seating, dice chosen here, turn timer and
-// lives, move checking, a player-state message after every move, chat relay,
-// private rooms, reconnection and online counts.
+// Match server: matchmaking by table, seating, dice chosen here (committed to in
+// advance and revealed at the end, see docs/DICE.md), turn timer and lives, move
+// checking, a player-state message after every move, chat relay, private rooms,
+// reconnection and online counts.
 
 const crypto = require('crypto');
 const { Server } = require('socket.io');
 const rules = require('./rules');
 const bots = require('./bots');
+const dice = require('./dice');
 const { findTable, prize } = require('./catalogue');
 const { log } = require('./store');
 
@@ -20,6 +22,7 @@ const DEFAULTS = {
   animScale: 1,          // scales the pause that lets clients animate a move
   timeScale: 1,          // real seconds per game second (tests make it small)
   lives: 3,
+  verifiableDice: 1,     // 0: no commitment, no reveal (a server without the feature)
 };
 
 const COLORS = ['Blue', 'Yellow', 'Green', 'Red'];
@@ -93,6 +96,7 @@ class MatchServer {
     on('getPrivateRoomDetails', (d) => this.privateRoomDetails(socket, payload(d)));
     on('joinPrivateRoom', (d) => this.joinPrivateRoom(socket, payload(d)));
     on('diceRoll', (d) => this.diceRoll(socket, payload(d)));
+    on('diceSeed', (d) => this.diceSeed(socket, payload(d)));
     on('moveToken', (d) => this.moveToken(socket, payload(d)));
     on('sendMessage', (d) => this.sendMessage(socket, payload(d)));
     on('userReconnect', (d) => this.userReconnect(socket, payload(d)));
@@ -119,6 +123,7 @@ class MatchServer {
       id, roomId: spec.roomId, isPrivate, players: spec.players, quick: spec.mode === 'Quick',
       mode: spec.mode, fee: spec.fee, commission: spec.commission,
       seats: [], state: 'waiting', turn: 0, dice: 1, phase: 'roll', timers: new Set(),
+      serverSeed: '', commitment: '', turnNumber: 0, reveal: null,
       waitLeft: isPrivate ? this.opt.privateWaitSeconds : this.opt.waitSeconds, waitStarted: false,
       countdown: null, turnTimer: null, turnLeft: 0,
     };
@@ -236,18 +241,25 @@ class MatchServer {
     const boardSeats = rules.boardSeats(table.players);
     table.seats.forEach((s, i) => { s.boardSeat = boardSeats[i]; s.active = true; });
     table.turn = crypto.randomInt(table.seats.length);
+    if (this.opt.verifiableDice) {
+      table.serverSeed = dice.newServerSeed();
+      table.commitment = dice.commitment(table.serverSeed);
+    }
     log(`table ${table.id} started: ${table.seats.map((s) => s.userName).join(', ')} (${table.mode}, fee ${table.fee})`);
     this.beginTurn(table);
   }
 
   // Turns
 
-  rollDie() {
-    return crypto.randomInt(1, 7);
+  rollDie(table) {
+    table.turnNumber += 1;
+    if (!table.serverSeed) return crypto.randomInt(1, 7);
+    const seeds = table.seats.filter((s) => s.diceSeed).map((s) => s.diceSeed);
+    return dice.die(table.serverSeed, dice.seedsForTurn(seeds, table.turnNumber), table.turnNumber);
   }
 
   beginTurn(table) {
-    table.dice = this.rollDie();
+    table.dice = this.rollDie(table);
     table.phase = 'roll';
     this.broadcastState(table);
     table.turnLeft = this.opt.turnSeconds;
@@ -350,6 +362,26 @@ class MatchServer {
     if (seat.isBot) this.after(table, this.opt.botDelay, () => this.botMove(table));
   }
 
+  // A player's own seed for the dice: once per seat, while the match runs, in the one form the
+  // derivation takes; it counts from the next turn, whose die is not drawn yet.
+  diceSeed(socket, data) {
+    const table = this.seatedTable(socket);
+    if (!table || table.state !== 'running' || !table.serverSeed) return;
+    const seat = table.seats.find((s) => s.socket === socket);
+    const tableId = text(data, 'tableId');
+    if (!seat || (tableId && tableId !== table.id)) return;
+    const seed = data ? data.seed : undefined;
+    if (!dice.isClientSeed(seed)) {
+      log(`table ${table.id}: dice seed from ${seat.userName} refused (not ${dice.CLIENT_SEED_BYTES} bytes of hex)`);
+      return;
+    }
+    if (seat.diceSeed) {
+      log(`table ${table.id}: second dice seed from ${seat.userName} ignored`);
+      return;
+    }
+    seat.diceSeed = { seed, fromTurn: table.turnNumber + 1 };
+  }
+
   moveToken(socket, data) {
     const t = this.turnHolder(socket, data);
     if (!t || t.table.phase !== 'move') return;
@@ -396,6 +428,12 @@ class MatchServer {
   finish(table, winner) {
     this.clearTimers(table);
     table.state = 'over';
+    if (table.serverSeed) {
+      table.reveal = {
+        serverSeed: table.serverSeed,
+        seeds: table.seats.filter((s) => s.diceSeed).map((s) => ({ userId: s.userId, ...s.diceSeed })),
+      };
+    }
     if (winner) {
       winner.isWin = 1;
       const user = winner.isBot ? null : this.store.user(winner.userId);
@@ -550,7 +588,7 @@ class MatchServer {
 
   state(table) {
     const running = table.state !== 'waiting';
-    return table.seats.map((s, i) => ({
+    const list = table.seats.map((s, i) => ({
       userId: s.userId,
       userName: s.userName,
       totalLifes: s.lives,
@@ -566,6 +604,12 @@ class MatchServer {
       color: COLORS[s.color] || 'Red',
       playerType: s.isBot ? 'Bot' : 'Real',
     }));
+    if (running && list.length && table.commitment) {
+      list[0].diceCommit = table.commitment;
+      list[0].diceTurn = table.state === 'running' ? table.turnNumber : 0;
+      if (table.reveal) list[0].diceReveal = table.reveal;
+    }
+    return list;
   }
 
   broadcastState(table) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the match server's events carry once read and checked (SocketEventReader). Every value
 // here is in range: a handler can use it without checking again.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ struct PlayerObjectEntry {
 
 struct PlayerObjectData {
     std::vector<PlayerObjectEntry> entries;
+    // The dice check (docs/DICE.md), on entry 0 where a server sends it; read as sent (a text
+    // member as its text, anything else as its JSON text) and checked by DiceProof, so a
+    // malformed one never costs the list. Empty, 0 and unset from a server without it.
+    std::string diceCommit;                 // "diceCommit"
+    int diceTurn = 0;                       // "diceTurn": the turn whose die nextturndice names
+    std::optional<std::string> diceReveal;  // "diceReveal", as JSON text
 };
 
 // "startRoundWaiting" and "rollDiceTimer": seconds left.

@@ -145,6 +145,20 @@ bool ReadEntry(const JsonValue& item, PlayerObjectEntry& entry, std::string& err
     return true;
 }
 
+// The dice check's members of entry 0; what does not fit is left for DiceProof to refuse.
+void ReadDiceCheck(const JsonValue& first, PlayerObjectData& data) {
+    const auto text = [](const JsonValue& v) {
+        return v.is_string() ? v.get<std::string>() : v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    if (const auto commit = first.find("diceCommit"); commit != first.end() && !commit->is_null())
+        data.diceCommit = text(*commit);
+    if (const auto turn = first.find("diceTurn");
+        turn != first.end() && turn->is_number_integer() && turn->get<int64_t>() >= 0 && turn->get<int64_t>() <= 1000000)
+        data.diceTurn = static_cast<int>(turn->get<int64_t>());
+    if (const auto reveal = first.find("diceReveal"); reveal != first.end() && !reveal->is_null())
+        data.diceReveal = reveal->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string ArgumentText(const JsonValue& argument) {
     if (argument.is_string()) return argument.get<std::string>();
     return argument.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -169,6 +183,7 @@ SocketRead<PlayerObjectData> SocketEventReader::PlayerObject(std::string_view ar
         }
         data.entries.push_back(std::move(entry));
     }
+    if (!argument->empty()) ReadDiceCheck((*argument)[0], data);
     return SocketRead<PlayerObjectData>::Ok(std::move(data));
 }
 

@@ -1,6 +1,10 @@
 #include "platform/Digest.h"
 
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <climits>
 
 namespace zentari {
 
@@ -18,6 +22,23 @@ std::string Sha256Hex(std::string_view bytes) {
         out += hex[c >> 4];
         out += hex[c & 0xF];
     }
+    return out;
+}
+
+std::string HmacSha256(std::string_view key, std::string_view bytes) {
+    if (key.size() > INT_MAX) return "";
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
+              bytes.size(), mac, &length))
+        return "";
+    return std::string(reinterpret_cast<const char*>(mac), length);
+}
+
+std::string SecureRandomBytes(size_t count) {
+    if (count > INT_MAX) return "";
+    std::string out(count, '\0');
+    if (count && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1) return "";
     return out;
 }
 
