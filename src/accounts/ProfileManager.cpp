@@ -80,6 +80,7 @@ ProfileManager* ProfileManager::Create(Node& parent) {
 ProfileManager::ProfileManager() { instance = this; }
 
 ProfileManager::~ProfileManager() {
+    for (RoutineHandle& download : listOfImageDownloadCorotines) download.Stop();
     if (instance == this) instance = nullptr;
 }
 
@@ -139,6 +140,7 @@ void ProfileManager::ShowScreen(ProfileScreens tab) {
     ToggleFieldPopUp(false);
     current_ = tab;
     if (tab == ProfileScreens::Support) Kit::SetFieldText(root, "Pages/Support/Text", "");
+    if (tab == ProfileScreens::Kyc) OpenKycTab();
 }
 
 void ProfileManager::ToggleFieldPopUp(bool show, const std::string& description, const std::string& placeholder,
@@ -177,6 +179,7 @@ void ProfileManager::EditField(const std::string& heading, const std::string& de
 
 void ProfileManager::handleEvents(const std::string& eventName) {
     if (!Kit::Press()) return;
+    if (HandleKycEvent(eventName)) return;
     if (eventName == "profile") {
         ShowScreen(ProfileScreens::Profile);
     } else if (eventName == "transactions") {
@@ -254,10 +257,10 @@ void ProfileManager::Back() {
     MainMenuController* menu = Menu();
     if (!menu) return;
     if (menu->isComeFromRedeem) {
-        menu->ShowScreen(MainMenuScreens::RedeemAmount);
+        ReturnToRedeem();
     } else {
         menu->ShowScreen(MainMenuScreens::MainMenu);
-        menu->SetKycScreen(0);
+        menu->SetKycScreen(static_cast<int>(KYCScreens2::Details));
     }
 }
 
@@ -356,6 +359,12 @@ void ProfileManager::OnServerResponseFound(RequestType type, const std::string& 
             break;
         case RequestType::Report:
             Kit::ShowOk(success == 2 ? std::string(MSG_FEEDBACK_THANKS) : message);
+            break;
+        case RequestType::GetKycDetails:
+        case RequestType::SetKycDetails:
+        case RequestType::OtpVerification:
+        case RequestType::ResendOtp:
+            OnKycAnswer(type, reply);
             break;
         default: break;
     }

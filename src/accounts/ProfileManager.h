@@ -7,7 +7,8 @@
 // order; the profile page's "ProfileBg/Mask/Photo" and "UserName/Text", "EmailId/Text",
 // "PhoneNo/Text"; "FieldPopUp/Panel" with "Heading", "Description", "Field"; "Stats/Panel" with
 // "<Mode>/<Line>/Text" and ".../Bar"; "AvatarPopUp/Panel/Grid/Avatar_<name>"; "PasswordPopUp/Panel"
-// with "OldPassword", "NewPassword", "ConfirmPassword"; the support page's entry "Support/Text".
+// with "OldPassword", "NewPassword", "ConfirmPassword"; the support page's entry "Support/Text";
+// the KYC page's sub-screens "Pages/Kyc/<KYCScreens2 name>" (the tab is in ProfileManagerKyc.cpp).
 #include <array>
 #include <functional>
 #include <memory>
@@ -15,9 +16,13 @@
 #include <vector>
 
 #include "accounts/ChangePasswordData.h"
+#include "accounts/KYCScreens2.h"
+#include "accounts/KycRecords.h"
 #include "accounts/UpdateProfileData.h"
 #include "backend/RequestType.h"
+#include "backend/ServerAnswer.h"
 #include "platform/Component.h"
+#include "platform/Image.h"
 #include "platform/NodeParts.h"
 #include "session/PlayerProgressData.h"
 #include "session/SpriteHandle.h"
@@ -77,6 +82,42 @@ public:
 
     ProfileScreens CurrentTab() const { return current_; }
 
+    // The KYC tab.
+    static constexpr std::string_view MSG_VERIFY_MOBILE = "Please verify your mobile number.";
+    static constexpr std::string_view MSG_NO_MOBILE = "Please add mobile number to verify it.";
+    static constexpr std::string_view MSG_MOBILE_VERIFIED = "Your mobile number already verified.";
+    static constexpr std::string_view MSG_ENTER_OTP = "Please enter valid OTP";
+    static constexpr std::string_view MSG_ENTER_MOBILE = "Please enter valid mobile number.";
+    static constexpr std::string_view MSG_PAN_ALREADY =
+        "You have already submited your pan details you cannot upload multiple documents";
+    static constexpr std::string_view MSG_ADHAR_ALREADY =
+        "You have already submited your adhar details you cannot upload multiple documents";
+    static constexpr std::string_view MSG_UPDATE_ADHAR =
+        "Your adhar is already verified are you sure you wants to update your adhar details?";
+    static constexpr std::string_view MSG_UPDATE_PAN =
+        "Your pan is already verified are you sure you wants to update your pan details?";
+    static constexpr std::string_view MSG_WAIT_ADHAR = "Please wait until adhar details download";
+    static constexpr std::string_view MSG_WAIT_PAN = "Please wait until Pan details download";
+    static constexpr std::string_view MSG_OTP_MAIL = "Please enter OTP sent to your mail id.";
+    static constexpr std::string_view MSG_WRONG = "Something went wrong.";
+    static constexpr std::string_view MSG_CHOOSE_PICTURES = "Please choose a picture for every side of the document.";
+
+    void ShowKYCScreen(KYCScreens2 screen);
+    void UpdateScreenData(ProfileScreens profileScreen, KYCScreens2 kycScreen);
+    void ReSendOtp(const std::string& mobile);
+    void OnImageDownloadComplete(ImagePtr picture, const std::string& name);
+    void LoadImageFromGallary(const std::string& name);
+    void OnImageLoadedSuccessfully(ImagePtr picture);
+    KYCScreens2 CurrentKycScreen() const { return kycScreen_; }
+    // The displayed picture of slot "adhar_front", "adhar_back" or "pan".
+    ImagePtr SlotPicture(const std::string& name) const;
+
+    // The tab's record; a non-empty userId means it was fetched. Memory only.
+    KycDetails2 kycDetails;
+    std::string changedMobileNumber;
+    // The picture downloads of the KYC slots; stopped when the screen goes.
+    std::vector<RoutineHandle> listOfImageDownloadCorotines;
+
     UpdateProfileData updateProfileData;
     ChangePasswordData changePasswordData;
     SpriteHandle selectedSprite;
@@ -92,11 +133,29 @@ private:
     void Send(RequestType type, const std::string& body);
     void SetPopUp(const char* path, bool show);
     void Back();
+    // The KYC tab's side (ProfileManagerKyc.cpp).
+    void OpenKycTab();
+    bool HandleKycEvent(const std::string& eventName);
+    void OnKycAnswer(RequestType type, const ServerAnswer& reply);
+    void EditKycField(const std::string& eventName);
+    void SubmitAdhar();
+    void SubmitPan();
+    void SubmitBank();
+    void SendKyc(const AddKycData& body);
+    void ShowSlot(const std::string& name);
+    void StartSlotDownloads();
+    Routine DownloadSlot(std::string url, std::string name);
+    Node* KycScreen(KYCScreens2 screen) const;
+    // "open RedeemAmount": the redeem screen under this one comes back, or is opened.
+    void ReturnToRedeem();
 
     PlayerPersonalDetails* account_ = nullptr;
     PlayerProgressData* progress_ = nullptr;
     std::function<void(const std::string&)> fieldSubmit_;
     ProfileScreens current_ = ProfileScreens::Profile;
+    KYCScreens2 kycScreen_ = KYCScreens2::Details;
+    std::string pickSlot_;                 // where the next picked picture goes
+    ImagePtr shownAdharFront_, shownAdharBack_, shownPan_;  // displayed, not yet accepted
     bool bound_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
