@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WalletFixture.h"
+#include "accounts/ProfileManager.h"
 #include "screens/MessageScript.h"
 #include "wallet/RedeemManager.h"
 
@@ -275,7 +276,9 @@ TEST_F(RedeemTest, BankMinimumRefusalOffersThePaytmScreen) {
 TEST_F(RedeemTest, KycBankOpensTheProfileKycTabAndComesBack) {
     OpenRedeem("250");
     Tap("kyc_bank");
-    EXPECT_EQ(menu()->defaultKycScreen, 6);
+    ASSERT_NE(ProfileManager::instance, nullptr);
+    EXPECT_EQ(ProfileManager::instance->CurrentKycScreen(), KYCScreens2::BankDetails);
+    EXPECT_EQ(menu()->defaultKycScreen, 0) << "read once by the tab";
     EXPECT_TRUE(menu()->isComeFromRedeem);
 }
 
