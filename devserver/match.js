@@ -49,6 +49,24 @@ function integer(obj, key) {
   return Number.isInteger(n) ? n : null;
 }
 
+// What a running table needs to carry on after a restart (no sockets, no timers).
+function snapshot(table) {
+  const { id, roomId, isPrivate, players, quick, mode, fee, commission, turn, dice, phase, again } = table;
+  return {
+    id, roomId, isPrivate, players, quick, mode, fee, commission, turn, dice, phase, again: Boolean(again),
+    seats: table.seats.map((s) => ({
+      userId: s.userId, userName: s.userName, isBot: s.isBot, tokens: s.tokens.slice(), lives: s.lives,
+      status: s.status, isWin: s.isWin, color: s.color, paid: Boolean(s.paid), boardSeat: s.boardSeat, active: s.active,
+    })),
+  };
+}
+
+function restorable(saved) {
+  return saved && typeof saved === 'object' && typeof saved.id === 'string' && Array.isArray(saved.seats)
+    && saved.seats.length > 0 && Number.isInteger(saved.turn) && saved.turn >= 0 && saved.turn < saved.seats.length
+    && saved.seats.every((s) => s && typeof s.userId === 'string' && Array.isArray(s.tokens) && s.tokens.length === 4);
+}
+
 class MatchServer {
   constructor(httpServer, store, options = {}) {
     this.store = store;
@@ -58,11 +76,55 @@ class MatchServer {
     this.bySocket = new Map();    // socket.id -> { table, seat }
     this.io = new Server(httpServer, { path: '/socket.io/', serveClient: false, maxHttpBufferSize: 1e5 });
     this.io.on('connection', (socket) => this.onConnection(socket));
+    this.restore();
   }
 
-  close() {
-    for (const table of this.tables.values()) this.clearTimers(table);
-    this.io.close();
+  // Running tables live in the state file: a restart mid-match loses neither the match nor its
+  // fees, and every player reconnects to it.
+
+  persist(table) {
+    const saved = this.store.state.tables;
+    if (table.state === 'running') saved[table.id] = snapshot(table);
+    else if (!saved[table.id]) return;
+    else delete saved[table.id];
+    this.store.save();
+  }
+
+  restore() {
+    const saved = this.store.state.tables;
+    for (const [id, record] of Object.entries(saved)) {
+      if (!restorable(record) || record.id !== id) {
+        log(`saved table ${id} is unreadable; dropped`);
+        delete saved[id];
+        continue;
+      }
+      const table = {
+        ...record, state: 'running', timers: new Set(), countdown: null, turnTimer: null, turnLeft: 0,
+        waitLeft: 0, waitStarted: true, seats: record.seats.map((s) => ({ ...s, socket: null })),
+      };
+      this.tables.set(id, table);
+      log(`table ${id} restored after a restart (${table.phase})`);
+      this.resume(table);
+    }
+  }
+
+  // A restored table waits for its players to reconnect (or a turn's time at most), then carries
+  // on: a roll whose move never came is rolled afresh, a move that was shown is completed.
+  resume(table) {
+    table.resuming = true;
+    table.turnTimer = this.after(table, this.opt.turnSeconds, () => this.carryOn(table));
+  }
+
+  carryOn(table) {
+    if (!table.resuming || table.state !== 'running') return;
+    table.resuming = false;
+    this.stopTurnTimer(table);
+    if (this.finishIfLastStanding(table)) return;
+    const seat = table.seats[table.turn];
+    if (table.phase === 'animating' && rules.hasWon(seat.tokens, table.quick)) this.finish(table, seat);
+    else if (table.phase === 'animating') this.nextTurn(table, table.again);
+    else if (table.phase === 'pass' || seat.status !== 'Active') this.nextTurn(table, false);
+    else this.beginTurn(table);
   }
 
   // Timers
@@ -330,7 +392,7 @@ class MatchServer {
   // Checks that an event comes from the turn holder's own connection.
   turnHolder(socket, data) {
     const table = this.seatedTable(socket);
-    if (!table || table.state !== 'running') return null;
+    if (!table || table.state !== 'running' || table.resuming) return null;
     const seat = table.seats[table.turn];
     if (seat.socket !== socket) return null;
     const tableId = text(data, 'tableId');
@@ -400,7 +462,9 @@ class MatchServer {
     const r = rules.applyMove(table.seats, seatIdx, tokenIndex, dice);
     if (!r) return;
     table.phase = 'animating';
+    table.again = dice === 6 || r.captured.length > 0 || r.home;
     this.stopTurnTimer(table);
+    this.persist(table);
     const msg = { userId: seat.userId, tokenIndex, diceNum: dice, tableId: table.id };
     if (socket) socket.to(table.id).emit('moveTokenResult', msg);
     else this.io.to(table.id).emit('moveTokenResult', msg);
@@ -410,8 +474,7 @@ class MatchServer {
       this.after(table, pause, () => this.finish(table, seat));
       return;
     }
-    const again = dice === 6 || r.captured.length > 0 || r.home;
-    this.after(table, pause, () => this.nextTurn(table, again));
+    this.after(table, pause, () => this.nextTurn(table, table.again));
   }
 
   botRoll(table) {
@@ -510,6 +573,7 @@ class MatchServer {
     this.bySocket.set(socket.id, { table });
     socket.emit('userReconnectMsg', { message: 'Reconnect Success', tableId: table.id });
     socket.emit('playerObject', this.state(table));
+    if (table.resuming && table.seats.every((s) => s.isBot || s.status !== 'Active' || s.socket)) this.carryOn(table);
   }
 
   // Private rooms
@@ -614,6 +678,7 @@ class MatchServer {
 
   broadcastState(table) {
     this.io.to(table.id).emit('playerObject', this.state(table));
+    this.persist(table);
   }
 }
 

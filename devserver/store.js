@@ -14,7 +14,8 @@ function log(...args) {
 }
 
 function emptyState() {
-  return { users: {}, kyc: {}, transactions: [], withdrawals: [], orders: {}, feedback: [], rewards: {} };
+  // tables: the match server's running tables, so a restart mid-match can carry on.
+  return { users: {}, kyc: {}, transactions: [], withdrawals: [], orders: {}, feedback: [], rewards: {}, tables: {} };
 }
 
 function randomId(bytes = 8) {

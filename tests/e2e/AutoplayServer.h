@@ -131,29 +131,22 @@ public:
             {"DEVSERVER_TIME_SCALE", std::to_string(1.0 / kSpeed)},
         };
         for (const auto& [k, v] : extraEnv) env[k] = v;
-        int out = -1;
-        if (!server_.Start({"node", std::string(ZENTARI_SOURCE_DIR) + "/devserver/server.js", "--api-port", "0",
-                            "--match-port", "0", "--payment-port", "0", "--bot-wait", "-1", "--data",
-                            dir + "/server"},
-                           env, dir + "/server/out", &out))
-            return "devserver could not be started";
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (ports.is_null() && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char c = 0;
-            if (read(out, &c, 1) != 1) break;
-            if (c != '\n') {
-                line += c;
-                continue;
-            }
-            auto record = nlohmann::json::parse(line, nullptr, false);
-            if (record.is_object() && record.contains("api")) ports = record;
-            line.clear();
-        }
-        close(out);
-        return ports.is_null() ? "devserver did not start" : "";
+        env_ = env;
+        return Launch(0, 0, 0);
+    }
+    // Ends the server at once (kill -9) and starts it again on the same ports and data.
+    std::string Restart() {
+        server_.Kill();
+        const nlohmann::json old = ports;
+        ports = nullptr;
+        return Launch(old["api"].get<int>(), old["match"].get<int>(), old["payment"].get<int>());
+    }
+    // The server's saved state (its state file); discarded when it cannot be read.
+    nlohmann::json SavedState() const {
+        std::ifstream in(dir + "/server/state.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return nlohmann::json::parse(text.str(), nullptr, false);
     }
     void Stop(bool keepFolder) {
         server_.Stop();
@@ -183,7 +176,39 @@ public:
     nlohmann::json ports;
 
 private:
+    // Starts server.js on the given ports (0: any free one) and reads the ports it took.
+    std::string Launch(int api, int match, int payment) {
+        int out = -1;
+        // Each start writes a log of its own (out, out1, out2 ...), kept for a failed test.
+        const std::string log = dir + "/server/out" + (launches_ > 0 ? std::to_string(launches_) : "");
+        ++launches_;
+        if (!server_.Start({"node", std::string(ZENTARI_SOURCE_DIR) + "/devserver/server.js", "--api-port",
+                            std::to_string(api), "--match-port", std::to_string(match), "--payment-port",
+                            std::to_string(payment), "--bot-wait", "-1", "--data", dir + "/server"},
+                           env_, log, &out))
+            return "devserver could not be started";
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ports.is_null() && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char c = 0;
+            if (read(out, &c, 1) != 1) break;
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            auto record = nlohmann::json::parse(line, nullptr, false);
+            if (record.is_object() && record.contains("api")) ports = record;
+            line.clear();
+        }
+        close(out);
+        return ports.is_null() ? "devserver did not start" : "";
+    }
+
     Child server_;
+    std::map<std::string, std::string> env_;
+    int launches_ = 0;
 };
 
 }  // namespace zentari::e2e

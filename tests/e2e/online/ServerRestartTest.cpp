@@ -1,0 +1,99 @@
+// devserver killed and started again mid-match, ten times in a row: every running table comes
+// back from the state file, every client reconnects to it, and every match finishes with one
+// winner that both players agree on.
+#include <memory>
+
+#include "e2e/AutoplayServer.h"
+
+namespace {
+
+using namespace zentari::e2e;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRestarts = 10;
+
+struct Player {
+    std::unique_ptr<Child> child = std::make_unique<Child>();
+    std::string out;
+};
+
+std::string Winner(const std::string& file) {
+    for (const std::string& line : Lines(file))
+        if (line.rfind("result ", 0) == 0) return Words(line)["winner"];
+    return "";
+}
+
+class ServerRestart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = Unavailable(); !why.empty()) GTEST_SKIP() << why;
+        const std::string error = server_.Start("restart");
+        ASSERT_TRUE(error.empty()) << error;
+    }
+    void TearDown() override { server_.Stop(HasFailure()); }
+
+    // Two clients that meet at a two-player quick table.
+    void StartMatch() {
+        for (int k = 0; k < 2; ++k) {
+            const int i = static_cast<int>(players_.size());
+            Player& p = players_.emplace_back();
+            p.out = server_.OutFile("client" + std::to_string(i));
+            ASSERT_TRUE(p.child->Start({ZENTARI_BINARY, "--headless", "--autoplay", "--login",
+                                        "98765200" + std::to_string(10 + i), "--mode", "quick", "--players", "2"},
+                                       server_.ClientEnv(i), p.out));
+        }
+    }
+    bool AllFinished() const {
+        for (const Player& p : players_)
+            if (Winner(p.out).empty()) return false;
+        return true;
+    }
+    // The running tables in the server's state file, by id.
+    nlohmann::json RunningTables() const {
+        const nlohmann::json state = server_.SavedState();
+        return state.is_object() && state.contains("tables") ? state["tables"] : nlohmann::json::object();
+    }
+    template <class F> static bool WaitFor(F done, int seconds) {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (Clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    AutoplayServer server_;
+    std::vector<Player> players_;
+};
+
+TEST_F(ServerRestart, EveryMatchFinishesThroughTenRestartsMidMatch) {
+    StartMatch();
+    int restarts = 0;
+    while (restarts < kRestarts) {
+        // A match that ended before the tenth restart makes way for the next one.
+        if (RunningTables().empty()) {
+            ASSERT_TRUE(WaitFor([&] { return AllFinished(); }, 60)) << "a match ended without a result";
+            StartMatch();
+        }
+        ASSERT_TRUE(WaitFor([&] { return !RunningTables().empty(); }, 60)) << "no match running";
+        const nlohmann::json before = RunningTables();
+        const std::string error = server_.Restart();
+        ASSERT_TRUE(error.empty()) << error << " (restart " << restarts + 1 << ")";
+        ++restarts;
+        // The match carries on where it was: the restored table changes as the players reconnect and play.
+        ASSERT_TRUE(WaitFor([&] { return RunningTables() != before || RunningTables().empty(); }, 60))
+            << "the match stood still after restart " << restarts;
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(150);
+    for (Player& p : players_) EXPECT_EQ(p.child->Wait(deadline), 0) << "see " << p.out;
+    for (size_t i = 0; i + 1 < players_.size(); i += 2) {
+        SCOPED_TRACE("match " + std::to_string(i / 2 + 1));
+        const std::string winner = Winner(players_[i].out);
+        EXPECT_FALSE(winner.empty());
+        EXPECT_EQ(Winner(players_[i + 1].out), winner);
+    }
+    EXPECT_TRUE(RunningTables().empty());
+    std::cout << "restarts mid-match: " << restarts << ", matches finished: " << players_.size() / 2 << "\n";
+}
+
+}  // namespace
