@@ -197,7 +197,8 @@ function createApiApp(store, options = {}) {
   route('/OtpVerifyOnce', (body) => verifyOtp(body, true));
 
   route('/resendOtp', (body) => {
-    const user = store.byMobile(str(body, 'mobile'));
+    const mobile = str(body, 'mobile');
+    const user = store.byMobile(mobile) || (mobile ? store.findUser((u) => u.pendingMobile === mobile) : null);
     if (!user) return { status: 0, success: 0, message: 'Invalid User' };
     sendOtp(user);
     return { status: 1, success: 1, message: OTP_SENT };

@@ -10,7 +10,12 @@ const { str, isMobile, newOtp } = require('./api');
 const FRONT = '/zentari/restPhp/index.php';
 const UPLOADS = '/zentari/uploads';
 const MIN_BANK_WITHDRAW = 100;
+const MIN_PAYTM_WITHDRAW = 50;
+// Up to this a Paytm transfer goes by the direct Paytm path; above it by the bank path.
+const MAX_DIRECT_PAYTM = 100;
 const MAX_AMOUNT = 1e7;
+const REVIEW_PARTS = { aadhar: ['is_aadharVerified', 'aadharRejectionReason'], pan: ['is_panVerified', 'panRejectionReason'],
+  bank: ['is_bankVerified', 'bankRejectionReason'] };
 
 const KYC_TEXT_KEYS = ['adharCard_no', 'panCard_no', 'adharFron_img', 'adharBack_img', 'pan_img',
   'bank_name', 'accno', 'ifsc', 'acc_holderName', 'bank_city',
@@ -20,6 +25,17 @@ function emptyKyc() {
   const k = { kyc_status: 'Pending', is_mobileVerified: 'No', is_aadharVerified: 'Pending', is_panVerified: 'Pending', is_bankVerified: 'Pending' };
   KYC_TEXT_KEYS.forEach((key) => { k[key] = ''; });
   return k;
+}
+
+// Approved overall: a verified mobile number, one verified document and a verified bank account.
+function overallStatus(k) {
+  const doc = k.is_aadharVerified === 'Verified' || k.is_panVerified === 'Verified';
+  return k.is_mobileVerified === 'Yes' && doc && k.is_bankVerified === 'Verified' ? 'Verified' : 'Pending';
+}
+
+function isLoopback(req) {
+  const a = req.socket && req.socket.remoteAddress;
+  return a === '127.0.0.1' || a === '::1' || a === '::ffff:127.0.0.1';
 }
 
 function escapeHtml(s) {
@@ -193,8 +209,7 @@ function createPaymentApp(store, options = {}) {
       kyc.is_bankVerified = options.kycAutoApprove ? 'Verified' : 'Submitted';
       kyc.bankRejectionReason = '';
     }
-    const docOk = kyc.is_aadharVerified === 'Verified' || kyc.is_panVerified === 'Verified';
-    kyc.kyc_status = docOk && kyc.is_bankVerified === 'Verified' ? 'Verified' : 'Pending';
+    kyc.kyc_status = overallStatus(kyc);
 
     if (mobile && mobile !== user.mobile) {
       // A new number is confirmed by OTP before it replaces the old one.
@@ -211,6 +226,59 @@ function createPaymentApp(store, options = {}) {
     if (!file || !fs.existsSync(file)) return res.status(404).end();
     return res.type(file.endsWith('.png') ? 'png' : 'jpeg').sendFile(file);
   });
+
+  // A developer's review of the KYC parts, and winnings for trying withdrawals: loopback only.
+  const admin = express.Router();
+  admin.use((req, res, next) => (isLoopback(req) ? next() : res.status(403).json({ status: 0, msg: 'Loopback only' })));
+  const fail = (res, code, answer) => { res.status(code).json(answer); return undefined; };
+  const adminUser = (body) => {
+    const who = str(body, 'user', 64);
+    return store.user(who) || store.byMobile(who);
+  };
+  const statuses = (user) => {
+    const k = kycOf(user);
+    return {
+      userId: user.userId, kyc_status: k.kyc_status, is_mobileVerified: k.is_mobileVerified,
+      is_aadharVerified: k.is_aadharVerified, is_panVerified: k.is_panVerified, is_bankVerified: k.is_bankVerified,
+      aadharRejectionReason: k.aadharRejectionReason, panRejectionReason: k.panRejectionReason,
+      bankRejectionReason: k.bankRejectionReason, winWallet: moneyText(user.winWallet), mainWallet: moneyText(user.mainWallet),
+    };
+  };
+  admin.get('/kyc', (req, res) => {
+    const user = adminUser({ user: String(req.query.user || '') });
+    if (!user) return res.status(404).json({ status: 0, msg: 'User not found' });
+    return res.json({ status: 1, data: statuses(user) });
+  });
+  admin.post('/kyc', json, handle((body, req, res) => {
+    const user = adminUser(body);
+    if (!user) return fail(res, 404, { status: 0, msg: 'User not found' });
+    const decision = str(body, 'decision');
+    const part = str(body, 'part');
+    const parts = part === 'all' ? Object.keys(REVIEW_PARTS) : [part];
+    if (!['approve', 'reject', 'pending'].includes(decision) || !parts.every((p) => REVIEW_PARTS[p])) {
+      return fail(res, 400, { status: 0, msg: 'decision approve|reject|pending, part aadhar|pan|bank|all' });
+    }
+    const reason = str(body, 'reason', 200);
+    if (decision === 'reject' && !reason) return fail(res, 400, { status: 0, msg: 'A rejection needs a reason' });
+    const k = kycOf(user);
+    for (const p of parts) {
+      const [statusKey, reasonKey] = REVIEW_PARTS[p];
+      k[statusKey] = { approve: 'Verified', reject: 'Rejected', pending: 'Submitted' }[decision];
+      k[reasonKey] = decision === 'reject' ? reason : '';
+    }
+    k.kyc_status = overallStatus(k);
+    log(`KYC review: ${user.userId} ${parts.join(',')} ${decision}`);
+    return { status: 1, data: statuses(user) };
+  }));
+  admin.post('/credit', json, handle((body, req, res) => {
+    const user = adminUser(body);
+    const amount = parseAmount(str(body, 'amount'));
+    const wallet = str(body, 'wallet') === 'mainWallet' ? 'mainWallet' : 'winWallet';
+    if (!user || !Number.isFinite(amount)) return fail(res, 400, { status: 0, msg: 'user and amount needed' });
+    store.credit(user, amount, wallet, wallet === 'winWallet' ? 'prize' : 'deposit', 'Development credit');
+    return { status: 1, data: statuses(user) };
+  }));
+  app.use('/admin', admin);
 
   const withdraw = (body, paymentType, minimum) => {
     const user = store.user(str(body, 'userId'));
@@ -238,12 +306,14 @@ function createPaymentApp(store, options = {}) {
   app.all(`${FRONT}/Withdraw/addWithdrawAmount`, json, handle((body) => {
     const type = str(body, 'paymentType') === 'paytm' ? 'paytm' : 'bank';
     if (type === 'paytm' && !str(body, 'userMobileNo')) return { status: 0, success: 0, msg: 'Please enter valid UPI address' };
-    return withdraw(body, type, type === 'bank' ? MIN_BANK_WITHDRAW : 1);
+    return withdraw(body, type, type === 'bank' ? MIN_BANK_WITHDRAW : MIN_PAYTM_WITHDRAW);
   }));
 
   app.all('/api/index.php/Withdraw/addWithdrawAmount', json, handle((body) => {
     if (!isMobile(str(body, 'userMobileNo'))) return { status: 0, success: 0, msg: 'Please enter valid mobile number which is linked with Paytm.' };
-    const answer = withdraw(body, 'paytm', 1);
+    const asked = parseAmount(str(body, 'withdrawAmount'));
+    if (asked > MAX_DIRECT_PAYTM) return { status: 0, success: 0, msg: `Amounts above ${MAX_DIRECT_PAYTM} go by the bank transfer request` };
+    const answer = withdraw(body, 'paytm', MIN_PAYTM_WITHDRAW);
     // This endpoint reports refusals with status 0.
     return answer.success === 1 ? answer : { status: 0, success: 0, msg: answer.msg };
   }));

@@ -10,9 +10,11 @@ test('account history, password and leaderboard', async (t) => {
 
   await t.test('HistoryHoldsEveryEntryNewestFirstTenToAPage', async () => {
     const acc = await makeAccount(server, '9300000001');
+    // Paytm takes 50 at least: winnings to draw on first.
+    assert.equal((await server.payRoot('/admin/credit', { user: acc.userId, amount: '1000' })).json.status, 1);
     for (let i = 1; i <= 11; i++) {
       const w = await server.payRoot('/api/index.php/Withdraw/addWithdrawAmount',
-        { userId: acc.userId, withdrawAmount: String(i), userMobileNo: acc.mobile, orderId: `W${i}` });
+        { userId: acc.userId, withdrawAmount: String(50 + i), userMobileNo: acc.mobile, orderId: `W${i}` });
       assert.equal(w.json.success, 1, JSON.stringify(w.json));
     }
     const first = await page(acc, 0);
@@ -20,13 +22,13 @@ test('account history, password and leaderboard', async (t) => {
     const past = await page(acc, 2);
     assert.equal(first.success, 1);
     assert.equal(first.result.length, 10);
-    assert.deepEqual(first.result.slice(0, 2).map((r) => r.transactionAmount), ['-11.00', '-10.00']);
-    assert.deepEqual(second.result.map((r) => r.transactionAmount), ['-1.00', '500.00'], 'the opening balance comes last');
+    assert.deepEqual(first.result.slice(0, 2).map((r) => r.transactionAmount), ['-61.00', '-60.00']);
+    assert.deepEqual(second.result.map((r) => r.transactionAmount), ['-51.00', '1000.00', '500.00'], 'the opening balance comes last');
     assert.deepEqual(past.result, []);
     assert.equal(past.message, 'No record found');
     const ids = [...first.result, ...second.result].map((r) => Number(r.transactionId));
     assert.deepEqual(ids, [...ids].sort((a, b) => b - a), 'ids fall with time');
-    assert.equal(new Set(ids).size, 12);
+    assert.equal(new Set(ids).size, 13);
   });
 
   await t.test('PasswordChangeChecksTheOldOneAndReplacesTheHash', async () => {

@@ -113,6 +113,19 @@ test('payment and KYC', async (t) => {
     assert.equal(ending.status, 200);
   });
 
+  await t.test('ServerChecksPaytmAmountsAndTakesWinningsFirst', async () => {
+    const acc = await makeAccount(server, '9100000006');
+    const direct = (amount) => server.payRoot('/api/index.php/Withdraw/addWithdrawAmount', { userId: acc.userId, withdrawAmount: amount, userMobileNo: '9876543210' });
+    const viaBank = (amount) => server.pay('/Withdraw/addWithdrawAmount', { userId: acc.userId, withdrawAmount: amount, paymentType: 'paytm', userMobileNo: '9876543210', orderId: `P${amount}` });
+    assert.deepEqual([(await direct('40')).json.status, (await direct('40')).json.success], [0, 0]);
+    assert.match((await direct('120')).json.msg, /bank transfer request/);
+    assert.equal((await viaBank('40')).json.success, 2);
+    assert.equal((await server.payRoot('/admin/credit', { user: acc.mobile, amount: '80' })).json.data.winWallet, '80.00');
+    assert.equal((await viaBank('150')).json.success, 1);
+    const after = (await balance(acc));
+    assert.deepEqual([after.winWallet, after.mainWallet], ['0.00', '430.00'], 'winnings first, then the deposit balance');
+  });
+
   await t.test('LargePictureBodiesAreAccepted', async () => {
     const acc = await makeAccount(server, '9100000005');
     const big = Buffer.concat([Buffer.from(PNG64, 'base64'), Buffer.alloc(6 * 1024 * 1024)]).toString('base64');
