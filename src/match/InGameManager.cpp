@@ -147,12 +147,12 @@ void InGameManager::CreateOfflineParticipants(MatchDetails& matchDetails) {
 
 void InGameManager::Init(MatchDetails& matchDetails) {
     if (!isBoardInitialised) InitializeBoard(matchDetails);
+    if (engine_) {
+        engine_->Start();
+        TakeEngineEvents();
+    }
     if (matchDetails.gameMode == GameMode::OFFLINE) {
         currentPlayer = GetMyPlayerObject();
-        if (engine_) {
-            engine_->Start();
-            TakeEngineEvents();
-        }
         SwitchTurn(false);
     }
     if (online.setGameRunning) online.setGameRunning();
@@ -198,9 +198,11 @@ void InGameManager::InitializeBoard(MatchDetails& matchDetails) {
     }
     int c = color;
     int counter = 0;
+    std::array<int, 4> participantOfSeat{-1, -1, -1, -1};
     for (int s = 0; s < 4; ++s) {
         const size_t i = static_cast<size_t>(s);
         if (PlayerScript* seat = playersScript[i]) {
+            participantOfSeat[i] = b;
             PlayerDetails& participant = matchDetails.playerDetails[static_cast<size_t>(b)];
             participant.boardColor = static_cast<BoardColors>(c);
             seat->Init(participant, tokenSprites[static_cast<size_t>(c)], counter, GetWayPoint(s),
@@ -210,19 +212,28 @@ void InGameManager::InitializeBoard(MatchDetails& matchDetails) {
         c = (c + 1) % 4;
         counter += BoardRules::SEAT_OFFSET;
     }
-    if (matchDetails.gameMode == GameMode::OFFLINE) CreateEngine(matchDetails);
+    CreateEngine(matchDetails, participantOfSeat);
     MatchUi::WaitAndDestroyGameHidePanel(1.0f);
     if (GlobalGameManager::instance) GlobalGameManager::instance->SetMatchDetails(matchDetails);
 }
 
-void InGameManager::CreateEngine(const MatchDetails& matchDetails) {
-    engineRandom_.Seed(matchSeed ? *matchSeed : GetRandom().Engine()());
+void InGameManager::CreateEngine(const MatchDetails& matchDetails, const std::array<int, 4>& participantOfSeat) {
     ActionParameters& table = AIManager::instance ? AIManager::instance->actionParameters : ownTable_;
     if (!AIManager::instance) ownTable_ = ActionParameters::Default();
     engine_ = std::make_unique<MatchEngine>(engineRandom_, table);
     // The last participant plays on until the result screen opens.
     engine_->SetPlayOnAfterDecision(true);
-    engine_->SetUpOffline(matchDetails.numberOfPlayers, matchDetails.userChoosenColor, LocalUserId());
+    if (matchDetails.gameMode == GameMode::OFFLINE) {
+        engineRandom_.Seed(matchSeed ? *matchSeed : GetRandom().Engine()());
+        engine_->SetUpOffline(matchDetails.numberOfPlayers, matchDetails.userChoosenColor, LocalUserId());
+    } else {
+        // The match server names turns and dice; the engine checks and lands the moves.
+        std::vector<MatchEngine::Participant> participants;
+        for (const PlayerDetails& p : matchDetails.playerDetails)
+            participants.push_back(MatchEngine::Participant{p.userId, p.userName, p.boardColor});
+        engine_->SetTurnsNamedElsewhere(true);
+        engine_->SetUpSeats(std::move(participants), participantOfSeat, LocalUserId());
+    }
     for (int s = 0; s < 4; ++s) {
         const PlayerScript* seat = playersScript[static_cast<size_t>(s)];
         if ((seat != nullptr) != engine_->Board().seats[static_cast<size_t>(s)].exists) {
@@ -255,16 +266,34 @@ std::optional<DiceNumber> InGameManager::EngineRoll(const PlayerScript& seat) {
     return value;
 }
 
+void InGameManager::EngineRollValue(const PlayerScript& seat, DiceNumber value) {
+    if (!EngineDrives() || !engine_->TurnsNamedElsewhere()) return;
+    const int s = SeatIndex(seat);
+    if (engine_->Current() != s || !engine_->AwaitingRoll()) engine_->BeginTurn(s);
+    engine_->RollValue(value);
+    TakeEngineEvents();
+}
+
+void InGameManager::EnginePlace(const PlayerScript& seat, int token, int pos) {
+    if (engine_) engine_->Place(SeatIndex(seat), token, pos);
+}
+
+void InGameManager::EngineSeatLeft(const PlayerScript& seat) {
+    if (engine_) engine_->SetLeft(SeatIndex(seat));
+}
+
 uint8_t InGameManager::EngineMovable(const PlayerScript& seat) const {
     if (!EngineDrives() || !engine_->AwaitingMove() || engine_->Current() != SeatIndex(seat)) return 0;
     return engine_->Movable();
 }
 
 std::optional<CaptureMask> InGameManager::EngineMove(const PlayerScript& seat, int token) {
-    if (!EngineDrives() || engine_->Current() != SeatIndex(seat)) return std::nullopt;
+    if (!EngineDrives()) return std::nullopt;
+    const bool named = engine_->TurnsNamedElsewhere();
+    if (!named && engine_->Current() != SeatIndex(seat)) return std::nullopt;
     CaptureMask captured = 0;
     bool moved = false;
-    if (engine_->Move(token)) {
+    if (named ? engine_->ApplyMove(SeatIndex(seat), token, seat.diceResult) : engine_->Move(token)) {
         moved = true;
         for (const MatchEvent& e : engine_->Events())
             if (e.kind == MatchEvent::Kind::TokensCaptured) captured = e.captured;
@@ -319,8 +348,13 @@ Routine InGameManager::SwitchTurnRoutine(bool isPlayAgain, std::string userIdWho
     if (offline && isGameEnded) co_return;
     for (PlayerScript* seat : playersScript)
         if (seat) seat->ResetTurn();
-    if (!offline) currentPlayer = GetPlayerObject(userIdWhosTurn);
-    else if (EngineDrives()) currentPlayer = playersScript[static_cast<size_t>(engine_->Current())];
+    if (!offline) {
+        currentPlayer = GetPlayerObject(userIdWhosTurn);
+        if (currentPlayer && EngineDrives()) {
+            engine_->BeginTurn(SeatIndex(*currentPlayer));
+            TakeEngineEvents();
+        }
+    } else if (EngineDrives()) currentPlayer = playersScript[static_cast<size_t>(engine_->Current())];
     else if (engine_ && engine_->IsOver()) currentPlayer = nullptr;
     else if (!isPlayAgain) currentPlayer = GetNextTurn();
     if (currentPlayer) currentPlayer->OnTurnStarted();

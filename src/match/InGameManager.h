@@ -125,14 +125,20 @@ public:
     bool IsResultShown() const { return resultShown_; }
     bool IsLeaving() const { return leaving_; }
 
-    // The rules engine of an offline match (null online, where the match server decides). Once
-    // its turns have started it decides turn order, dice, legal moves, landings and the computer's
-    // choice; the seats and tokens play what it reports.
+    // The rules of the match. Once its turns have started it decides, offline, turn order, dice,
+    // legal moves, landings and the computer's choice; online the match server names turns, dice
+    // and the opponents' moves and the engine checks and lands them. The seats and tokens play
+    // what it reports.
     MatchEngine* Engine() { return engine_.get(); }
     bool EngineDrives() const { return engine_ && engine_->IsRunning(); }
     int SeatIndex(const PlayerScript& seat) const;
     // The engine's roll for `seat` when it is that seat's turn to roll.
     std::optional<DiceNumber> EngineRoll(const PlayerScript& seat);
+    // A die value decided by the match server for `seat` (online).
+    void EngineRollValue(const PlayerScript& seat, DiceNumber value);
+    // A token put somewhere at once (the server's position, a test's board).
+    void EnginePlace(const PlayerScript& seat, int token, int pos);
+    void EngineSeatLeft(const PlayerScript& seat);
     // Tokens of `seat` the engine lets move now, bit per token id (0 when it is not the seat's move).
     uint8_t EngineMovable(const PlayerScript& seat) const;
     // The engine moves `token` of `seat`; the tokens it captured there (bit 4 x seat + token), or
@@ -151,7 +157,7 @@ private:
     Routine TokenWinRoutine();
     Routine LeaveRoutine();
     void LogMatchEvent(const std::string& event, const std::string& parameter);
-    void CreateEngine(const MatchDetails& matchDetails);
+    void CreateEngine(const MatchDetails& matchDetails, const std::array<int, 4>& participantOfSeat);
     void TakeEngineEvents();
 
     MatchDetails localMatch_;

@@ -13,10 +13,9 @@ MatchEngine::MatchEngine(Random& random, ActionParameters& table) : random_(rand
 }
 
 void MatchEngine::SetUpOffline(int players, BoardColors color, const std::string& localUserId) {
-    players_ = std::clamp(players, 2, 4);
-    localUserId_ = localUserId;
-    participants_.clear();
-    for (int i = 0; i < players_; ++i) {
+    const int n = std::clamp(players, 2, 4);
+    std::vector<Participant> participants;
+    for (int i = 0; i < n; ++i) {
         Participant p;
         if (i == 0) {
             p.userId = localUserId;
@@ -25,26 +24,35 @@ void MatchEngine::SetUpOffline(int players, BoardColors color, const std::string
             p.userId = std::to_string(i - 100);
             p.userName = "CPU_" + std::to_string(i);
         }
-        participants_.push_back(std::move(p));
+        participants.push_back(std::move(p));
     }
-    std::array<bool, 4> exists{true, true, true, true};
-    if (players_ == 2) exists[1] = exists[3] = false;
-    if (players_ == 3) exists[3] = false;
-    int b = 0;
+    std::array<int, 4> participantOfSeat{0, 1, 2, 3};
+    if (n == 2) participantOfSeat = {0, -1, 1, -1};
+    if (n == 3) participantOfSeat = {0, 1, 2, -1};
     int c = static_cast<int>(color) & 3;
+    for (int s = 0; s < 4; ++s, c = (c + 1) % 4)
+        if (participantOfSeat[static_cast<size_t>(s)] >= 0)
+            participants[static_cast<size_t>(participantOfSeat[static_cast<size_t>(s)])].boardColor =
+                static_cast<BoardColors>(c);
+    SetUpSeats(std::move(participants), participantOfSeat, localUserId);
+}
+
+void MatchEngine::SetUpSeats(std::vector<Participant> participants, const std::array<int, 4>& participantOfSeat,
+                             const std::string& localUserId) {
+    participants_ = std::move(participants);
+    players_ = static_cast<int>(participants_.size());
+    localUserId_ = localUserId;
     for (int s = 0; s < 4; ++s) {
         const size_t i = static_cast<size_t>(s);
         board_.seats[i] = BoardState::Seat{};
         seats_[i] = SeatState{};
         board_.seats[i].globalValue = BoardRules::SEAT_OFFSET * s;
-        if (exists[i]) {
+        const int p = participantOfSeat[i];
+        if (p >= 0 && p < players_) {
             board_.seats[i].exists = true;
-            board_.seats[i].owner = b;
-            seats_[i].participant = b;
-            participants_[static_cast<size_t>(b)].boardColor = static_cast<BoardColors>(c);
-            b = (b + 1) % players_;
+            board_.seats[i].owner = p;
+            seats_[i].participant = p;
         }
-        c = (c + 1) % 4;
     }
     winnersList_.clear();
     events_.clear();
@@ -57,9 +65,40 @@ void MatchEngine::SetUpOffline(int players, BoardColors color, const std::string
 
 void MatchEngine::Start() {
     current_ = -1;
+    if (turnsNamedElsewhere_) {
+        phase_ = Phase::AwaitTurn;
+        return;
+    }
     for (int s = 0; s < 4; ++s)
         if (board_.seats[static_cast<size_t>(s)].exists && IsLocal(s)) current_ = s;
     SwitchTurn(false);
+}
+
+void MatchEngine::BeginTurn(int seat) {
+    if (!IsRunning() || seat < 0 || seat > 3 || !board_.seats[static_cast<size_t>(seat)].exists) return;
+    current_ = seat;
+    ++stats_.turns;
+    movable_ = 0;
+    phase_ = Phase::AwaitRoll;
+    Emit(MatchEvent::Kind::TurnStarted);
+}
+
+bool MatchEngine::ApplyMove(int seat, int token, DiceNumber die) {
+    if (!IsRunning() || seat < 0 || seat > 3 || token < 0 || token > 3 || !board_.seats[static_cast<size_t>(seat)].exists)
+        return false;
+    if (current_ != seat || phase_ != Phase::AwaitMove || seats_[static_cast<size_t>(seat)].diceResult != die) {
+        current_ = seat;
+        seats_[static_cast<size_t>(seat)].diceResult = die;
+        movable_ = MatchRules::MovableMask(board_.seats[static_cast<size_t>(seat)], die);
+        phase_ = Phase::AwaitMove;
+    }
+    return Move(token);
+}
+
+void MatchEngine::SetLeft(int seat) {
+    if (seat < 0 || seat > 3) return;
+    seats_[static_cast<size_t>(seat)].isLeft = true;
+    board_.seats[static_cast<size_t>(seat)].pos = {};
 }
 
 void MatchEngine::Place(int seat, int token, int pos) {
@@ -87,6 +126,11 @@ void MatchEngine::Emit(MatchEvent::Kind kind, int token) {
 
 void MatchEngine::SwitchTurn(bool isPlayAgain) {
     if (phase_ == Phase::Over) return;
+    if (turnsNamedElsewhere_) {
+        movable_ = 0;
+        phase_ = Phase::AwaitTurn;
+        return;
+    }
     if (!isPlayAgain) {
         current_ = MatchRules::NextSeat(current_, [this](int s) {
             const size_t i = static_cast<size_t>(s);
@@ -194,7 +238,7 @@ void MatchEngine::OnPlayerWin(int seat) {
     if (std::find(winnersList_.begin(), winnersList_.end(), id) == winnersList_.end()) winnersList_.push_back(id);
     Emit(MatchEvent::Kind::SeatFinished);
     // The match ends as soon as only one participant is left unfinished.
-    if (!decided_ && static_cast<int>(winnersList_.size()) >= players_ - 1) {
+    if (!decided_ && !turnsNamedElsewhere_ && static_cast<int>(winnersList_.size()) >= players_ - 1) {
         decided_ = true;
         if (!playOnAfterDecision_) phase_ = Phase::Over;
         Emit(MatchEvent::Kind::MatchEnded);

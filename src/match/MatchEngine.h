@@ -52,8 +52,24 @@ public:
     // Seats the participants as a practice match does: the local player at seat 0 with `color`,
     // "CPU_1".. after it; 2 players sit at seats 0 and 2, 3 players leave seat 3 empty.
     void SetUpOffline(int players, BoardColors color, const std::string& localUserId);
-    // The first turn goes to the seat after the local player's.
+    // Seats given participants: participantOfSeat[s] indexes `participants`, -1 leaves seat s empty.
+    void SetUpSeats(std::vector<Participant> participants, const std::array<int, 4>& participantOfSeat,
+                    const std::string& localUserId);
+    // The first turn goes to the seat after the local player's. With turns named elsewhere no turn
+    // starts until BeginTurn.
     void Start();
+
+    // Turns, dice and the opponents' moves come from elsewhere (the match server): the engine never
+    // passes the turn itself; it checks each move, lands it and reports captures and finishers.
+    void SetTurnsNamedElsewhere(bool named) { turnsNamedElsewhere_ = named; }
+    bool TurnsNamedElsewhere() const { return turnsNamedElsewhere_; }
+    // The named seat's turn starts (ready to roll).
+    void BeginTurn(int seat);
+    // A move decided elsewhere: `seat` moves `token` by `die` from where it stands, whatever the
+    // engine expected. False when the rules do not let that token move by that die.
+    bool ApplyMove(int seat, int token, DiceNumber die);
+    // The seat's participant left: its tokens leave the board and it gets no more turns.
+    void SetLeft(int seat);
 
     // The current seat rolls its offline die. Afterwards either a move is awaited, or (nothing
     // movable) the next turn has started.
@@ -76,7 +92,7 @@ public:
 
     bool IsOver() const { return phase_ == Phase::Over; }
     // Started and not over: turns are being played.
-    bool IsRunning() const { return phase_ == Phase::AwaitRoll || phase_ == Phase::AwaitMove; }
+    bool IsRunning() const { return phase_ != Phase::SetUp && phase_ != Phase::Over; }
     // The finishing order is complete (every participant but one has finished).
     bool IsDecided() const { return decided_; }
     // Turns go on after the match is decided (a scene plays on until its result screen opens);
@@ -96,7 +112,7 @@ public:
     void ClearEvents() { events_.clear(); }
 
 private:
-    enum class Phase { SetUp, AwaitRoll, AwaitMove, Over };
+    enum class Phase { SetUp, AwaitTurn, AwaitRoll, AwaitMove, Over };
     void SwitchTurn(bool isPlayAgain);
     void OnTurnCompleted(bool isKilledAnyToken, bool isTokenPass, bool isTokenNotAvailableToMove);
     void OnPlayerWin(int seat);
@@ -117,6 +133,7 @@ private:
     Phase phase_ = Phase::SetUp;
     bool decided_ = false;
     bool playOnAfterDecision_ = false;
+    bool turnsNamedElsewhere_ = false;
     Stats stats_;
 };
 

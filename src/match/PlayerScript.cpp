@@ -198,6 +198,7 @@ void PlayerScript::EvaluateDiceResult(DiceNumber value) {
 // An offline turn: the engine says which tokens may move, which one is spared the player's tap and
 // what the computer picks.
 void PlayerScript::EvaluateEngineResult(InGameManager& manager) {
+    manager.EngineRollValue(*this, diceResult);  // online: the server's value (offline it was rolled already)
     const uint8_t movable = manager.EngineMovable(*this);
     for (TokenScript* t : tokens)
         if (t) t->ToggleMovableToken((movable >> t->tokenId) & 1u);
@@ -205,6 +206,7 @@ void PlayerScript::EvaluateEngineResult(InGameManager& manager) {
         OnTurnCompleted(false, false, true);
         return;
     }
+    if (!IsOffline() && !IsMe()) return;  // the server's move arrives later
     MatchEngine& engine = *manager.Engine();
     const int token = IsMe() ? engine.DefaultToken() : engine.ChooseComputerMove();
     if (token < 0 || token > 3 || !tokens[static_cast<size_t>(token)]) return;  // the player taps
@@ -311,6 +313,7 @@ void PlayerScript::UpdateLife(int lives) {
 
 void PlayerScript::OnPlayerLeft() {
     isLeft = true;
+    if (InGameManager::instance) InGameManager::instance->EngineSeatLeft(*this);
     if (!playerUI) return;
     for (TokenScript* t : tokens)
         if (t) t->OnPlayerLeft();

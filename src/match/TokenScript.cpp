@@ -321,6 +321,8 @@ void TokenScript::ValidatePos(int pos) {
 
 void TokenScript::PlaceAt(int pos) {
     currentPos = std::max(pos, 0);
+    if (InGameManager::instance && parentPlayerScript)
+        InGameManager::instance->EnginePlace(*parentPlayerScript, tokenId, currentPos);
     const std::vector<WayPoint>* route = parentPlayerScript ? &parentPlayerScript->wayPoints : nullptr;
     if (pos <= 0) {
         Tweens::Kill(GetNode());

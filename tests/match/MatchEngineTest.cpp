@@ -255,6 +255,62 @@ TEST_F(MatchEngineTest, EventsTellACaptureAndTheLastTokenHome) {
     EXPECT_EQ(e.Current(), 2);
 }
 
+// Online the match server names every turn, die and opponent's move: the engine lands them,
+// reports captures, and never passes the turn on by itself.
+TEST_F(MatchEngineTest, TurnsNamedElsewhereAreLandedButNeverPassedOn) {
+    struct Case {
+        const char* name;
+        std::vector<Spot> board;
+        int seat, token;
+        DiceNumber die;
+        bool leftSeat2;     // the participant at seat 2 left before the move
+        bool moved;
+        int landed;         // route position of the token afterwards
+        CaptureMask captured;
+    };
+    const Case cases[] = {
+        {"own move after the server's roll", {{0, 0, 10}}, 0, 0, DiceNumber::THREE, false, true, 13, 0},
+        // Seat 2's route 18 is global 44, where seat 0's token at route 44 stands.
+        {"opponent's move captures the player", {{0, 0, 44}, {2, 1, 16}}, 2, 1, DiceNumber::TWO, false, true, 18, 1u << 0},
+        {"a move the rules refuse is not landed", {{2, 0, 0}}, 2, 0, DiceNumber::THREE, false, false, 0, 0},
+        // Seat 2's route 16 is global 42, where seat 0 lands.
+        {"a seat that left has no tokens to take", {{0, 0, 40}, {2, 0, 16}}, 0, 0, DiceNumber::TWO, true, true, 42, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchEngine e(random_, table_);
+        e.SetTurnsNamedElsewhere(true);
+        e.SetUpSeats({{"me", "Me", BoardColors::RED}, {"u2", "Other", BoardColors::BLUE}}, {0, -1, 1, -1}, "me");
+        e.Start();
+        EXPECT_TRUE(e.IsRunning());
+        EXPECT_FALSE(e.AwaitingRoll());
+        for (const Spot& p : c.board) e.Place(p.seat, p.token, p.pos);
+        if (c.leftSeat2) e.SetLeft(2);
+        if (c.seat == 0) {  // the player's own turn: the server names it and its die
+            e.BeginTurn(0);
+            e.RollValue(c.die);
+            ASSERT_TRUE(e.AwaitingMove());
+        }
+        e.ClearEvents();
+        EXPECT_EQ(e.ApplyMove(c.seat, c.token, c.die), c.moved);
+        EXPECT_EQ(e.Board().seats[static_cast<size_t>(c.seat)].pos[static_cast<size_t>(c.token)], c.landed);
+        CaptureMask captured = 0;
+        for (const MatchEvent& ev : e.Events()) {
+            EXPECT_NE(ev.kind, MatchEvent::Kind::TurnStarted);
+            if (ev.kind == MatchEvent::Kind::TokensCaptured) captured = ev.captured;
+        }
+        EXPECT_EQ(captured, c.captured);
+        if (c.captured) {
+            EXPECT_EQ(e.Board().seats[0].pos[0], 0);
+        }
+        // The next turn waits to be named, even after a capture.
+        EXPECT_FALSE(e.AwaitingRoll());
+        e.BeginTurn(2);
+        EXPECT_TRUE(e.AwaitingRoll());
+        EXPECT_EQ(e.Current(), 2);
+    }
+}
+
 TEST_F(MatchEngineTest, OnlyThePlayersMovesTeachTheTable) {
     MatchEngine& e = Engine(2);  // seat 2 (computer) first
     e.RollValue(DiceNumber::SIX);

@@ -215,6 +215,24 @@ TEST_F(F, WalkingTokenKeepsWalkingAndALaterCheckCorrectsIt) {
     EXPECT_EQ(token.GetCurrentPos(), 16);
 }
 
+// The server names an opponent's move only; where it lands and whom it takes the rules decide.
+TEST_F(F, OpponentsMoveTakesTheTokenItLandsOnAndWaitsForTheNextNamedTurn) {
+    StartTwoPlayerMatch();
+    // u2 sits at seat 2: its route 18 is global 44, where u1's token at route 44 stands.
+    Seat("u1")->tokens[0]->PlaceAt(44);
+    Seat("u2")->tokens[1]->PlaceAt(16);
+    Server("moveTokenResult", R"([{"userId":"u2","tokenIndex":1,"diceNum":2}])");
+    ASSERT_TRUE(host.PumpUntil([&] { return Seat("u1")->tokens[0]->GetCurrentPos() == 0 &&
+                                            !Seat("u1")->tokens[0]->IsTokenMoving(); }, 6));
+    EXPECT_EQ(Seat("u2")->tokens[1]->GetCurrentPos(), 18);
+    EXPECT_EQ(host.Sounds().CountOf("TokenKill"), 1u);
+    EXPECT_EQ(manager->stats.captures, 1);
+    ASSERT_NE(manager->Engine(), nullptr);
+    EXPECT_EQ(manager->Engine()->Board().seats[0].pos[0], 0);
+    EXPECT_EQ(manager->Engine()->Board().seats[2].pos[1], 18);
+    EXPECT_FALSE(manager->Engine()->AwaitingRoll());  // the server names the next turn
+}
+
 // Relayed rolls and moves: only an opponent's, with a face value, is played.
 struct RelayCase {
     const char* name;
