@@ -342,7 +342,7 @@ function createApiApp(store, options = {}) {
         email1: m.bankTransfer === false ? 'false' : 'true',
         email2: m.upiTransfer === false ? 'false' : 'true',
         copyright: m.withdrawVideo || `${siteUrl()}/site/video/withdraw`,
-        contact_us_desc: m.supportChat || `${siteUrl()}/site/support-chat`,
+        contact_us_desc: m.supportChat || `${siteUrl()}/site/support-chat?to=support`,
       }],
     };
   });

@@ -8,8 +8,8 @@
 #include "accounts/SignInRequests.h"
 #include "accounts/UpdateProfileData.h"
 #include "backend/WebServices.h"
+#include "device/NativeFunctionalityIntegration.h"
 #include "platform/Android.h"
-#include "platform/Device.h"
 #include "platform/Host.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -526,7 +526,7 @@ void RegistrationManager::ShowBlocked(const std::string& reason) {
     menu_->ShowMessage(
         reason + std::string(MSG_CONTACT_SUFFIX),
         [] {
-            if (DeviceServices::instance) DeviceServices::instance->OpenUrl(GameConstant::GAME_PORTAL_URL());
+            NativeFunctionalityIntegration::OpenOutsideLink(GameConstant::GAME_PORTAL_URL());
         },
         "Contact Us");
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Android.h"
+#include "platform/Device.h"
 #include "platform/GalleryPicker.h"
 #include "platform/Host.h"
 #include "platform/ImageCodec.h"
@@ -67,6 +68,23 @@ void NativeFunctionalityIntegration::showToastMessage(const std::string& message
     // The host's toasts: the system toast on a phone, drawn by the game in the window.
     if (Toasts::instance) Toasts::instance->Show(message, ToastLength::Short);
     else LogInfo(kTag, "toast (no toasts on this host): ", message);
+}
+
+bool NativeFunctionalityIntegration::OpenOutsideLink(const std::string& url) {
+    if (!DeviceServices::instance) {
+        TellLinkNotOpened(url);
+        return false;
+    }
+    // The failure may come later, from the opener; only the address is kept for it.
+    return DeviceServices::instance->OpenUrlOrReport(url, [url] { TellLinkNotOpened(url); });
+}
+
+void NativeFunctionalityIntegration::TellLinkNotOpened(const std::string& url) {
+    LogWarning(kTag, "link not opened: ", url);
+    const bool copied = !url.empty() && Host::instance && Host::instance->SetClipboardText(url);
+    const std::string text = std::string(copied ? LINK_COPIED_MESSAGE : LINK_NOT_COPIED_MESSAGE) + url;
+    if (Toasts::instance) Toasts::instance->Show(text, ToastLength::Long);
+    else LogInfo(kTag, "toast (no toasts on this host): ", text);
 }
 
 WebViewArea NativeFunctionalityIntegration::ScreenArea(const Node& rectangle) {

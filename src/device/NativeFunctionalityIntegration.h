@@ -33,6 +33,10 @@ public:
     static constexpr std::string_view NO_WEB_VIEW_MESSAGE = "The payment page cannot be shown on this device.";
     static constexpr std::string_view NO_GALLERY_MESSAGE = "Pictures cannot be chosen on this device.";
     static constexpr std::string_view NOT_A_PICTURE_MESSAGE = "The chosen file is not a PNG or JPEG picture.";
+    // Said when an outside page does not open; the address follows.
+    static constexpr std::string_view LINK_COPIED_MESSAGE =
+        "This page cannot be opened here. Its address is copied to the clipboard: ";
+    static constexpr std::string_view LINK_NOT_COPIED_MESSAGE = "This page cannot be opened here. Its address: ";
 
     NativeFunctionalityIntegration();
     ~NativeFunctionalityIntegration() override;
@@ -54,6 +58,11 @@ public:
     // The view closed without being asked to (the back key, or the browser failed).
     void OnWebViewClosed(const std::string& error);
     bool IsWebViewOpen() const { return _webViewObject != nullptr; }
+
+    // Opens an outside page (rules, terms, social pages, support) in the system browser. Where
+    // none can be started the player is told, and the address goes to the clipboard.
+    static bool OpenOutsideLink(const std::string& url);
+    static void TellLinkNotOpened(const std::string& url);
 
     void ShareText(const std::string& text);
     void ShareGameLink(const std::string& referralCode);

@@ -35,6 +35,9 @@ public:
     // Opens the link in the system browser (or mail/phone app). Only http, https, mailto and
     // tel links are opened; anything else is refused (false, logged).
     virtual bool OpenUrl(const std::string& url) = 0;
+    // As OpenUrl; onFailed runs on the frame thread when the link did not open: at once when it
+    // is refused or no opener starts, later when the opener gives up (no browser to start).
+    virtual bool OpenUrlOrReport(const std::string& url, Listener onFailed);
     virtual void SetKeepScreenOn(bool on) = 0;
     // Asks the host to end the app after the current frame.
     virtual void Quit() = 0;

@@ -54,6 +54,10 @@ public:
     virtual std::unique_ptr<WebView> CreateWebView();
     virtual std::unique_ptr<ShareSheet> CreateShareSheet();
     virtual std::unique_ptr<GalleryPicker> CreateGalleryPicker();
+    // Puts text on the desktop's clipboard; false where there is none. This base form keeps the
+    // text for a test to read.
+    virtual bool SetClipboardText(const std::string& text);
+    const std::string& ClipboardText() const { return clipboard_; }
 
     Vec2 ScreenSize() const { return {viewport_.screenWidth, viewport_.screenHeight}; }
     void SetScreenSize(int width, int height);
@@ -77,6 +81,7 @@ private:
     Input input_;
     Templates templates_;
     bool quitRequested_ = false;
+    std::string clipboard_;
 };
 
 }  // namespace zentari

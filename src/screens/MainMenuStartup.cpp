@@ -6,6 +6,7 @@
 #include "accounts/SignInRequests.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
+#include "device/NativeFunctionalityIntegration.h"
 #include "platform/Device.h"
 #include "platform/Host.h"
 #include "platform/Json.h"
@@ -201,7 +202,7 @@ void MainMenuStartup::OnLoginRefused(const std::string& reason) {
         menu->ShowMessage(
             reason + std::string(MSG_CONTACT_SUFFIX),
             [this, alive = Life().Token()] {
-                if (DeviceServices::instance) DeviceServices::instance->OpenUrl(GameConstant::GAME_PORTAL_URL());
+                NativeFunctionalityIntegration::OpenOutsideLink(GameConstant::GAME_PORTAL_URL());
                 if (alive) CloseApplication();
             },
             "Contact Us");

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "platform/Device.h"
 #include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -133,8 +132,7 @@ void MenuHandller::UpdateProfilePic() {
 }
 
 void MenuHandller::OpenLink(const std::string& url) {
-    if (DeviceServices::instance) DeviceServices::instance->OpenUrl(url);
-    else LogWarning(kTag, "no device services to open a link");
+    NativeFunctionalityIntegration::OpenOutsideLink(url);
 }
 
 void MenuHandller::OnClickOnButton(const std::string& eventName) {
@@ -191,7 +189,9 @@ void MenuHandller::OnClickOnButton(const std::string& eventName) {
             device->ShareGameLink(session->GetPlayerPersonalDetails().referralCode);
         }
     } else if (eventName == "whatsapp") {
-        OpenLink(session->whatsappsupportlink + "&text=" +
+        // The text is one more query parameter; a link without a query gets its "?" here.
+        const std::string& link = session->whatsappsupportlink;
+        OpenLink(link + (link.find('?') == std::string::npos ? "?" : "&") + "text=" +
                  EncodeQueryValue("My User id " + session->GetPlayerPersonalDetails().userId));
     } else if (eventName == "fbLike") {
         OpenLink(GameConstant::FACEBOOK_PAGE());

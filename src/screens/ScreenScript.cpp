@@ -1,7 +1,6 @@
 #include "screens/ScreenScript.h"
 
-#include "platform/Device.h"
-#include "platform/Log.h"
+#include "device/NativeFunctionalityIntegration.h"
 #include "platform/Node.h"
 #include "session/GameConstant.h"
 
@@ -33,11 +32,7 @@ void ScreenScript::DestroyScreen() {
 }
 
 void ScreenScript::openprivacyurl() {
-    if (!DeviceServices::instance) {
-        LogWarning("ScreenScript", "no device services to open the terms page");
-        return;
-    }
-    DeviceServices::instance->OpenUrl(GameConstant::TERMS_AND_CONDITIONS_URL());
+    NativeFunctionalityIntegration::OpenOutsideLink(GameConstant::TERMS_AND_CONDITIONS_URL());
 }
 
 bool ScreenScript::IsInGameScreen(const Node& node, InGameScreens* kind) {

@@ -1,8 +1,8 @@
 #include "screens/SettingsManager.h"
 
-#include "platform/Device.h"
-#include "platform/Node.h"
 #include "device/GameAnalytics.h"
+#include "device/NativeFunctionalityIntegration.h"
+#include "platform/Node.h"
 #include "screens/InGameUiManager.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
@@ -64,7 +64,7 @@ void SettingsManager::ShowSwitches() {
 }
 
 void SettingsManager::OpenLink(const std::string& url) {
-    if (DeviceServices::instance) DeviceServices::instance->OpenUrl(url);
+    NativeFunctionalityIntegration::OpenOutsideLink(url);
 }
 
 void SettingsManager::OnClickOnButton(const std::string& eventName) {

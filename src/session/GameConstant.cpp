@@ -49,7 +49,7 @@ const std::string& GameConstant::PAYTM_PAYMENT_URL() {
 }
 
 const std::string& GameConstant::GAME_PORTAL_URL() {
-    static const std::string value = Setting("gamePortalUrl", "http://127.0.0.1:3015/site");
+    static const std::string value = Setting("gamePortalUrl", (BASE_URL() + "/site").c_str());
     return value;
 }
 
@@ -64,27 +64,27 @@ const std::string& GameConstant::TERMS_AND_CONDITIONS_URL() {
 }
 
 const std::string& GameConstant::FACEBOOK_PAGE() {
-    static const std::string value = Setting("facebookPage", "http://127.0.0.1:3015/site/facebook");
+    static const std::string value = Setting("facebookPage", (GAME_PORTAL_URL() + "/facebook").c_str());
     return value;
 }
 
 const std::string& GameConstant::TWITTER_PAGE() {
-    static const std::string value = Setting("twitterPage", "http://127.0.0.1:3015/site/twitter");
+    static const std::string value = Setting("twitterPage", (GAME_PORTAL_URL() + "/twitter").c_str());
     return value;
 }
 
 const std::string& GameConstant::YOUTUBE_URL() {
-    static const std::string value = Setting("youtubeUrl", "http://127.0.0.1:3015/site/video");
+    static const std::string value = Setting("youtubeUrl", (GAME_PORTAL_URL() + "/video").c_str());
     return value;
 }
 
 const std::string& GameConstant::RULES_URL() {
-    static const std::string value = Setting("rulesUrl", "http://127.0.0.1:3015/site/rules.html");
+    static const std::string value = Setting("rulesUrl", (GAME_PORTAL_URL() + "/rules.html").c_str());
     return value;
 }
 
 const std::string& GameConstant::FACEBOOK_GRAPH_URL() {
-    static const std::string value = Setting("facebookGraphUrl", "http://127.0.0.1:3015/graph");
+    static const std::string value = Setting("facebookGraphUrl", (BASE_URL() + "/graph").c_str());
     return value;
 }
 
@@ -117,13 +117,13 @@ const std::string& GameConstant::INITIAL_WEBSITE_DOWNLOAD_LINK() {
 
 const std::string& GameConstant::INITIAL_YOUTUBE_WITHDRAW_LINK() {
     static const std::string value =
-        Setting("youtubeWithdrawLink", "http://127.0.0.1:3015/site/video/withdraw");
+        Setting("youtubeWithdrawLink", (GAME_PORTAL_URL() + "/video/withdraw").c_str());
     return value;
 }
 
 const std::string& GameConstant::INITIAL_WHATSAPP_SUPPORT_LINK() {
     static const std::string value =
-        Setting("whatsappSupportLink", "http://127.0.0.1:3015/site/support-chat");
+        Setting("whatsappSupportLink", (GAME_PORTAL_URL() + "/support-chat?to=support").c_str());
     return value;
 }
 

@@ -61,14 +61,15 @@ struct GameConstant {
     static const std::string& PAYMENT_BASE_URL();          // payment front controller, full address [paymentBaseUrl]
     static const std::string& PAYMENT_HOST_URL();          // scheme, host and port of PAYMENT_BASE_URL
     static const std::string& PAYTM_PAYMENT_URL();         // PAYMENT_BASE_URL + "/Paytm/pay_by_paytm/"
-    static const std::string& GAME_PORTAL_URL();           // [gamePortalUrl]
+    // The site and social addresses default to pages under baseUrl (devserver serves them there).
+    static const std::string& GAME_PORTAL_URL();           // [gamePortalUrl], else BASE_URL + "/site"
     static const std::string& PRIVACY_POLICY_URL();        // GAME_PORTAL_URL + "/privacy-policy.html"
     static const std::string& TERMS_AND_CONDITIONS_URL();  // GAME_PORTAL_URL + "/terms-and-conditions.html"
-    static const std::string& FACEBOOK_PAGE();             // [facebookPage]
-    static const std::string& TWITTER_PAGE();              // [twitterPage]
-    static const std::string& YOUTUBE_URL();               // [youtubeUrl]
-    static const std::string& RULES_URL();                 // [rulesUrl]
-    static const std::string& FACEBOOK_GRAPH_URL();        // [facebookGraphUrl]
+    static const std::string& FACEBOOK_PAGE();             // [facebookPage], else portal + "/facebook"
+    static const std::string& TWITTER_PAGE();              // [twitterPage], else portal + "/twitter"
+    static const std::string& YOUTUBE_URL();               // [youtubeUrl], else portal + "/video"
+    static const std::string& RULES_URL();                 // [rulesUrl], else portal + "/rules.html"
+    static const std::string& FACEBOOK_GRAPH_URL();        // [facebookGraphUrl], else BASE_URL + "/graph"
     static const std::string& OTP_EMAIL_SUFFIX();          // [otpEmailSuffix]
     static const std::string& packageId();                 // [packageId]
 
@@ -77,8 +78,9 @@ struct GameConstant {
     // whatsappsupportlink.
     static const std::string& INITIAL_PLAYSTORE_LINK();        // "market://details?id=" + packageId()
     static const std::string& INITIAL_WEBSITE_DOWNLOAD_LINK(); // [websiteDownloadLink], else portal + "/ZentariV1.0.apk"
-    static const std::string& INITIAL_YOUTUBE_WITHDRAW_LINK(); // [youtubeWithdrawLink]
-    static const std::string& INITIAL_WHATSAPP_SUPPORT_LINK(); // [whatsappSupportLink]
+    static const std::string& INITIAL_YOUTUBE_WITHDRAW_LINK(); // [youtubeWithdrawLink], else portal + "/video/withdraw"
+    // [whatsappSupportLink], else portal + "/support-chat?to=support"; "&text=..." is appended.
+    static const std::string& INITIAL_WHATSAPP_SUPPORT_LINK();
 
     // Scheme, host and port of an address ("http://h:1/a/b" -> "http://h:1"); the text itself when
     // it has no path.

@@ -10,7 +10,6 @@
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "device/NativeFunctionalityIntegration.h"
-#include "platform/Device.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -278,9 +277,7 @@ void WalletManager::OnClickOnButton(const std::string& eventName) {
         ShowScreen(WalletScreens::AddMoney);
     } else if (eventName == "watchvideo") {
         const std::string link = session ? session->youtubewithdrawlink : std::string();
-        if (!DeviceServices::instance || !DeviceServices::instance->OpenUrl(link)) {
-            LogWarning(kTag, "cannot open the withdrawal video link");
-        }
+        NativeFunctionalityIntegration::OpenOutsideLink(link);
     } else if (eventName == "withdrawMoney") {
         if (session && session->GetPlayerPersonalDetails().isKycApproved) {
             ShowScreen(WalletScreens::WithdrawMoney);

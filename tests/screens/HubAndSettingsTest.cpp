@@ -3,11 +3,13 @@
 #include <string>
 
 #include "MenuFixture.h"
+#include "device/NativeFunctionalityIntegration.h"
 #include "screens/MenuHandller.h"
 #include "screens/MessageScript.h"
 #include "screens/ModeSelectionScript.h"
 #include "screens/SettingsManager.h"
 #include "platform/TextFit.h"
+#include "session/GameConstant.h"
 
 namespace zentari {
 namespace {
@@ -175,6 +177,41 @@ TEST_F(HubTest, SupportChatLinkCarriesTheUserIdAsOneValue) {
     MenuHandller::instance->OnClickOnButton("whatsapp");
     ASSERT_EQ(device.openedUrls.size(), 1u);
     EXPECT_EQ(device.openedUrls[0], "https://wa.example/send?phone=1&text=My%20User%20id%207%26x%3D1%202");
+
+    // A link without a query of its own (as the shipped one once was) still gets a well-formed one.
+    device.openedUrls.clear();
+    host.Advance(0.6);
+    session->whatsappsupportlink = "https://wa.example/chat";
+    MenuHandller::instance->OnClickOnButton("whatsapp");
+    ASSERT_EQ(device.openedUrls.size(), 1u);
+    EXPECT_EQ(device.openedUrls[0], "https://wa.example/chat?text=My%20User%20id%207%26x%3D1%202");
+    EXPECT_NE(GameConstant::INITIAL_WHATSAPP_SUPPORT_LINK().find('?'), std::string::npos);
+}
+
+// Where no browser starts, an outside page's address goes to the clipboard and a toast says so.
+TEST_F(HubTest, OutsidePageThatCannotOpenIsCopiedAndTold) {
+    struct Case {
+        const char* event;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"fbLike", GameConstant::FACEBOOK_PAGE()},
+        {"twitterfollow", GameConstant::TWITTER_PAGE()},
+        {"youtubeview", GameConstant::YOUTUBE_URL()},
+    };
+    StartAtHub();
+    SignIn();
+    device.noBrowser = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        host.Advance(0.6);
+        MenuHandller::instance->OnClickOnButton(c.event);
+        EXPECT_EQ(host.ClipboardText(), c.url);
+        ASSERT_TRUE(host.GetToasts().Current().has_value());
+        EXPECT_EQ(host.GetToasts().Current()->text,
+                  std::string(NativeFunctionalityIntegration::LINK_COPIED_MESSAGE) + c.url);
+        host.Advance(4.0);
+    }
 }
 
 TEST_F(HubTest, ModeChoiceSetsQuickModeBeforeTheTableChoice) {

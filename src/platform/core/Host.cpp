@@ -34,6 +34,11 @@ void Host::SetScreenSize(int width, int height) {
 
 std::unique_ptr<WebView> Host::CreateWebView() { return std::make_unique<HeadlessWebView>(); }
 
+bool Host::SetClipboardText(const std::string& text) {
+    clipboard_ = text;
+    return true;
+}
+
 std::unique_ptr<ShareSheet> Host::CreateShareSheet() {
     auto sheet = std::make_unique<HeadlessShareSheet>();
     sheet->closeAtOnce = true;  // nobody is there to close it

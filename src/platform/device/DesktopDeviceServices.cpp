@@ -16,6 +16,7 @@
 
 #include "platform/Config.h"
 #include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
 
 extern char** environ;
 
@@ -80,7 +81,12 @@ bool WritePrivateFile(const std::string& path, const std::string& content) {
 DesktopDeviceServices::DesktopDeviceServices(std::string dataFolder, std::function<void()> quitHook)
     : dataFolder_(std::move(dataFolder)), quitHook_(std::move(quitHook)) {}
 
-DesktopDeviceServices::~DesktopDeviceServices() { ReapChildren(); }
+DesktopDeviceServices::~DesktopDeviceServices() {
+    ReapChildren();
+    // An opener may run as long as the browser it started; its watcher ends with it.
+    for (std::thread& watcher : watchers_)
+        if (watcher.joinable()) watcher.detach();
+}
 
 std::string DesktopDeviceServices::UniqueDeviceId() {
     if (!deviceId_.empty()) return deviceId_;
@@ -143,10 +149,13 @@ std::string DesktopDeviceServices::Processor() {
     return uname(&info) == 0 ? info.machine : "";
 }
 
-bool DesktopDeviceServices::OpenUrl(const std::string& url) {
+bool DesktopDeviceServices::OpenUrl(const std::string& url) { return OpenUrlOrReport(url, {}); }
+
+bool DesktopDeviceServices::OpenUrlOrReport(const std::string& url, Listener onFailed) {
     ReapChildren();
     if (!IsOpenableUrl(url)) {
         LogWarning(TAG, "refused to open a link that is not http, https, mailto or tel");
+        if (onFailed) onFailed();
         return false;
     }
     const std::string opener = Config::Get("urlOpener", "xdg-open");
@@ -155,10 +164,28 @@ bool DesktopDeviceServices::OpenUrl(const std::string& url) {
     const int error = posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0) {
         LogWarning(TAG, "cannot start ", opener, ": ", std::strerror(error));
+        if (onFailed) onFailed();
         return false;
     }
-    children_.push_back(pid);
+    // The opener's verdict comes when it ends: xdg-open without a browser to start ends in failure.
+    watchers_.emplace_back([pid, opener, onFailed = std::move(onFailed)] {
+        int status = 0;
+        pid_t done = 0;
+        do {
+            done = waitpid(pid, &status, 0);
+        } while (done < 0 && errno == EINTR);
+        if (done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+        LogWarning(TAG, opener, " could not open the link (exit status ",
+                   done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1, ")");
+        if (onFailed) MainThreadQueue::Post(onFailed);
+    });
     return true;
+}
+
+void DesktopDeviceServices::WaitForOpeners() {
+    for (std::thread& watcher : watchers_)
+        if (watcher.joinable()) watcher.join();
+    watchers_.clear();
 }
 
 void DesktopDeviceServices::SetKeepScreenOn(bool on) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 #include "platform/Device.h"
@@ -22,6 +23,7 @@ public:
     int SystemMemoryMB() override;
     std::string Processor() override;
     bool OpenUrl(const std::string& url) override;
+    bool OpenUrlOrReport(const std::string& url, Listener onFailed) override;
     void SetKeepScreenOn(bool on) override;
     void Quit() override;
 
@@ -32,7 +34,11 @@ public:
 
     static constexpr const char* DEVICE_ID_FILE = "device.id";
 
+    // Waits until every opener started so far has ended and its failure is posted (tests).
+    void WaitForOpeners();
+
 private:
+    std::vector<std::thread> watchers_;  // one per started opener, until it ends
     void ReapChildren();
 
     std::string dataFolder_;

@@ -57,6 +57,12 @@ void DeviceServices::Notify(bool background) {
     }
 }
 
+bool DeviceServices::OpenUrlOrReport(const std::string& url, Listener onFailed) {
+    const bool opened = OpenUrl(url);
+    if (!opened && onFailed) onFailed();
+    return opened;
+}
+
 bool DeviceServices::IsOpenableUrl(const std::string& url) {
     for (unsigned char c : url) {
         if (c < 0x20 || c == 0x7F) return false;

@@ -16,7 +16,7 @@ public:
     int SystemMemoryMB() override { return memoryMB; }
     std::string Processor() override { return processor; }
     bool OpenUrl(const std::string& url) override {
-        if (!IsOpenableUrl(url)) {
+        if (!IsOpenableUrl(url) || noBrowser) {
             refusedUrls.push_back(url);
             return false;
         }
@@ -36,6 +36,7 @@ public:
     std::string processor = "Virtual CPU";
     std::vector<std::string> openedUrls;
     std::vector<std::string> refusedUrls;
+    bool noBrowser = false;  // every link fails to open, as where no browser can be started
     bool keepScreenOn = false;
     std::vector<bool> keepScreenOnCalls;
     int quitRequests = 0;

@@ -225,6 +225,8 @@ std::unique_ptr<ShareSheet> SdlHost::CreateShareSheet() {
         [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
 }
 
+bool SdlHost::SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
 std::unique_ptr<GalleryPicker> SdlHost::CreateGalleryPicker() {
     return std::make_unique<DesktopGalleryPicker>(DesktopWebView::DefaultHelperPath(), WindowId());
 }

@@ -38,6 +38,7 @@ public:
     std::unique_ptr<WebView> CreateWebView() override;
     std::unique_ptr<ShareSheet> CreateShareSheet() override;
     std::unique_ptr<GalleryPicker> CreateGalleryPicker() override;
+    bool SetClipboardText(const std::string& text) override;
 
     // Runs frames until a quit is requested.
     void Run();

@@ -7,6 +7,7 @@
 
 #include "platform/Config.h"
 #include "platform/Facebook.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/device/DesktopDeviceServices.h"
 #include "platform/device/HeadlessDeviceServices.h"
 
@@ -84,6 +85,34 @@ const UrlCase URL_CASES[] = {
 TEST_F(DesktopDeviceTest, OpenUrlRefusesOtherSchemes) {
     DesktopDeviceServices device(folder, {});
     for (const auto& c : URL_CASES) EXPECT_EQ(device.OpenUrl(c.url), c.opened) << c.url;
+}
+
+// xdg-open without a browser to start ends in failure: the game hears it on the frame thread.
+TEST_F(DesktopDeviceTest, OpenerThatFailsIsReportedOnTheFrameThread) {
+    struct Case {
+        const char* name;
+        const char* opener;
+        const char* url;
+        bool opened;
+        int failures;
+    };
+    const Case cases[] = {
+        {"opened", "true", "https://example.test/rules.html", true, 0},
+        {"no browser", "false", "https://example.test/rules.html", true, 1},
+        {"no opener", "/nonexistent/zentari-opener", "https://example.test/rules.html", false, 1},
+        {"refused link", "true", "javascript:alert(1)", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainThreadQueue::Clear();
+        Config::Set("urlOpener", c.opener);
+        DesktopDeviceServices device(folder, {});
+        int failures = 0;
+        EXPECT_EQ(device.OpenUrlOrReport(c.url, [&] { ++failures; }), c.opened);
+        device.WaitForOpeners();
+        MainThreadQueue::Drain();
+        EXPECT_EQ(failures, c.failures);
+    }
 }
 
 TEST(HeadlessDevice, RecordsOpenedAndRefusedLinks) {
