@@ -2,6 +2,7 @@
 
 #include "match/AIManager.h"
 #include "match/ClickDetector.h"
+#include "match/KeyboardPlay.h"
 #include "match/InGameManager.h"
 #include "online/OnlineMatchHandlers.h"
 #include "platform/Host.h"
@@ -39,6 +40,7 @@ InGameScene::InGameScene(std::function<void(Node& sceneRoot)> addUi) {
     root_->AddComponent<InGameManager>();
     root_->AddComponent<AIManager>();
     root_->AddComponent<ClickDetector>();
+    root_->AddComponent<KeyboardPlay>();
     if (addUi) addUi(*root_);
     // Online and private matches get the match link and the online handlers (after the screens,
     // so the matchmaking screen is registered before the first frame shows it).

@@ -19,7 +19,9 @@ class Node;
 class Scene;
 struct Viewport;
 
-enum class Key { Backspace, Enter, Back };
+// Back is the phone's back key (Escape in the window). The rest are game keys of the window's
+// keyboard play.
+enum class Key { Backspace, Enter, Back, Space, Left, Right, Up, Down, Number1, Number2, Number3, Number4 };
 
 class Input {
 public:
@@ -48,6 +50,9 @@ public:
     // True when this frame's press landed on a control (button, field, toggle, scroll view).
     bool PointerOverControl() const { return overControl_; }
     bool BackKeyDown() const { return backDown_; }
+    // A game key (Enter, Space, the arrows, 1 to 4) pressed this frame while no input field had
+    // the focus; in a field, Enter ends the edit instead.
+    bool KeyWentDown(Key key) const;
 
     // Top-most collider with the tag under the pointer (or a given scene point).
     Node* ColliderUnderPointer(std::string_view tag) const;
@@ -86,6 +91,7 @@ private:
     Node* pressed_ = nullptr;   // control under the press
     Node* scrolling_ = nullptr; // scroll view being dragged
     Node* focused_ = nullptr;
+    std::vector<Key> keysDown_;  // game keys of this frame
     bool dragged_ = false;
     float scrollStartOffset_ = 0;
     struct Listener { int id; std::function<void()> fn; };

@@ -1,15 +1,19 @@
 // Every screen template as built: no label lies under an input field (the Login subtitle was half
-// hidden under the mobile field), and the reconnect spinner stands out from its white panel.
+// hidden under the mobile field), the reconnect spinner stands out from its white panel, and the
+// main screens' texts still fit at the large text size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Host.h"
 #include "platform/Node.h"
+#include "platform/TextFit.h"
 #include "platform/headless/HeadlessHost.h"
+#include "session/AccessibilityData.h"
 
 namespace zentari {
 namespace {
@@ -82,6 +86,37 @@ TEST(TemplateLayout, ReconnectSpinnerIsNotWhiteOnItsWhitePanel) {
     const Color c = spinner->picture->tint;
     const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
     EXPECT_LT(luminance, 0.6f) << "the spinner art is white; its tint gives it its colour";
+}
+
+// Large text: every text of the screens a player meets first, asked for at 1.25 times its size,
+// still fits its box by the shared rule (made smaller where it must be, never cut). The width
+// estimate errs wide, so the window's real font fits as well.
+TEST(TemplateLayout, TextsFitTheirBoxesAtTheLargeTextSize) {
+    HeadlessHost host;
+    struct Restore {
+        ~Restore() { SetTextScale(1.0f); }
+    } restore;
+    SetTextScale(LARGE_TEXT_SCALE);
+    const char* screens[] = {"menu_hub", "menu_color_selection", "ingame_seat_panel", "screen_ingame_overlay",
+                             "screen_winner", "menu_settings", "screen_settings", "menu_how_to_play"};
+    for (const char* name : screens) {
+        SCOPED_TRACE(name);
+        Node& parent = host.GetScene().Root().CreateChild(std::string("check_") + name);
+        TemplateResult built = host.GetTemplates().Instantiate(name, parent);
+        ASSERT_TRUE(built.node) << built.error;
+        std::vector<const Node*> texts;
+        std::function<void(const Node&)> collect = [&](const Node& node) {
+            if (node.text && !node.text->content.empty()) texts.push_back(&node);
+            for (const auto& child : node.Children()) collect(*child);
+        };
+        collect(*built.node);
+        for (const Node* node : texts) {
+            const TextFitResult fit = FitText(node->text->content, *node->text, node->size, EstimatedTextWidth);
+            EXPECT_FALSE(fit.cut) << node->Path() << " \"" << node->text->content << "\" is cut at the large size";
+        }
+        parent.Destroy();
+        host.StepFrame();
+    }
 }
 
 }  // namespace

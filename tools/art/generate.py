@@ -669,6 +669,11 @@ def job_marks():
         cv.fill(grow(shape, 7), NAVY_DEEP)
         cv.fill(shape, WHITE)
         out.append(("Marks/Mark_" + name, cv, {}))
+    # The token chosen with the keyboard: a bright ring with a dark rim around the pawn.
+    ring_cv = Canvas(128, 128)
+    ring_cv.fill(ring(64, 64, 54, 16), NAVY_DEEP)
+    ring_cv.fill(ring(64, 64, 54, 8), GOLD)
+    out.append(("Marks/KeyFocus", ring_cv, {}))
     return out
 
 

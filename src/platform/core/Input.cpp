@@ -41,6 +41,7 @@ void Input::PressKey(Key key) { queue_.push_back({Kind::Key, {}, {}, key}); }
 
 void Input::Process(const Viewport& viewport) {
     wentDown_ = wentUp_ = backDown_ = false;
+    keysDown_.clear();
     std::vector<Event> events;
     events.swap(queue_);
     for (auto& e : events) {
@@ -151,9 +152,17 @@ void Input::OnKey(Key key) {
                 cb(content);
             }
             break;
-        case Key::Enter: Focus(nullptr); break;
+        case Key::Enter:
+            if (focused_) Focus(nullptr);
+            else keysDown_.push_back(key);
+            break;
+        default:
+            if (!focused_) keysDown_.push_back(key);
+            break;
     }
 }
+
+bool Input::KeyWentDown(Key key) const { return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end(); }
 
 void Input::Focus(Node* field) {
     if (field && !field->input) field = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/Device.h"
 #include "platform/ImageCodec.h"
@@ -148,6 +149,19 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
                 case SDLK_BACKSPACE: input.PressKey(Key::Backspace); break;
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER: input.PressKey(Key::Enter); break;
+                case SDLK_SPACE: input.PressKey(Key::Space); break;
+                case SDLK_LEFT: input.PressKey(Key::Left); break;
+                case SDLK_RIGHT: input.PressKey(Key::Right); break;
+                case SDLK_UP: input.PressKey(Key::Up); break;
+                case SDLK_DOWN: input.PressKey(Key::Down); break;
+                case SDLK_1:
+                case SDLK_KP_1: input.PressKey(Key::Number1); break;
+                case SDLK_2:
+                case SDLK_KP_2: input.PressKey(Key::Number2); break;
+                case SDLK_3:
+                case SDLK_KP_3: input.PressKey(Key::Number3); break;
+                case SDLK_4:
+                case SDLK_KP_4: input.PressKey(Key::Number4); break;
                 case SDLK_v:
                     // Paste into the focused field goes through the same filters as typing.
                     if ((event.key.keysym.mod & KMOD_CTRL) && SDL_HasClipboardText()) {
@@ -328,13 +342,26 @@ void SdlHost::Run() {
 
 std::optional<std::string> SdlHost::Screenshot(const std::string& pngPath, int frames) {
     frames = std::max(1, frames);
+    // How each text of the last frame was fitted: a text cut short is named in the log.
+    std::vector<TextReport> texts;
     for (int i = 0; i < frames && !QuitRequested(); ++i) {
         PollEvents();
         RunFrame(kFrame);
+        if (i + 1 == frames && drawer_) drawer_->SetTextReport(&texts);
         DrawScene();
+        if (drawer_) drawer_->SetTextReport(nullptr);
         MarkFirstFrame();
         if (i + 1 < frames) SDL_RenderPresent(renderer_);
     }
+    size_t shrunk = 0, cut = 0;
+    for (const TextReport& text : texts) {
+        shrunk += text.fit.shrunk ? 1 : 0;
+        if (!text.fit.cut) continue;
+        ++cut;
+        LogWarning("sdl", "text cut to fit: ", text.path, " \"", text.content, "\" (", text.fontSize, " asked, ",
+                   text.fit.fontSize, " drawn)");
+    }
+    LogInfo("sdl", "screenshot texts: ", texts.size(), " drawn, ", shrunk, " made smaller, ", cut, " cut");
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     Image frame;

@@ -187,6 +187,27 @@ TEST_F(InputTest, BackKeyReachesSubscribersOnItsFrame) {
     EXPECT_EQ(backs, 1);
 }
 
+TEST_F(InputTest, GameKeysLastTheirFrameAndAreTypingWhileAFieldIsFocused) {
+    Input& input = host.GetInput();
+    host.PressKey(Key::Space);
+    EXPECT_TRUE(input.KeyWentDown(Key::Space));
+    EXPECT_FALSE(input.KeyWentDown(Key::Enter));
+    host.StepFrame();
+    EXPECT_FALSE(input.KeyWentDown(Key::Space));
+    host.PressKey(Key::Enter);
+    EXPECT_TRUE(input.KeyWentDown(Key::Enter));
+
+    Node& f = MakeField(ContentType::Standard, 0);
+    host.Tap(0, 400);
+    host.PressKey(Key::Number2);
+    EXPECT_FALSE(input.KeyWentDown(Key::Number2)) << "a digit typed into a field moves no token";
+    host.PressKey(Key::Enter);
+    EXPECT_FALSE(input.KeyWentDown(Key::Enter)) << "Enter ends the edit instead";
+    EXPECT_FALSE(f.input->focused);
+    host.PressKey(Key::Number2);
+    EXPECT_TRUE(input.KeyWentDown(Key::Number2));
+}
+
 TEST_F(InputTest, GameAsksWhichColliderIsUnderThePointer) {
     Node& token = root.CreateChild("Token");
     token.position = {100, 100};

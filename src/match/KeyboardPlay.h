@@ -1,0 +1,31 @@
+#pragma once
+// Keyboard play in the window: Space or Enter rolls the player's die; while the player's tokens
+// are highlighted, 1 to 4 move the first to fourth of them (in token order), the arrow keys step a
+// ring from one to the next and Space or Enter moves the ringed one (the ring shows once a key is
+// used, until the next tap). The keys act exactly as taps
+// do, and only when a tap would reach the board (no covering screen). Escape is the back key.
+#include "platform/Component.h"
+
+namespace zentari {
+
+class PlayerScript;
+class TokenScript;
+
+class KeyboardPlay : public Component {
+public:
+    static constexpr const char* RING_NAME = "KeyFocus";
+    static constexpr const char* RING_PICTURE = "art/Marks/KeyFocus.png";
+
+    void Update(float dt) override;
+
+    // Which of the highlighted tokens the ring is on (0 based).
+    int selected = 0;
+
+private:
+    static PlayerScript* MySeat();
+    static void ShowRing(TokenScript& token, bool show);
+    void ShowRings(PlayerScript& seat, TokenScript* ringed);
+    bool keyboardUsed_ = false;
+};
+
+}  // namespace zentari
