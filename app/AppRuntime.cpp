@@ -11,6 +11,9 @@
 #include "Simulate.h"
 #include "accounts/FacebookHandller.h"
 #include "backend/WebServices.h"
+#include "match/InGameManager.h"
+#include "match/MatchAutoPlayer.h"
+#include "platform/Node.h"
 #include "platform/Device.h"
 #include "platform/GalleryPicker.h"
 #include "platform/Log.h"
@@ -102,6 +105,16 @@ void AppRuntime::OpenPracticeMatch() {
             details.winnersList.clear();
             session_->SetMatchDetails(details);
             session_->LoadScene(GameScenes::InGame);
+            // For looking at a finished match (the result screen): the local seat plays itself.
+            if (!options_.autoplay) return;
+            autoplayWatch_ = session_->InvokeRepeating(
+                [this] {
+                    InGameManager* manager = InGameManager::instance;
+                    if (!manager || !manager->isBoardInitialised) return;
+                    autoplayWatch_.Cancel();
+                    manager->GetNode().AddComponent<MatchAutoPlayer>(7);
+                },
+                0.1, 0.1);
         },
         0.05);
 }

@@ -62,6 +62,7 @@ private:
     std::unique_ptr<FacebookHandller> facebookHandler_;
     std::unique_ptr<GlobalGameManager> session_;
     InvokeHandle openWatch_;
+    InvokeHandle autoplayWatch_;  // --practice --autoplay: waits for the board
 };
 
 // The headless commands (--simulate, --autoplay, --headless); returns the exit status.

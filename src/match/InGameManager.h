@@ -18,6 +18,7 @@
 #include "match/ActionParameters.h"
 #include "match/DiceNumber.h"
 #include "match/MatchEngine.h"
+#include "match/DiceTally.h"
 #include "match/WayPoint.h"
 #include "online/TokenPos.h"
 #include "platform/Component.h"
@@ -82,6 +83,7 @@ public:
     Node* verticalLayout = nullptr;
     OnlineHooks online;
     MatchStats stats;
+    DiceTally diceTally;  // every roll of the match, for the result screen
     // False: the scene's first frame does not set the match up (tests and tools do it themselves).
     bool autoStart = true;
     // The seed of an offline match's dice and computer choices; unset, one is drawn from the host.

@@ -146,6 +146,7 @@ Routine PlayerScript::ComputerRoll(float delay) {
 
 void PlayerScript::OnDiceNumberFound(DiceNumber value) {
     diceResult = value;
+    if (InGameManager::instance) InGameManager::instance->diceTally.Record(playerDetails.userId, value);
     if (dice) dice->ToggleDice(true, false);
     if (AnyTokenMoving()) {
         // A token of this seat is still walking (a captured one on its way back): the result is

@@ -1,6 +1,7 @@
 #include "online/OnlineMatchHandlers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "accounts/AccountUpdate.h"
@@ -15,6 +16,8 @@
 #include "online/PlayWithFriendsModeManager.h"
 #include "online/SearchingScreenManager.h"
 #include "online/SocketController.h"
+#include "platform/Digest.h"
+#include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -160,7 +163,10 @@ OnlineMatchHandlers* OnlineMatchHandlers::Install(Node& sceneRoot, MatchSocketFa
     scope.Fill(o.hasLink, [] { return SocketController::instance != nullptr; });
     scope.Fill(o.sendTokenMoveEvent,
                [&link](const std::string& state, int tokenId) { link.SendTokenMoveEvent(state, tokenId); });
-    scope.Fill(o.sendDiceRequest, [&link](int value) { link.SendDiceRequest(value); });
+    scope.Fill(o.sendDiceRequest, [&link, &handlers](int value) {
+        handlers.dice.OnOwnRoll();
+        link.SendDiceRequest(value);
+    });
 
     if (InGameUiManager* ui = InGameUiManager::instance) {
         ui->SetScreenKind(InGameScreens::SearchingScreen,
@@ -213,6 +219,7 @@ void OnlineMatchHandlers::OnPlayerDataFound(const PlayerObjectData& data) {
     for (const PlayerObjectEntry& e : data.entries)
         line += " " + e.userId + ":" + e.status + ":" + std::to_string(e.Lives()) + ":[" + Positions(e) + "]";
 
+    if (!data.entries.empty() && data.entries[0].isStart == 1) CheckDice(data);
     if (std::optional<std::string> winner = CheckWinnerId(data)) {
         MatchDetails& match = manager->Match();
         if (std::find(match.winnersList.begin(), match.winnersList.end(), *winner) == match.winnersList.end())
@@ -279,6 +286,40 @@ void OnlineMatchHandlers::StartMatch(const PlayerObjectData& data) {
     // Pictures fetched while waiting go onto the new seats.
     for (const PlayerProfileData& p : playerProfileData)
         if (PlayerScript* seat = manager->GetPlayerObject(p.userId)) ApplyPicture(*seat, p.userProfile);
+}
+
+void OnlineMatchHandlers::CheckDice(const PlayerObjectData& data) {
+    const DiceProof::State before = dice.state();
+    const bool resumed = GlobalGameManager::instance && GlobalGameManager::instance->isPreviousMatchTableFound;
+    if (std::optional<std::string> seed = dice.OnPlayerList(data, LocalUserId(), resumed, SecureRandomBytes))
+        if (SocketController::instance) SocketController::instance->SendDiceSeed(*seed, dice.tableId());
+    if (dice.state() == before) return;
+    switch (dice.state()) {
+        case DiceProof::State::Open:
+            LogInfo(kTag, "the server lets the dice be checked; commitment taken");
+            break;
+        case DiceProof::State::Verified:
+            LogInfo(kTag, "dice verified: ", dice.values().size(), " dice match the revealed seeds");
+            Note("dice verified");
+            break;
+        case DiceProof::State::Failed: {
+            const std::string evidence = dice.Evidence();
+            LogWarning(kTag, "dice check failed: ", dice.failure(), "\n", evidence);
+            // The table id names the file: only its plain characters.
+            std::string name;
+            for (char c : dice.tableId())
+                if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') name += c;
+            if (name.empty() || name.size() > 64) name = "table";
+            std::string error;
+            const std::string path = DataFilePath("dice/" + name + ".json");
+            if (!WriteFileReplacing(path, evidence, &error)) LogWarning(kTag, "dice evidence not saved: ", error);
+            else LogInfo(kTag, "dice evidence saved to ", path);
+            Note("dice check failed: " + dice.failure());
+            break;
+        }
+        case DiceProof::State::Off:
+            break;
+    }
 }
 
 void OnlineMatchHandlers::ReadPlayerData(const PlayerObjectData& data) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "online/DiceProof.h"
 #include "online/MatchSocket.h"
 #include "online/SendMessageData.h"
 #include "online/ServerEventData.h"
@@ -52,6 +53,8 @@ public:
     // Null (and nothing added) offline or without a session or a match driver.
     static OnlineMatchHandlers* Install(Node& sceneRoot, MatchSocketFactory factory = {});
 
+    // The dice check of this match (Off against a server without it).
+    DiceProof dice;
     // Opponents' pictures fetched so far.
     std::vector<PlayerProfileData> playerProfileData;
     // Called with one line for every server event handled (the headless autoplay prints them).
@@ -97,6 +100,8 @@ public:
 private:
     InGameManager* Manager() const;
     void StartMatch(const PlayerObjectData& data);
+    // Feeds a started list to the dice check; sends the seed it asks for, logs and keeps its verdict.
+    void CheckDice(const PlayerObjectData& data);
     void Note(const std::string& line);
     void AddProfile(const std::string& userId, SpriteHandle picture);
     Routine DownloadRoutine(std::string userId);

@@ -1,3 +1,4 @@
+#include "online/DiceSeedRequest.h"
 #include "online/SocketController.h"
 
 #include <algorithm>
@@ -281,6 +282,10 @@ void SocketController::SendTokenMoveEvent(const std::string& status, int tokenIn
     }
     QueueRequest(SocketRequest::Structured(
         "moveToken", ToJson(SocketPayload::TokenMove(status, tokenIndex, TABLE_ID, OwnUserId()))));
+}
+
+void SocketController::SendDiceSeed(const std::string& seed, const std::string& tableId) {
+    QueueRequest(SocketRequest::Structured("diceSeed", ToJson(DiceSeedRequest{OwnUserId(), tableId, seed})));
 }
 
 void SocketController::SendMessage(const std::string& receiverId, const std::string& title, const std::string& desc) {

@@ -81,6 +81,8 @@ public:
     void SendDiceRequest(DiceNumber value);
     void SendDiceRequest(int diceNumberValue);  // DiceNumber value 0..5; others are refused
     void SendTokenMoveEvent(const std::string& status, int tokenIndex);  // index 0..3; others refused
+    // "diceSeed", for the dice check; the table named by the list that brought the commitment.
+    void SendDiceSeed(const std::string& seed, const std::string& tableId);
     // Shows the line or gift locally first, then queues it.
     void SendMessage(const std::string& receiverId, const std::string& title, const std::string& desc);
     void SendCreateRoomRequest();

@@ -188,5 +188,54 @@ TEST_F(WinningScreenManagerTest, HomeTwiceWithinTheLockLeavesOnce) {
     EXPECT_EQ(requests.mainMenu, 2);
 }
 
+// The panel is as tall as what it shows: no empty space under one row, nothing overlapping with four.
+TEST_F(WinningScreenManagerTest, ThePanelFitsItsRowsAndHomeSitsBelowTheLastOne) {
+    struct LayoutCase {
+        const char* name;
+        GameMode mode;
+        std::vector<std::string> winners;
+    };
+    const LayoutCase cases[] = {
+        {"practice, one finisher", GameMode::OFFLINE, {"42"}},
+        {"practice, three finishers", GameMode::OFFLINE, {"-99", "42", "-98"}},
+        {"online", GameMode::ONLINE, {"42"}},
+    };
+    float previous = 0;
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetMatch(c.mode, false, c.winners);
+        Node& screen = OpenResult();
+        Node* panel = screen.Find("Panel");
+        Node* home = screen.Find("Panel/Home");
+        ASSERT_TRUE(panel && home);
+        const float bottom = -panel->size.y / 2;
+        const float homeBottom = home->position.y - home->size.y / 2;
+        EXPECT_GE(homeBottom, bottom + 20) << "Home inside the panel";
+        EXPECT_LE(homeBottom, bottom + 80) << "no empty space under Home";
+        // The last block above Home ends above Home's top.
+        float lowest = panel->size.y / 2;
+        if (c.mode == GameMode::OFFLINE) {
+            Node* rows = screen.Find("Panel/OfflineMode");
+            for (size_t i = 0; i < c.winners.size(); ++i) {
+                Node* row = screen.Find("Panel/OfflineMode/Rows/" + std::to_string(i));
+                lowest = std::min(lowest, rows->position.y + row->position.y - row->size.y / 2);
+            }
+        } else {
+            Node* online = screen.Find("Panel/OnlineMode");
+            Node* cards = screen.Find("Panel/OnlineMode/Wins");
+            lowest = online->position.y + cards->position.y - cards->size.y / 2;
+        }
+        EXPECT_GT(lowest, home->position.y + home->size.y / 2);
+        EXPECT_LT(home->position.y + home->size.y / 2, lowest + 80) << "no gap between the list and Home";
+        if (c.mode == GameMode::OFFLINE) {
+            EXPECT_GT(panel->size.y, previous);
+            previous = panel->size.y;
+        }
+        sceneRoot->Destroy();
+        host.StepFrame();
+        sceneRoot = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace zentari

@@ -537,6 +537,10 @@ def job_ui():
     barf = Canvas(160, 32)
     barf.fill(rrect(2, 2, 158, 30, 14), lambda x, y: mix(hex_rgb("ffd23c"), ACCENT, x / 160))
     out.append(("UI/ProgressFill", barf, {"fill": "horizontal, left to right"}))
+    plain = Canvas(24, 24)
+    plain.fill(rrect(0, 0, 24, 24, 8), WHITE)
+    out.append(("UI/Bar", plain, {"slice": {"left": 8, "top": 8, "right": 8, "bottom": 8},
+                                  "use": "a plain bar, tinted (the result screen's dice tally)"}))
     return out
 
 
