@@ -6,23 +6,11 @@
 
 #include "backend/RequestType.h"
 #include "platform/Component.h"
+#include "screens/SubmitFeedBackData.h"
 
 namespace zentari {
 
 class Node;
-
-// The Report request's body.
-struct SubmitFeedBackData {
-    std::string userId;
-    std::string title;
-    std::string message;
-
-    template <class V> void visit(V& v) {
-        v("userId", userId);
-        v("title", title);
-        v("message", message);
-    }
-};
 
 class SupportUiManager : public Component {
 public:
