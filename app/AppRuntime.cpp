@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "Autoplay.h"
@@ -77,7 +78,11 @@ std::optional<std::string> AppRuntime::Start() {
     // Events wait in a queue of their own until the collector has them.
     analytics_ = QueuedAnalytics::CreateDefault();
     push_ = DesktopPush::CreateDefault();
-    if (auto error = host_.GetTemplates().PreloadAll()) return *error;
+    // Templates are parsed when a screen first needs them (the tests check every shipped one); a
+    // missing assets folder is still reported at once.
+    const std::filesystem::path templates = std::filesystem::path(host_.GetTemplates().AssetsDir()) / "templates";
+    if (std::error_code ec; !std::filesystem::is_directory(templates, ec))
+        return templates.string() + ": cannot read the templates folder";
     webServices_ = std::make_unique<WebServices>();
     facebookHandler_ = std::make_unique<FacebookHandller>();
 
