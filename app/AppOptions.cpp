@@ -25,6 +25,8 @@ const char* AppOptions::Usage() {
            "  --software              use the software renderer\n"
            "  --screenshot FILE       render --frames frames, write the last one as PNG, and exit\n"
            "  --frames N              frames before the screenshot (default 120)\n"
+           "  --text-report FILE      with --screenshot: how each text of that frame was fitted\n"
+           "                          (one JSON object a line; \"cut\": true when it did not fit)\n"
            "\n"
            "Headless (no window, virtual clock):\n"
            "  --headless              run without a window\n"
@@ -46,7 +48,8 @@ const char* AppOptions::Usage() {
            "Matches:\n"
            "  --practice              open a practice match at once\n"
            "  --open SCREEN[:PAGE]    open a main-menu screen once the hub is up (Wallet, Settings, ...;\n"
-           "                          Wallet:AddMoney or Wallet:WithdrawMoney opens on that page); with\n"
+           "                          Wallet:AddMoney or Wallet:WithdrawMoney opens on that page,\n"
+           "                          Registration:Login a sign-in sub-screen); with\n"
            "                          --practice a screen of the match (Settings, ...)\n"
            "  --players N             seats in the match: 2, 3 or 4 (default 4)\n"
            "  --color C               your colour: BLUE, YELLOW, GREEN or RED (default BLUE)\n"
@@ -87,6 +90,9 @@ std::optional<std::string> AppOptions::Parse(int argc, char** argv) {
         } else if (arg == "--screenshot") {
             if (!value(v) || v.empty()) return "--screenshot needs a file name";
             screenshot = v;
+        } else if (arg == "--text-report") {
+            if (!value(v) || v.empty()) return "--text-report needs a file name";
+            textReport = v;
         } else if (arg == "--frames") {
             if (!value(v) || !ParseInt(v, 1, 100000, n)) return "--frames needs a number from 1 to 100000";
             frames = int(n);

@@ -10,6 +10,7 @@ struct AppOptions {
     bool headless = false;
     std::string screenshot;      // write the last frame here and exit
     int frames = 120;            // frames rendered before the screenshot
+    std::string textReport;      // with a screenshot: how every text of the last frame was fitted (JSON lines)
     int windowWidth = 0, windowHeight = 0;
     bool software = false;
     std::string dataDir;         // overrides ZENTARI_DATA_DIR

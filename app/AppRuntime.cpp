@@ -153,9 +153,13 @@ void AppRuntime::OpenScreen(const std::string& spec) {
             MainMenuController* menu = MainMenuController::instance;
             return menu && menu->IsScreenActive(MainMenuScreens::MainMenu) && !menu->ISButtonLock();
         },
-        [kind, walletPage] {
+        [kind, walletPage, page] {
             if (GlobalGameManager::instance) GlobalGameManager::instance->currentscreen = walletPage;
-            MainMenuController::instance->ShowScreen(static_cast<MainMenuScreens>(kind));
+            // The sign-in screen opens on the sub-screen named by the page ("Registration:Login").
+            if (static_cast<MainMenuScreens>(kind) == MainMenuScreens::Registration && !page.empty())
+                MainMenuController::instance->ShowRegistrionSubScreen(page);
+            else
+                MainMenuController::instance->ShowScreen(static_cast<MainMenuScreens>(kind));
         });
 }
 

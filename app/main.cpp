@@ -48,7 +48,7 @@ int RunWindow(const AppOptions& options) {
         return 1;
     }
     if (!options.screenshot.empty()) {
-        if (auto error = host.Screenshot(options.screenshot, options.frames)) {
+        if (auto error = host.Screenshot(options.screenshot, options.frames, options.textReport)) {
             std::fprintf(stderr, "zentari: %s\n", error->c_str());
             return 1;
         }

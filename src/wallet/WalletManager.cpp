@@ -15,6 +15,7 @@
 #include "platform/Node.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
+#include "screens/MenuHandller.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 #include "session/Utility.h"
@@ -183,10 +184,11 @@ void WalletManager::UpdateScreenGraphics(WalletScreens screen) {
     const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
     switch (screen) {
         case WalletScreens::Menu:
-            SetLabel(mainWallet, account.mainWallet);
-            SetLabel(winWallet, account.winWallet);
-            SetLabel(bonus, account.bonus);
-            SetLabel(virtualCoins, "000");
+            // "000" is the record's "not known yet"; shown as a number it reads as a fault.
+            SetLabel(mainWallet, MenuHandller::ShownBalance(account.mainWallet));
+            SetLabel(winWallet, MenuHandller::ShownBalance(account.winWallet));
+            SetLabel(bonus, MenuHandller::ShownBalance(account.bonus));
+            SetLabel(virtualCoins, MenuHandller::ShownBalance("000"));
             break;
         case WalletScreens::AddMoney: {
             Node* sub = GetScreen(screen);

@@ -20,10 +20,11 @@ TEST_F(WalletTest, OpeningRefreshesOnceAndShowsTheServersBalances) {
     const std::string body = LastBodyTo("/login");
     EXPECT_EQ(body.rfind(R"({"email":"9876543210","password":"pw-123","LoginType":"custom","deviceId":)", 0), 0u) << body;
     EXPECT_EQ(Label(Wallet().mainWallet), "120.50");
-    // No winnings in the answer: the default, not the old value.
-    EXPECT_EQ(Label(Wallet().winWallet), "000");
-    EXPECT_EQ(Label(Wallet().bonus), "000");
-    EXPECT_EQ(Label(Wallet().virtualCoins), "000");
+    // No winnings in the answer: the default ("000", not known), not the old value; shown as 0.
+    EXPECT_EQ(Account().winWallet, "000");
+    EXPECT_EQ(Label(Wallet().winWallet), "0");
+    EXPECT_EQ(Label(Wallet().bonus), "0");
+    EXPECT_EQ(Label(Wallet().virtualCoins), "0");
     EXPECT_EQ(Account().coins, "120.50");
     EXPECT_TRUE(Account().isMobileVerified);
     EXPECT_TRUE(Account().isKycApproved) << "kycStatus absent: kept";

@@ -10,6 +10,7 @@
 
 #include "platform/Device.h"
 #include "platform/ImageCodec.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/device/ClipboardShareSheet.h"
@@ -340,7 +341,46 @@ void SdlHost::Run() {
     }
 }
 
-std::optional<std::string> SdlHost::Screenshot(const std::string& pngPath, int frames) {
+namespace {
+// One line of a text report.
+struct TextReportLine {
+    std::string path;
+    std::string content;
+    std::vector<float> box;
+    float fontSize = 0;
+    float drawnSize = 0;
+    int lines = 0;
+    bool shrunk = false;
+    bool cut = false;
+    template <class V> void visit(V& v) {
+        v("path", path);
+        v("content", content);
+        v("box", box);
+        v("fontSize", fontSize);
+        v("drawnSize", drawnSize);
+        v("lines", lines);
+        v("shrunk", shrunk);
+        v("cut", cut);
+    }
+};
+
+std::optional<std::string> WriteTextReport(const std::string& path, const std::vector<TextReport>& texts) {
+    std::string out;
+    for (const TextReport& t : texts) {
+        TextReportLine line{t.path, t.content, {t.box.x, t.box.y}, t.fontSize, t.fit.fontSize,
+                            static_cast<int>(t.fit.lines.size()), t.fit.shrunk, t.fit.cut};
+        out += ToJsonLetters(line) + "\n";
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file && std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    if (file && std::fclose(file) != 0) return "text report: cannot write " + path;
+    if (!written) return "text report: cannot write " + path;
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> SdlHost::Screenshot(const std::string& pngPath, int frames,
+                                               const std::string& textReportPath) {
     frames = std::max(1, frames);
     // How each text of the last frame was fitted: a text cut short is named in the log.
     std::vector<TextReport> texts;
@@ -381,6 +421,7 @@ std::optional<std::string> SdlHost::Screenshot(const std::string& pngPath, int f
         if (!written) error = "screenshot: cannot write " + pngPath;
     }
     SDL_RenderPresent(renderer_);
+    if (!error && !textReportPath.empty()) error = WriteTextReport(textReportPath, texts);
     if (!error) LogInfo("sdl", "screenshot ", pngPath, " (", w, "x", h, ")");
     return error;
 }

@@ -43,7 +43,9 @@ public:
     // Runs frames until a quit is requested.
     void Run();
     // Renders `frames` frames of 1/60 s each and writes the last as a PNG. Error text or nullopt.
-    std::optional<std::string> Screenshot(const std::string& pngPath, int frames);
+    // textReportPath: when given, how every text of the last frame was fitted, one JSON object a
+    // line (path, content, box, asked and drawn size, lines, shrunk, cut).
+    std::optional<std::string> Screenshot(const std::string& pngPath, int frames, const std::string& textReportPath = "");
 
     // Seconds from the start to the first presented frame (for measurements); <0 before it.
     double FirstFrameSeconds() const { return firstFrameSeconds_; }
