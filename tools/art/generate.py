@@ -694,10 +694,14 @@ def run_job(args):
         rel = key + ".png"
         path = os.path.join(out_dir, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        cv.save(path)
-        entry = {"file": rel, "width": cv.w, "height": cv.h}
+        # A sheet ships as its frames only, each a picture of its own ("<key>_<n>", n from 1), for
+        # picture sets; the game never draws the whole sheet.
+        if extra.get("frames"):
+            entry = {"width": cv.w, "height": cv.h}
+        else:
+            cv.save(path)
+            entry = {"file": rel, "width": cv.w, "height": cv.h}
         entry.update(extra)
-        # Each frame of a sheet also as a picture of its own ("<key>_<n>", n from 1), for picture sets.
         for i, r in enumerate(extra.get("frames", [])):
             fkey = "%s_%d" % (key, i + 1)
             cv.crop(r["x"], r["y"], r["w"], r["h"]).save(os.path.join(out_dir, fkey + ".png"))
