@@ -62,7 +62,7 @@ def kyc_screen():
     return frame("KYC", "KYC", [panel])
 
 
-def small_button(name, pos, event, caption, art="art/Buttons/Secondary.png", width=300):
+def small_button(name, pos, event, caption, art="art/Buttons/Blue.png", width=300):
     return button(name, pos, (width, 100), event, caption, art, 32)
 
 
@@ -72,7 +72,7 @@ def value_row(name, y, caption, status=True):
         label("Text", (-250, -24), (340, 52), "", 34, DARK, True, "left"),
     ]
     if status:
-        children.append(label("Status", (210, 0), (380, 52), "Pending", 32, "#C77700", True, "right"))
+        children.append(label("Status", (170, 0), (300, 52), "Pending", 32, "#C77700", True, "right"))
     return node(name, (0, y), (860, 130), picture=pic("art/UI/InputField.png", raycast=False), children=children)
 
 
@@ -81,11 +81,11 @@ def kyc_page():
         label("Title", (0, 610), (860, 70), "Identity Check", 46, DARK, True),
         note("Intro", (0, 530), (860, 80), "Withdrawals need a verified mobile number, one verified document and your bank account.", 28),
         value_row("Mobile", 400, "Mobile number"),
-        round_button("EditMobile", (460, 400), "edit_mobile", "art/Buttons/Round_edit.png", 80),
+        round_button("EditMobile", (375, 400), "edit_mobile", "art/Buttons/Round_edit.png", 80),
         value_row("Adhar", 250, "Aadhaar card", status=False),
         value_row("Pan", 110, "PAN card", status=False),
         label("DocumentCaption", (-180, -10), (500, 50), "Document status", 30, GREY, False, "left"),
-        label("DocumentStatus", (210, -10), (380, 52), "Pending", 32, "#C77700", True, "right"),
+        label("DocumentStatus", (170, -10), (300, 52), "Pending", 32, "#C77700", True, "right"),
         value_row("Bank", -130, "Bank account"),
         small_button("AdharButton", (-300, -310), "kyc_adhar", "Aadhaar", "art/Buttons/Blue.png", 280),
         small_button("PanButton", (0, -310), "kyc_pan", "PAN", "art/Buttons/Blue.png", 280),
@@ -154,7 +154,7 @@ def redeem_screen():
             label("Amount", (0, 215), (800, 90), "0", 64, GREEN, True),
             button("Paytm", (0, 60), (680, 130), "Paytm", "Paytm Wallet", fs=42),
             button("Bank", (0, -100), (680, 130), "bankTransfer", "Bank Transfer", "art/Buttons/Blue.png", 42),
-            button("History", (0, -260), (680, 130), "withdralHistory", "Withdrawal History", "art/Buttons/Secondary.png", 40),
+            button("History", (0, -260), (680, 130), "withdralHistory", "Withdrawal History", "art/Buttons/Success.png", 40),
             note("Note", (0, -420), (800, 100), "Bank transfers need approved KYC. Paytm needs a 10-digit mobile number linked to the wallet.", 28),
         ]),
     ])
