@@ -86,7 +86,6 @@ std::optional<std::string> AppOptions::Parse(int argc, char** argv) {
             open = v;
         } else if (arg == "--autoplay") {
             autoplay = true;
-            headless = true;
         } else if (arg == "--screenshot") {
             if (!value(v) || v.empty()) return "--screenshot needs a file name";
             screenshot = v;
@@ -156,6 +155,8 @@ std::optional<std::string> AppOptions::Parse(int argc, char** argv) {
         }
     }
     if (createRoom && !joinRoom.empty()) return "--create-room and --join-room exclude each other";
+    // Online autoplay has no window; a practice match that plays itself is for looking at.
+    if (autoplay && !practice) headless = true;
     return std::nullopt;
 }
 
