@@ -108,6 +108,12 @@ class MatchServer {
     }
   }
 
+  // Running tables stay in the state file; only their timers stop, so a restart carries them on.
+  close() {
+    for (const table of this.tables.values()) this.clearTimers(table);
+    this.io.close();
+  }
+
   // A restored table waits for its players to reconnect (or a turn's time at most), then carries
   // on: a roll whose move never came is rolled afresh, a move that was shown is completed.
   resume(table) {
