@@ -21,22 +21,13 @@ void AddLayout(Templates& templates, Node& layouts, const char* templateName) {
 }
 }  // namespace
 
-InGameScene::InGameScene(std::function<void(Node& sceneRoot)> addUi) {
-    Host* host = Host::instance;
-    if (!host) {
-        LogError(kTag, "no host to build the match scene in");
-        return;
-    }
-    TemplateResult made = host->GetTemplates().Instantiate(TEMPLATE_NAME, host->GetScene().Root());
-    if (!made) {
-        LogError(kTag, made.error);
-        return;
-    }
-    root_ = made.node;
+InGameScene::InGameScene(std::function<void(Node& sceneRoot)> addUi) : TemplateScene(kTag, TEMPLATE_NAME) {
+    if (!root_) return;
     Node* layouts = root_->Find("Layouts");
     if (!layouts) layouts = &root_->CreateChild("Layouts");
-    AddLayout(host->GetTemplates(), *layouts, "ingame_layout_horizontal");
-    AddLayout(host->GetTemplates(), *layouts, "ingame_layout_vertical");
+    Templates& templates = Host::instance->GetTemplates();
+    AddLayout(templates, *layouts, "ingame_layout_horizontal");
+    AddLayout(templates, *layouts, "ingame_layout_vertical");
     root_->AddComponent<InGameManager>();
     root_->AddComponent<AIManager>();
     root_->AddComponent<ClickDetector>();
@@ -45,10 +36,6 @@ InGameScene::InGameScene(std::function<void(Node& sceneRoot)> addUi) {
     // Online and private matches get the match link and the online handlers (after the screens,
     // so the matchmaking screen is registered before the first frame shows it).
     OnlineMatchHandlers::Install(*root_);
-}
-
-InGameScene::~InGameScene() {
-    if (root_ && !root_->IsDestroying()) root_->Destroy();
 }
 
 }  // namespace zentari

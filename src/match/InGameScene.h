@@ -4,25 +4,18 @@
 // instance removes the scene at the end of the frame.
 #include <functional>
 
-#include "session/SceneInstance.h"
+#include "session/TemplateScene.h"
 
 namespace zentari {
 
 class Node;
 
-class InGameScene : public SceneInstance {
+class InGameScene : public TemplateScene {
 public:
     // addUi, when given, adds the in-match screens to the scene root before the first frame.
     explicit InGameScene(std::function<void(Node& sceneRoot)> addUi = {});
-    ~InGameScene() override;
-
-    Node* Root() const { return root_; }
-    bool Ok() const { return root_ != nullptr; }
 
     static constexpr const char* TEMPLATE_NAME = "ingame_scene";
-
-private:
-    Node* root_ = nullptr;
 };
 
 }  // namespace zentari

@@ -13,6 +13,7 @@
 #include "screens/InGamePlainScreen.h"
 #include "screens/MessageScript.h"
 #include "screens/ScreenScript.h"
+#include "screens/ScreenStackImpl.h"
 #include "screens/SettingsManager.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
@@ -22,19 +23,7 @@ namespace zentari {
 namespace {
 constexpr const char* kTag = "InGameUiManager";
 
-constexpr std::array<const char*, SCREEN_LAYER_COUNT> kLayerNames = {"Layer1", "Layer2", "Layer3", "Layer4"};
-
-size_t Index(InGameScreens kind) { return static_cast<size_t>(kind); }
-
-bool IsKind(const Node& node, InGameScreens kind) {
-    InGameScreens found{};
-    return ScreenScript::IsInGameScreen(node, &found) && found == kind;
-}
-
-Templates* TemplatesOrNull() {
-    if (Templates::instance) return Templates::instance;
-    return Host::instance ? &Host::instance->GetTemplates() : nullptr;
-}
+Templates* TemplatesOrNull() { return screen_stack::TemplatesOrNull(); }
 
 GameMode CurrentMode() {
     if (InGameManager::instance) return InGameManager::instance->Match().gameMode;
@@ -46,6 +35,8 @@ InGameUiManager::Binder PlainScreen(InGameScreens kind) {
     return [kind](Node& screen, const InGameUiManager::ScreenValues&) { screen.AddComponent<InGamePlainScreen>(kind); };
 }
 }  // namespace
+
+template class ScreenStack<InGameUiManager, InGameScreens, InGameScreenValues, IN_GAME_SCREEN_COUNT>;
 
 InGameUiManager* InGameUiManager::instance = nullptr;
 
@@ -105,23 +96,6 @@ InGameUiManager* InGameUiManager::AddToScene(Node& sceneRoot) {
     return &manager;
 }
 
-void InGameUiManager::SetScreenKind(InGameScreens kind, ScreenKind kindSetup) { screens[Index(kind)] = std::move(kindSetup); }
-
-const InGameUiManager::ScreenKind& InGameUiManager::GetScreenKind(InGameScreens kind) const {
-    return screens[Index(kind)];
-}
-
-void InGameUiManager::EnsureLayers() {
-    if (!node()) return;
-    for (size_t i = 0; i < kLayerNames.size(); ++i) {
-        if (screenLayers[i]) continue;
-        Node* layer = GetNode().Find(kLayerNames[i]);
-        if (!layer) layer = &GetNode().CreateChild(kLayerNames[i]);
-        if (!layer->layer) layer->layer = FIRST_SCREEN_DRAW_LAYER + static_cast<int>(i);
-        screenLayers[i] = layer;
-    }
-}
-
 void InGameUiManager::BindOverlay() {
     if (bound_ || !node()) return;
     bound_ = true;
@@ -164,127 +138,12 @@ void InGameUiManager::Start() {
     ToggleLeaveRoomButton(false);
 }
 
-void InGameUiManager::ShowScreen(InGameScreens kind, ScreenValues values) {
-    ToggleButtonLock(true);
-    const int answer = CheckLayerAvailability(kind);
-    if (answer == 2) return;  // the open one was closed: a second show is a toggle
-    if (answer == 1) {
-        Invoke([this, kind, values = std::move(values)] { ShowScreen(kind, values); },
-               GameConstant::NEXT_SCREEN_COME_DELAY);
-        return;
-    }
-    CreateScreen(kind, values);
-}
-
-void InGameUiManager::CreateScreen(InGameScreens kind, const ScreenValues& values) {
-    Node* layer = GetLayer(GetScreenLayer(kind));
-    Templates* templates = TemplatesOrNull();
-    if (!layer || !templates) {
-        LogError(kTag, "no layer or templates for screen ", static_cast<int>(kind));
-        return;
-    }
-    const ScreenKind& setup = screens[Index(kind)];
-    TemplateResult made = templates->Instantiate(setup.templateName, *layer);
-    if (!made) {
-        LogError(kTag, made.error);
-        return;
-    }
-    auto& script = made.node->AddComponent<ScreenScript>(kind);
-    if (setup.bind) setup.bind(*made.node, values);
-    script.ToggleScreen(true);
-}
-
-void InGameUiManager::ShowMessage(const std::string& text, Action okAction, const std::string& buttonText) {
-    MessageValues m;
-    m.isSingleButton = true;
-    m.text = text;
-    m.yesAction = std::move(okAction);
-    m.yesText = buttonText;
-    ShowScreen(InGameScreens::Message, ScreenValues{std::move(m), {}});
-}
-
-void InGameUiManager::ShowMessage(const std::string& text, Action yesAction, Action noAction,
-                                  const std::string& yesText, const std::string& noText) {
-    MessageValues m;
-    m.isSingleButton = false;
-    m.text = text;
-    m.yesAction = std::move(yesAction);
-    m.noAction = std::move(noAction);
-    m.yesText = yesText;
-    m.noText = noText;
-    ShowScreen(InGameScreens::Message, ScreenValues{std::move(m), {}});
-}
-
-int InGameUiManager::CheckLayerAvailability(InGameScreens kind) {
-    Node* layer = GetLayer(GetScreenLayer(kind));
-    if (!layer) return 0;
-    int answer = 0;
-    // Copy first: closing may touch the child list only at the end of the frame, but stay safe.
-    std::vector<Node*> children;
-    for (const auto& child : layer->Children()) children.push_back(child.get());
-    for (Node* child : children) {
-        auto* script = child->GetComponent<ScreenScript>();
-        if (!script) continue;  // chat bubbles and flying gifts are not screens
-        if (IsKind(*child, kind)) answer = 2;
-        else if (answer == 0) answer = 1;
-        script->ToggleScreen(false);
-    }
-    return answer;
-}
-
-void InGameUiManager::DestroyOldScreen(InGameScreens kind) {
-    Node* layer = GetLayer(GetScreenLayer(kind));
-    if (!layer) return;
-    for (const auto& child : layer->Children())
-        if (IsKind(*child, kind)) child->GetComponent<ScreenScript>()->ToggleScreen(false);
-}
-
-void InGameUiManager::DestroyAllScreen() {
-    for (Node* layer : screenLayers) {
-        if (!layer) continue;
-        for (const auto& child : layer->Children())
-            if (auto* script = child->GetComponent<ScreenScript>()) script->ToggleScreen(false);
-    }
-}
-
-bool InGameUiManager::IsScreenActive(InGameScreens kind) const { return GetScreen(kind) != nullptr; }
-
-Node* InGameUiManager::GetScreen(InGameScreens kind) const {
-    Node* layer = GetLayer(GetScreenLayer(kind));
-    if (!layer) return nullptr;
-    for (const auto& child : layer->Children())
-        if (IsKind(*child, kind)) return child.get();
-    return nullptr;
-}
-
-InGameScreens InGameUiManager::GetDestroyableScreen() const {
-    for (size_t i = screenLayers.size(); i-- > 0;) {
-        if (!screenLayers[i]) continue;
-        for (const auto& child : screenLayers[i]->Children()) {
-            InGameScreens kind{};
-            if (ScreenScript::IsInGameScreen(*child, &kind)) return kind;
-        }
-    }
-    return InGameScreens::LoadingScreen;
-}
-
 ScreenLayers InGameUiManager::GetScreenLayer(InGameScreens kind) {
     switch (kind) {
         case InGameScreens::Message: return ScreenLayers::Layer3;
         case InGameScreens::LoadingScreen: return ScreenLayers::Layer4;
         default: return ScreenLayers::Layer1;
     }
-}
-
-Node* InGameUiManager::GetLayer(ScreenLayers layer) const {
-    const auto i = static_cast<size_t>(layer);
-    return i < screenLayers.size() ? screenLayers[i] : nullptr;
-}
-
-void InGameUiManager::ToggleButtonLock(bool lock) {
-    unlock_.Cancel();
-    isButtonLock = lock;
-    if (lock) unlock_ = Invoke([this] { isButtonLock = false; }, BUTTON_LOCK_TIME);
 }
 
 void InGameUiManager::ToggleLeaveRoomButton(bool show) {

@@ -14,44 +14,33 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Component.h"
 #include "platform/Hook.h"
 #include "screens/InGameScreens.h"
 #include "screens/MainMenuScreens.h"
+#include "screens/ScreenStack.h"
 
 namespace zentari {
 
 struct MatchDetails;
 
 class Node;
+class InGameUiManager;
 
-class InGameUiManager : public Component {
+// What ShowScreen hands to the new screen.
+struct InGameScreenValues {
+    std::optional<ScreenMessageValues> message;
+    std::string text;  // SocketMessage: shown in its "Text"
+};
+
+using InGameScreenStack = ScreenStack<InGameUiManager, InGameScreens, InGameScreenValues, IN_GAME_SCREEN_COUNT>;
+
+class InGameUiManager : public InGameScreenStack {
 public:
     static InGameUiManager* instance;  // set by the constructor, cleared by the destructor
 
-    using Action = std::function<void()>;
+    // Showing an open screen closes it (a toggle); a closing screen is found until the frame ends.
+    static constexpr ScreenStackRules kStackRules{ShowOpenScreen::Closes, true, 21, false, {}, "InGameUiManager"};
 
-    struct MessageValues {
-        bool isSingleButton = true;
-        std::string text;
-        Action yesAction;  // the OK action of a one-button message
-        Action noAction;
-        std::string yesText;  // the OK label of a one-button message
-        std::string noText;
-    };
-    // What ShowScreen hands to the new screen.
-    struct ScreenValues {
-        std::optional<MessageValues> message;
-        std::string text;  // SocketMessage: shown in its "Text"
-    };
-    // Called after a screen of the kind was made and carries its ScreenScript, before it opens.
-    using Binder = std::function<void(Node& screen, const ScreenValues& values)>;
-    struct ScreenKind {
-        std::string templateName;
-        Binder bind;
-    };
-
-    static constexpr float BUTTON_LOCK_TIME = 0.5f;
     static constexpr std::string_view OVERLAY_TEMPLATE = "screen_ingame_overlay";
     static constexpr std::string_view PLAIN_TEMPLATE = "screen_plain";
     static constexpr std::string_view LEAVE_ROOM_MESSAGE = "Do you want to leave this game ?";
@@ -71,28 +60,14 @@ public:
     // made (logged).
     static InGameUiManager* AddToScene(Node& sceneRoot);
 
-    void SetScreenKind(InGameScreens kind, ScreenKind kindSetup);
-    const ScreenKind& GetScreenKind(InGameScreens kind) const;
-
-    // Shows a screen of the kind; showing one that is open closes it (a toggle).
-    void ShowScreen(InGameScreens kind, ScreenValues values = {});
-    void ShowMessage(const std::string& text, Action okAction, const std::string& buttonText);
-    void ShowMessage(const std::string& text, Action yesAction, Action noAction, const std::string& yesText,
-                     const std::string& noText);
     // Closes every screen of that kind in its layer; others stay.
-    void DestroyOldScreen(InGameScreens kind);
-    void DestroyAllScreen();
-    bool IsScreenActive(InGameScreens kind) const;
-    Node* GetScreen(InGameScreens kind) const;
+    void DestroyOldScreen(InGameScreens kind) { HideKind(kind); }
+    void DestroyAllScreen() { HideAll(); }
     // The first screen of the topmost layer holding a screen; LoadingScreen when there is none.
-    InGameScreens GetDestroyableScreen() const;
+    InGameScreens GetDestroyableScreen() const { return TopScreen(InGameScreens::LoadingScreen); }
     static ScreenLayers GetScreenLayer(InGameScreens kind);
-    // Closes every screen in the kind's layer: 2 when one was of that kind, else 1 when there was
-    // any, else 0.
-    int CheckLayerAvailability(InGameScreens kind);
-
-    void ToggleButtonLock(bool lock);
-    bool ISButtonLock() const { return isButtonLock; }
+    // Closes every screen in the kind's layer; says whether one was of that kind, or any other.
+    LayerCheck CheckLayerAvailability(InGameScreens kind) { return CheckLayer(kind); }
     void ToggleLeaveRoomButton(bool show);
     void ToggleDiceGlowEffect(bool show);
     // False while a screen other than Settings is first in Layer1, Layer2 or Layer3.
@@ -102,8 +77,6 @@ public:
     void DestroyGameHidePanel() { WaitAndDestroyGameHidePanel(1.0f); }
     bool IsGameHidePanelShown() const;
 
-    Node* GetLayer(ScreenLayers layer) const;
-    const std::array<Node*, SCREEN_LAYER_COUNT>& GetLayers() const { return screenLayers; }
     // Template of the flying gift icon.
     const std::string& GetGiftObject() const { return giftObject; }
 
@@ -121,7 +94,6 @@ public:
     std::string giftObject = "screen_gift_flying";
     std::string emptyLifeSprite = "art/Seat/LifeEmpty.png";
     std::string filledLifeSprite = "art/Seat/LifeFilled.png";
-    bool isButtonLock = false;
     // The private-room manager's back-key step, set while that manager lives.
     Hook<void()> onPrivateRoomBackKey;
 
@@ -129,15 +101,12 @@ public:
     void OnDestroy() override;
 
 private:
-    void EnsureLayers();
     void BindOverlay();
     void MoveGlowBehindDie();
-    void CreateScreen(InGameScreens kind, const ScreenValues& values);
 
-    std::array<ScreenKind, IN_GAME_SCREEN_COUNT> screens;
-    std::array<Node*, SCREEN_LAYER_COUNT> screenLayers{};
-    InvokeHandle unlock_;
     bool bound_ = false;
 };
+
+extern template class ScreenStack<InGameUiManager, InGameScreens, InGameScreenValues, IN_GAME_SCREEN_COUNT>;
 
 }  // namespace zentari

@@ -11,6 +11,7 @@
 #include "screens/MenuHandller.h"
 #include "screens/MessageScript.h"
 #include "screens/ScreenScript.h"
+#include "screens/ScreenStackImpl.h"
 #include "screens/SettingsManager.h"
 #include "accounts/KYCUIManager.h"
 #include "accounts/PlayerProfileMenuHandller.h"
@@ -29,6 +30,8 @@
 
 namespace zentari {
 
+template class ScreenStack<MainMenuController, MainMenuScreens, MainMenuScreenValues, MAIN_MENU_SCREEN_COUNT>;
+
 MainMenuController* MainMenuController::instance = nullptr;
 
 namespace {
@@ -43,8 +46,6 @@ constexpr std::array<std::string_view, MAIN_MENU_SCREEN_COUNT> kTitles = {
 // A binder that only attaches the screen's component.
 template <class T> void Attach(Node& screen, const MainMenuController::ScreenValues&) { screen.AddComponent<T>(); }
 
-int Index(MainMenuScreens kind) { return static_cast<int>(kind); }
-bool ValidKind(MainMenuScreens kind) { return Index(kind) >= 0 && Index(kind) < MAIN_MENU_SCREEN_COUNT; }
 }  // namespace
 
 MainMenuController::MainMenuController() {
@@ -108,16 +109,6 @@ MainMenuController::~MainMenuController() {
     if (instance == this) instance = nullptr;
 }
 
-void MainMenuController::SetScreenKind(MainMenuScreens kind, ScreenKind kindSetup) {
-    if (!ValidKind(kind)) return;
-    if (kindSetup.templateName.empty()) kindSetup.templateName = std::string(PLACEHOLDER_TEMPLATE);
-    screens[Index(kind)] = std::move(kindSetup);
-}
-
-const MainMenuController::ScreenKind& MainMenuController::GetScreenKind(MainMenuScreens kind) const {
-    return screens[ValidKind(kind) ? Index(kind) : 0];
-}
-
 std::string_view MainMenuController::ScreenTitle(MainMenuScreens kind) {
     return ValidKind(kind) ? kTitles[Index(kind)] : std::string_view("Zentari");
 }
@@ -129,32 +120,6 @@ ScreenLayers MainMenuController::GetScreenLayer(MainMenuScreens kind) {
         case MainMenuScreens::FetchingData: return ScreenLayers::Layer2;
         default: return ScreenLayers::Layer1;
     }
-}
-
-void MainMenuController::EnsureLayers() {
-    if (!node()) return;
-    for (int i = 0; i < SCREEN_LAYER_COUNT; ++i) {
-        if (screenLayers[static_cast<size_t>(i)]) continue;
-        const std::string name = "Layer" + std::to_string(i + 1);
-        Node* layer = GetNode().Find(name);
-        if (!layer) layer = &GetNode().CreateChild(name);
-        // Higher layers draw over lower ones whatever the screens' own drawing order.
-        layer->layer = 100 + i;
-        layer->size = {Viewport::kReferenceWidth, Viewport::kReferenceHeight};
-        screenLayers[static_cast<size_t>(i)] = layer;
-    }
-}
-
-Node* MainMenuController::GetLayer(ScreenLayers layer) const {
-    const int i = static_cast<int>(layer);
-    if (i < 0 || i >= SCREEN_LAYER_COUNT) return nullptr;
-    return screenLayers[static_cast<size_t>(i)];
-}
-
-std::optional<MainMenuScreens> MainMenuController::KindOf(const Node& screen) {
-    const ScreenScript* script = screen.GetComponent<ScreenScript>();
-    if (!script || script->screenCategory != ScreenCategory::MainMenu) return std::nullopt;
-    return script->mainMenuScreen;
 }
 
 void MainMenuController::Start() {
@@ -196,86 +161,20 @@ void MainMenuController::CreatePreviousGameCheck() {
     probe->AddComponent<CheckPreviousGameStatus>(previousGameCheckSocket);
 }
 
-int MainMenuController::CheckLayer(MainMenuScreens kind) {
-    Node* layer = GetLayer(GetScreenLayer(kind));
-    if (!layer) return 0;
-    bool found = false;
-    bool any = false;
-    for (const auto& child : layer->Children()) {
-        any = true;
-        // A closing screen still counts as present until the end of the frame.
-        if (KindOf(*child) == kind) {
-            found = true;
-        } else if (!child->IsDestroying()) {
-            Hide(*child);
+void MainMenuController::DressStandIn(Node& screen, MainMenuScreens kind) {
+    if (Node* title = screen.Find("Header/Title"); title && title->text) {
+        title->text->content = std::string(ScreenTitle(kind));
+    }
+    for (const char* path : {"Back", "Panel/Home"}) {
+        if (Node* back = screen.Find(path); back && back->button) {
+            back->button->listener = [this](const std::string&) {
+                if (isButtonLock) return;
+                MainMenuSound::Click();
+                ToggleButtonLock(true);
+                ShowScreen(MainMenuScreens::MainMenu);
+            };
         }
     }
-    return found ? 2 : (any ? 1 : 0);
-}
-
-void MainMenuController::ShowScreen(MainMenuScreens kind, ScreenValues values) {
-    if (!ValidKind(kind)) return;
-    EnsureLayers();
-    ToggleButtonLock(true);
-    switch (CheckLayer(kind)) {
-        case 2: return;
-        case 1:
-            Invoke([this, kind, values = std::move(values)] { ShowScreen(kind, values); },
-                   GameConstant::NEXT_SCREEN_COME_DELAY);
-            return;
-        default: CreateScreen(kind, values);
-    }
-}
-
-void MainMenuController::CreateScreen(MainMenuScreens kind, const ScreenValues& values) {
-    Node* layer = GetLayer(GetScreenLayer(kind));
-    if (!layer || !Host::instance) return;
-    Templates& templates = Host::instance->GetTemplates();
-    const ScreenKind& setup = screens[Index(kind)];
-    TemplateResult made = templates.Instantiate(setup.templateName, *layer);
-    bool plain = setup.templateName == PLACEHOLDER_TEMPLATE;
-    if (!made && !plain) {
-        LogError(kTag, "screen template ", setup.templateName, ": ", made.error);
-        made = templates.Instantiate(std::string(PLACEHOLDER_TEMPLATE), *layer);
-        plain = true;
-    }
-    if (!made) {
-        LogError(kTag, "placeholder screen: ", made.error);
-        return;
-    }
-    Node& screen = *made.node;
-    auto& script = screen.AddComponent<ScreenScript>(kind);
-    if (plain) {
-        if (Node* title = screen.Find("Header/Title"); title && title->text) {
-            title->text->content = std::string(ScreenTitle(kind));
-        }
-        for (const char* path : {"Back", "Panel/Home"}) {
-            if (Node* back = screen.Find(path); back && back->button) {
-                back->button->listener = [this](const std::string&) {
-                    if (isButtonLock) return;
-                    MainMenuSound::Click();
-                    ToggleButtonLock(true);
-                    ShowScreen(MainMenuScreens::MainMenu);
-                };
-            }
-        }
-    }
-    // A binder expects its own template; a plain stand-in gets none.
-    if (setup.bind && (!plain || setup.templateName == PLACEHOLDER_TEMPLATE)) setup.bind(screen, values);
-    script.ToggleScreen(true);
-}
-
-void MainMenuController::ShowMessage(const std::string& text, Action okAction, const std::string& buttonText) {
-    ScreenValues values;
-    values.message = MessageValues{true, text, std::move(okAction), {}, buttonText, {}};
-    ShowScreen(MainMenuScreens::Message, std::move(values));
-}
-
-void MainMenuController::ShowMessage(const std::string& text, Action yesAction, Action noAction,
-                                     const std::string& yesText, const std::string& noText) {
-    ScreenValues values;
-    values.message = MessageValues{false, text, std::move(yesAction), std::move(noAction), yesText, noText};
-    ShowScreen(MainMenuScreens::Message, std::move(values));
 }
 
 void MainMenuController::ShowRegistrionSubScreen(std::string_view registrationScreen) {
@@ -284,50 +183,8 @@ void MainMenuController::ShowRegistrionSubScreen(std::string_view registrationSc
     ShowScreen(MainMenuScreens::Registration, std::move(values));
 }
 
-void MainMenuController::DestroyScreen(MainMenuScreens kind) {
-    Node* layer = GetLayer(GetScreenLayer(kind));
-    if (!layer) return;
-    for (const auto& child : layer->Children()) {
-        if (!child->IsDestroying()) Hide(*child);
-    }
-}
-
-void MainMenuController::Hide(Node& screen) {
-    if (auto* script = screen.GetComponent<ScreenScript>()) script->ToggleScreen(false);
-    else screen.Destroy();
-}
-
-Node* MainMenuController::GetScreen(MainMenuScreens kind) const {
-    Node* layer = GetLayer(GetScreenLayer(kind));
-    if (!layer) return nullptr;
-    for (const auto& child : layer->Children()) {
-        if (!child->IsDestroying() && KindOf(*child) == kind) return child.get();
-    }
-    return nullptr;
-}
-
-bool MainMenuController::IsScreenActive(MainMenuScreens kind) const { return GetScreen(kind) != nullptr; }
-
-MainMenuScreens MainMenuController::GetDestroyableScreen() const {
-    for (int i = SCREEN_LAYER_COUNT - 1; i >= 0; --i) {
-        Node* layer = screenLayers[static_cast<size_t>(i)];
-        if (!layer) continue;
-        for (const auto& child : layer->Children()) {
-            if (child->IsDestroying()) continue;
-            if (auto kind = KindOf(*child)) return *kind;
-        }
-    }
-    return MainMenuScreens::MainMenu;
-}
-
 void MainMenuController::SetBackStep(MainMenuScreens kind, Action step) {
     if (ValidKind(kind)) backSteps_[Index(kind)] = std::move(step);
-}
-
-void MainMenuController::ToggleButtonLock(bool lock) {
-    unlock_.Cancel();
-    isButtonLock = lock;
-    if (lock) unlock_ = Invoke([this] { isButtonLock = false; }, BUTTON_LOCK_TIME);
 }
 
 void MainMenuController::UpdateAllTexts() {

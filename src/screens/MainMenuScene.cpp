@@ -19,18 +19,8 @@ namespace {
 constexpr const char* kTag = "MainMenuScene";
 }
 
-MainMenuScene::MainMenuScene(std::function<void(MainMenuController&)> configure) {
-    Host* host = Host::instance;
-    if (!host) {
-        LogError(kTag, "no host to build the main menu in");
-        return;
-    }
-    TemplateResult made = host->GetTemplates().Instantiate(TEMPLATE_NAME, host->GetScene().Root());
-    if (!made) {
-        LogError(kTag, made.error);
-        return;
-    }
-    root_ = made.node;
+MainMenuScene::MainMenuScene(std::function<void(MainMenuController&)> configure) : TemplateScene(kTag, TEMPLATE_NAME) {
+    if (!root_) return;
     auto& controller = root_->AddComponent<MainMenuController>();
     root_->AddComponent<MainMenuStartup>();
     root_->AddComponent<MainMenuServerChecks>();
@@ -42,10 +32,6 @@ MainMenuScene::MainMenuScene(std::function<void(MainMenuController&)> configure)
     root_->AddComponent<BackButtonHandller>(GameScenes::MainMenu);
     root_->AddComponent<NativeFunctionalityIntegration>();
     if (configure) configure(controller);
-}
-
-MainMenuScene::~MainMenuScene() {
-    if (root_ && !root_->IsDestroying()) root_->Destroy();
 }
 
 }  // namespace zentari

@@ -4,27 +4,20 @@
 // frame.
 #include <functional>
 
-#include "session/SceneInstance.h"
+#include "session/TemplateScene.h"
 
 namespace zentari {
 
 class Node;
 class MainMenuController;
 
-class MainMenuScene : public SceneInstance {
+class MainMenuScene : public TemplateScene {
 public:
     // configure, when given, runs on the new manager before its first frame (other screens'
     // owners install their templates and components there).
     explicit MainMenuScene(std::function<void(MainMenuController&)> configure = {});
-    ~MainMenuScene() override;
-
-    Node* Root() const { return root_; }
-    bool Ok() const { return root_ != nullptr; }
 
     static constexpr const char* TEMPLATE_NAME = "menu_scene";
-
-private:
-    Node* root_ = nullptr;
 };
 
 }  // namespace zentari
