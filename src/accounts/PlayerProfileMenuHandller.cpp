@@ -41,10 +41,7 @@ void PlayerProfileMenuHandller::Start() {
     Kit::BindButtons(root, [this](const std::string& eventName) { OnClickOnButton(eventName); });
     ToggleChangePassowordPopUp(false);
     if (Menu()) {
-        std::weak_ptr<int> alive = alive_;
-        Menu()->SetBackStep(MainMenuScreens::PlayerProfileMenu, [this, alive] {
-            if (!alive.expired()) OnClickOnBackKey();
-        });
+        Menu()->SetBackStep(MainMenuScreens::PlayerProfileMenu, Scoped([this] { OnClickOnBackKey(); }));
     }
     if (GlobalGameManager* session = GlobalGameManager::instance) {
         const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
@@ -121,7 +118,7 @@ void PlayerProfileMenuHandller::SubmitChangePassword() {
     if (!Utility::IsValidPassword(body.newPassword)) return Kit::ShowToast(std::string(MSG_NEW_PASSWORD));
     if (body.newPassword != body.confirmPassword) return Kit::ShowToast(std::string(MSG_MISMATCH));
     Kit::ShowLoading();
-    Kit::Send(alive_, RequestType::ChangePassword, ToJson(body),
+    Kit::Send(*this, RequestType::ChangePassword, ToJson(body),
               [this](RequestType type, const std::string& answer, bool show, const std::string& error) {
                   OnServerResponseFound(type, answer, show, error);
               });

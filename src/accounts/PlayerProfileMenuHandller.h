@@ -47,7 +47,6 @@ public:
 private:
     void SubmitChangePassword();
 
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zentari

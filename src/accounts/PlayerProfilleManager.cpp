@@ -118,7 +118,7 @@ void PlayerProfilleManager::SubmitUpdate() {
     body.mobile = Kit::FieldText(GetNode(), "Panel/Mobile");
     body.country_name = std::string(COUNTRY);
     Kit::ShowLoading();
-    Kit::Send(alive_, RequestType::UpdateProfile, ToJson(body),
+    Kit::Send(*this, RequestType::UpdateProfile, ToJson(body),
               [this](RequestType type, const std::string& answer, bool show, const std::string& error) {
                   OnServerResponseFound(type, answer, show, error);
               });

@@ -57,7 +57,6 @@ private:
 
     PlayerPersonalDetails* playerPersonalDetails_ = nullptr;
     PlayerProgressData* playerProgressData_ = nullptr;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zentari

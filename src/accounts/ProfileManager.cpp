@@ -292,7 +292,7 @@ void ProfileManager::SubmitFeedback() {
 }
 
 void ProfileManager::Send(RequestType type, const std::string& body) {
-    Kit::Send(alive_, type, body, [this](RequestType kind, const std::string& answer, bool show, const std::string& error) {
+    Kit::Send(*this, type, body, [this](RequestType kind, const std::string& answer, bool show, const std::string& error) {
         OnServerResponseFound(kind, answer, show, error);
     });
 }

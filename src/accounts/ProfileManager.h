@@ -157,7 +157,6 @@ private:
     std::string pickSlot_;                 // where the next picked picture goes
     ImagePtr shownAdharFront_, shownAdharBack_, shownPan_;  // displayed, not yet accepted
     bool bound_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zentari

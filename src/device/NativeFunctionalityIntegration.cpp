@@ -115,12 +115,12 @@ bool NativeFunctionalityIntegration::OpenWebView(const std::string& url, const N
         showToastMessage(std::string(NO_WEB_VIEW_MESSAGE));
         return false;
     }
-    std::weak_ptr<int> alive = alive_;
+    const LifeToken alive = Life().Token();
     view->SetPageFinishedListener([this, alive](const std::string& finished) {
-        if (!alive.expired()) OnWebViewUrlLoaded(finished);
+        if (alive) OnWebViewUrlLoaded(finished);
     });
     view->SetClosedListener([this, alive](const std::string& error) {
-        if (!alive.expired()) OnWebViewClosed(error);
+        if (alive) OnWebViewClosed(error);
     });
     std::optional<WebViewArea> area;
     if (rectangle) area = ScreenArea(*rectangle);
@@ -195,9 +195,9 @@ void NativeFunctionalityIntegration::ShareText(const std::string& text) {
         return;
     }
     SetShareSheetActive(true);
-    std::weak_ptr<int> alive = alive_;
+    const LifeToken alive = Life().Token();
     sheet->ShareText(text, [this, alive](bool shared, const std::string& error) {
-        if (!alive.expired()) OnShareSheetClosed(shared, error);
+        if (alive) OnShareSheetClosed(shared, error);
     });
 }
 
@@ -225,10 +225,10 @@ void NativeFunctionalityIntegration::ChoosePhotoFromGallary(PictureCallback call
         picker->RequestAccess([](bool granted) { LogInfo(kTag, "gallery access ", granted ? "granted" : "refused"); });
         return;
     }
-    std::weak_ptr<int> alive = alive_;
+    const LifeToken alive = Life().Token();
     picker->PickImage(true, [alive, callback = std::move(callback)](std::optional<std::vector<uint8_t>> bytes,
                                                                    const std::string& error) {
-        if (alive.expired() || !callback) return;
+        if (!alive || !callback) return;
         if (!bytes) {
             if (!error.empty()) LogWarning(kTag, "gallery: ", error);
             callback(nullptr);

@@ -92,7 +92,6 @@ private:
 
     WebView* _webViewObject = nullptr;  // the host's view while this component has it open
     bool shareSheetActive_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zentari

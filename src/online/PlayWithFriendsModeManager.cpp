@@ -183,11 +183,9 @@ void PlayWithFriendsModeManager::SendCatalogueRequest() {
         OnServerResponseFound(RequestType::GetRoomDetails, "", true, std::string(WebServices::SERVER_NOT_REACHABLE));
         return;
     }
-    std::weak_ptr<int> alive = alive_;
     WebServices::instance->SendRequest(
-        RequestType::GetRoomDetails, "{}", true, true,
-        [this, alive](RequestType type, const std::string& answer, bool showErrors, const std::string& error) {
-            if (alive.expired()) return;  // the screen went while the request ran
+        *this, RequestType::GetRoomDetails, "{}", true, true,
+        [this](RequestType type, const std::string& answer, bool showErrors, const std::string& error) {
             OnServerResponseFound(type, answer, showErrors, error);
         });
 }

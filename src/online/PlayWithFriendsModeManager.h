@@ -94,7 +94,6 @@ private:
 
     bool bound_ = false;
     RoutineHandle creation_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     HookScope hookScope_;  // the link's and the in-match screens' entries this screen filled
 };
 

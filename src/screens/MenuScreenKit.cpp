@@ -50,7 +50,7 @@ void MenuScreenKit::ShowToast(const std::string& text) {
     else LogInfo(kTag, "toast: ", text);
 }
 
-void MenuScreenKit::Send(const std::weak_ptr<int>& owner, RequestType type, const std::string& body, Answer answer) {
+void MenuScreenKit::Send(LoopOwner& owner, RequestType type, const std::string& body, Answer answer) {
     if (!WebServices::instance) {
         LogWarning(kTag, RequestTypeName(type), ": no request pipeline");
         HideLoading();
@@ -58,9 +58,9 @@ void MenuScreenKit::Send(const std::weak_ptr<int>& owner, RequestType type, cons
     }
     WebServices::instance->SendRequest(
         type, body, true, true,
-        [owner, answer = std::move(answer)](RequestType kind, const std::string& text, bool show,
-                                            const std::string& error) {
-            if (owner.expired()) {
+        [owner = owner.Life().Token(), answer = std::move(answer)](RequestType kind, const std::string& text,
+                                                                    bool show, const std::string& error) {
+            if (!owner) {
                 LogInfo(kTag, RequestTypeName(kind), " answered after its screen closed");
                 // The overlay the closed screen showed must not stay up.
                 HideLoading();

@@ -13,6 +13,7 @@
 
 namespace zentari {
 
+class LoopOwner;
 class Node;
 struct SpriteHandle;
 
@@ -28,8 +29,9 @@ public:
     static void HideLoading();
     static void ShowOk(const std::string& text, std::function<void()> action = {});
     static void ShowToast(const std::string& text);
-    // Sends with errors shown and one retry; the answer is dropped once `owner` has expired.
-    static void Send(const std::weak_ptr<int>& owner, RequestType type, const std::string& body, Answer answer);
+    // Sends with errors shown and one retry; the answer is dropped once `owner` is gone (the loading
+    // overlay it showed is hidden then).
+    static void Send(LoopOwner& owner, RequestType type, const std::string& body, Answer answer);
     // The answer's "success" as a whole number (a number or a text such as " 1 "); nullopt otherwise.
     static std::optional<long long> SuccessValue(const JsonValue& json);
     // The text of a member ("" when absent or null).

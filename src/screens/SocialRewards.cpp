@@ -57,7 +57,7 @@ void SocialRewards::Claim(RequestType type) {
     if (!IsRewardKind(type) || !asked_.insert(type).second) return;
     Invoke(
         [this, type] {
-            MenuScreenKit::Send(alive_, type, RequestBody(),
+            MenuScreenKit::Send(*this, type, RequestBody(),
                                 [this](RequestType kind, const std::string& answer, bool show, const std::string& error) {
                                     OnServerResponseFound(kind, answer, show, error);
                                 });

@@ -51,7 +51,6 @@ public:
 private:
     std::set<RequestType> asked_;
     std::set<RequestType> paid_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zentari

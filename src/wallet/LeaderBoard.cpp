@@ -55,7 +55,7 @@ void LeaderBoard::Start() {
     leadreBoardContainer = root.Find("List/Content");
     Kit::BindButtons(root, [this](const std::string& eventName) { OnClickOnButton(eventName); });
     Kit::ShowLoading();
-    Kit::Send(alive_, RequestType::Leaderboard, "{}",
+    Kit::Send(*this, RequestType::Leaderboard, "{}",
               [this](RequestType type, const std::string& answer, bool show, const std::string& error) {
                   OnServerResponseFound(type, answer, show, error);
               });

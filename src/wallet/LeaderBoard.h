@@ -48,7 +48,6 @@ public:
 private:
     void Spawn(const std::vector<LeaderBoardDetails>& rows);
 
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zentari

@@ -88,7 +88,7 @@ void TransactionRecord::FetchHistory(int pageNo) {
     body.transactionId = "";
     body.pageNo = std::to_string(pageNo);
     Kit::ShowLoading();
-    Kit::Send(alive_, RequestType::GetRechargeHistoryData, ToJson(body),
+    Kit::Send(*this, RequestType::GetRechargeHistoryData, ToJson(body),
               [this](RequestType type, const std::string& answer, bool show, const std::string& error) {
                   OnServerResponseFound(type, answer, show, error);
               });

@@ -67,7 +67,6 @@ public:
 private:
     void ShowPageNumber();
 
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     double openedAt_ = 0;
     bool firstPageShown_ = false;
 };

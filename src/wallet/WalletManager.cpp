@@ -416,11 +416,11 @@ void WalletManager::Send(RequestType type, const std::string& body) {
         if (type == RequestType::WithdrawBank) withdrawRunning_ = false;
         return;
     }
-    std::weak_ptr<int> alive = alive_;
+    const LifeToken alive = Life().Token();
     WebServices::instance->SendRequest(
         type, body, true, true,
         [this, alive](RequestType kind, const std::string& answer, bool show, const std::string& error) {
-            if (alive.expired()) {
+            if (!alive) {
                 // The overlay was this screen's; it goes even when the screen went first.
                 if (Menu()) Menu()->DestroyScreen(MainMenuScreens::LoadingScreen);
                 return;

@@ -95,7 +95,6 @@ private:
     static void ClearField(Node* field);
 
     bool withdrawRunning_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zentari
