@@ -1,6 +1,9 @@
 #include "match/KeyboardPlay.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "match/DiceScript.h"
@@ -20,19 +23,52 @@ PlayerScript* KeyboardPlay::MySeat() {
     return nullptr;
 }
 
-void KeyboardPlay::ShowRing(TokenScript& token, bool show) {
+namespace {
+// The named child of a token's face, made on first need; null when absent and not needed.
+Node* FaceChild(TokenScript& token, const char* name, bool needed, const std::function<void(Node&)>& make) {
     Node* face = token.tokenSprite;
-    if (!face) return;
-    Node* ring = face->Find(RING_NAME);
-    if (!ring) {
-        if (!show) return;
-        ring = &face->CreateChild(RING_NAME);
-        ring->size = face->size * 1.5f;
-        ring->picture.emplace();
-        ring->picture->path = RING_PICTURE;
-        ring->picture->raycastTarget = false;
+    if (!face) return nullptr;
+    Node* child = face->Find(name);
+    if (!child && needed) {
+        child = &face->CreateChild(name);
+        make(*child);
     }
-    ring->SetActive(show);
+    return child;
+}
+}  // namespace
+
+void KeyboardPlay::ShowChoice(PlayerScript& seat, const std::vector<TokenScript*>& movable) {
+    for (TokenScript* token : seat.tokens) {
+        if (!token) continue;
+        const auto at = std::find(movable.begin(), movable.end(), token);
+        const int index = at == movable.end() ? -1 : int(at - movable.begin());
+        const bool ringed = keyboardUsed_ && index >= 0 && index == selected;
+        const bool numbered = keyboardUsed_ && index >= 0 && index < 4;
+        if (Node* ring = FaceChild(*token, RING_NAME, ringed, [&](Node& n) {
+                n.size = token->tokenSprite->size * 1.5f;
+                n.picture.emplace();
+                n.picture->path = RING_PICTURE;
+                n.picture->raycastTarget = false;
+            }))
+            ring->SetActive(ringed);
+        if (Node* badge = FaceChild(*token, NUMBER_NAME, numbered, [&](Node& n) {
+                const Vec2 face = token->tokenSprite->size;
+                n.position = {face.x * 0.45f, face.y * 0.45f};
+                n.size = face * 0.56f;
+                n.picture.emplace();
+                n.picture->path = NUMBER_PICTURE;
+                n.picture->raycastTarget = false;
+                n.text.emplace();
+                n.text->fontSize = face.y * 0.4f;
+                n.text->bold = true;
+                n.text->color = Color::White();
+            })) {
+            badge->SetActive(numbered);
+            if (numbered && badge->text) badge->text->content = std::to_string(index + 1);
+            // Over the ring, which may have been made after it.
+            if (numbered && badge->SiblingIndex() + 1 != token->tokenSprite->Children().size()) badge->SetAsLastSibling();
+        }
+    }
 }
 
 void KeyboardPlay::Update(float /*dt*/) {
@@ -50,7 +86,7 @@ void KeyboardPlay::Update(float /*dt*/) {
             if (input->KeyWentDown(key)) keyboardUsed_ = true;
         if (input->PointerWentDown()) keyboardUsed_ = false;
     }
-    ShowRings(*me, movable.empty() ? nullptr : movable[size_t(selected)]);
+    ShowChoice(*me, movable);
     if (!input || !MatchUi::CanClickOnToken()) return;
     const bool confirm = input->KeyWentDown(Key::Enter) || input->KeyWentDown(Key::Space);
     if (movable.empty()) {
@@ -79,12 +115,7 @@ void KeyboardPlay::Update(float /*dt*/) {
         chosen->OnClickOnToken(false);
         return;
     }
-    ShowRings(*me, movable[size_t(selected)]);
-}
-
-void KeyboardPlay::ShowRings(PlayerScript& seat, TokenScript* ringed) {
-    for (TokenScript* token : seat.tokens)
-        if (token) ShowRing(*token, keyboardUsed_ && token == ringed);
+    ShowChoice(*me, movable);
 }
 
 }  // namespace zentari

@@ -1,9 +1,11 @@
 #pragma once
 // Keyboard play in the window: Space or Enter rolls the player's die; while the player's tokens
 // are highlighted, 1 to 4 move the first to fourth of them (in token order), the arrow keys step a
-// ring from one to the next and Space or Enter moves the ringed one (the ring shows once a key is
-// used, until the next tap). The keys act exactly as taps
+// ring from one to the next and Space or Enter moves the ringed one. Once a key is used (until
+// the next tap) the ring shows, and each highlighted token carries its key number. The keys act exactly as taps
 // do, and only when a tap would reach the board (no covering screen). Escape is the back key.
+#include <vector>
+
 #include "platform/Component.h"
 
 namespace zentari {
@@ -15,6 +17,8 @@ class KeyboardPlay : public Component {
 public:
     static constexpr const char* RING_NAME = "KeyFocus";
     static constexpr const char* RING_PICTURE = "art/Marks/KeyFocus.png";
+    static constexpr const char* NUMBER_NAME = "KeyNumber";
+    static constexpr const char* NUMBER_PICTURE = "art/Marks/KeyNumber.png";
 
     void Update(float dt) override;
 
@@ -23,8 +27,8 @@ public:
 
 private:
     static PlayerScript* MySeat();
-    static void ShowRing(TokenScript& token, bool show);
-    void ShowRings(PlayerScript& seat, TokenScript* ringed);
+    // The ring on the selected token and the key numbers on the highlighted ones.
+    void ShowChoice(PlayerScript& seat, const std::vector<TokenScript*>& movable);
     bool keyboardUsed_ = false;
 };
 

@@ -1,6 +1,7 @@
 // Keyboard play on the headless host: Space or Enter roll the player's die as a tap does; with
-// tokens highlighted, 1 to 4 move the first to fourth of them, and the arrows step the ring that
-// Space or Enter then moves; keys do nothing for a seat that is not the player's.
+// tokens highlighted, 1 to 4 move the first to fourth of them (each shows its number), and the
+// arrows step the ring that Space or Enter then moves; keys do nothing for a seat that is not the
+// player's.
 #include "match/KeyboardPlay.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST_F(KeyboardPlayTest, NumbersAndArrowsChooseAmongTheHighlightedTokens) {
     }
 }
 
-TEST_F(KeyboardPlayTest, TheRingShowsForKeyboardPlayersOnlyAndFollowsTheArrows) {
+TEST_F(KeyboardPlayTest, TheRingAndKeyNumbersShowForKeyboardPlayersOnly) {
     ChoiceOfThree();
     EXPECT_TRUE(Ring(0) == nullptr || !Ring(0)->ActiveSelf()) << "no ring before a key is used";
     host->PressKey(Key::Right);
@@ -71,6 +72,17 @@ TEST_F(KeyboardPlayTest, TheRingShowsForKeyboardPlayersOnlyAndFollowsTheArrows) 
     ASSERT_NE(Ring(1), nullptr);
     EXPECT_TRUE(Ring(1)->ActiveSelf());
     EXPECT_TRUE(Ring(0) == nullptr || !Ring(0)->ActiveSelf());
+    for (int t = 0; t < 4; ++t) {
+        SCOPED_TRACE("token " + std::to_string(t));
+        Node* badge = Token(0, t).tokenSprite->Find(KeyboardPlay::NUMBER_NAME);
+        if (t == 3) {
+            EXPECT_TRUE(badge == nullptr || !badge->ActiveSelf()) << "not highlighted: no key number";
+        } else {
+            ASSERT_TRUE(badge && badge->text);
+            EXPECT_TRUE(badge->ActiveSelf());
+            EXPECT_EQ(badge->text->content, std::to_string(t + 1)) << "the key that moves it";
+        }
+    }
     host->Tap(0, 0);
     host->StepFrame();
     EXPECT_FALSE(Ring(1)->ActiveSelf()) << "a tap hides it";

@@ -678,6 +678,11 @@ def job_marks():
     ring_cv.fill(ring(64, 64, 54, 16), NAVY_DEEP)
     ring_cv.fill(ring(64, 64, 54, 8), GOLD)
     out.append(("Marks/KeyFocus", ring_cv, {}))
+    # The badge behind a highlighted token's key number (1 to 4).
+    badge = Canvas(64, 64)
+    badge.fill(circle(32, 32, 29), GOLD)
+    badge.fill(circle(32, 32, 24), NAVY_DEEP)
+    out.append(("Marks/KeyNumber", badge, {}))
     return out
 
 
