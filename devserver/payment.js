@@ -3,6 +3,7 @@
 // page whose two ending addresses the client watches for.
 
 const express = require('express');
+const { bodyBudget } = require('./bodylimit');
 const fs = require('fs');
 const { log, money, moneyText } = require('./store');
 const { str, isMobile, newOtp } = require('./api');
@@ -135,7 +136,9 @@ function endingPage(ok) {
 function createPaymentApp(store, options = {}) {
   const app = express();
   app.disable('x-powered-by');
-  const json = express.json({ limit: '64mb', type: () => true });
+  // KYC pictures come as base64 inside JSON: one large body is read at a time, so a burst of
+  // uploads waits instead of taking the server's memory.
+  const json = [bodyBudget({ maxBytes: 64 << 20, concurrent: 1 }), express.json({ limit: '64mb', type: () => true })];
   const form = express.urlencoded({ extended: false, limit: '16kb' });
   const baseUrl = () => (options.publicUrl ? options.publicUrl() : '');
   const kycOf = (user) => {
