@@ -27,6 +27,7 @@
 #include "platform/device/DesktopAndroid.h"
 #include "platform/device/OAuthFacebookKit.h"
 #include "platform/device/DesktopPush.h"
+#include "platform/device/SecretServiceKeyStore.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screens/InGameUiManager.h"
 #include "screens/MainMenuController.h"
@@ -63,6 +64,11 @@ AppRuntime::~AppRuntime() {
 std::optional<std::string> AppRuntime::Start() {
     preferences_ = std::make_unique<Preferences>();
     if (!preferences_->IsOpen()) return "cannot open the preferences store " + preferences_->FilePath();
+    // The desktop keeps the device key in its key store; headless runs keep it in the data folder.
+    if (!options_.headless) {
+        keyStore_ = SecretServiceKeyStore::CreateDefault();
+        preferences_->Credentials().UseKeyStore(keyStore_.get());
+    }
     device_ = DeviceServices::CreateDesktop([this] { host_.RequestQuit(); });
     // The web view, share sheet and gallery come in the host's form. Android's own services
     // (its toasts go to the host's toasts), Facebook, analytics and push have stand-ins that

@@ -12,6 +12,7 @@
 
 namespace zentari {
 
+class KeyStore;
 class Preferences;
 class DeviceServices;
 class WebServices;
@@ -49,6 +50,7 @@ private:
 
     Host& host_;
     AppOptions options_;
+    std::unique_ptr<KeyStore> keyStore_;  // outlives the preferences that use it
     std::unique_ptr<Preferences> preferences_;
     std::unique_ptr<DeviceServices> device_;
     std::unique_ptr<AndroidServices> android_;

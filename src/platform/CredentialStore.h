@@ -1,12 +1,17 @@
 #pragma once
-// The account password, kept encrypted (AES-256-GCM) under a random device key held in a file
-// of its own (mode 0600) in the data folder: the desktop stand-in for a device key store.
-// Nothing here logs, returns in an error or stores the password in the clear. Frame thread only.
+// The account password, kept encrypted (AES-256-GCM) under a random device key. The key lives in
+// the desktop's key store when one runs (UseKeyStore), else in a file of its own (mode 0600) in
+// the data folder; a key already in that file moves into the key store, and the file goes once
+// the store has confirmed it. Nothing here logs, returns in an error or stores the password in
+// the clear. Frame thread only.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zentari {
+
+class KeyStore;
 
 class CredentialStore {
 public:
@@ -25,6 +30,8 @@ public:
     std::optional<std::string> GetPassword() const;
     // Forgets the password (the device key stays).
     void Clear();
+    // Keeps the device key in this store from now on (nullptr: the file); it must outlive this.
+    void UseKeyStore(KeyStore* keyStore) { keyStore_ = keyStore; }
 
     static constexpr const char* KEY_FILE_NAME = "device.key";
     static constexpr const char* DATA_FILE_NAME = "credential.dat";
@@ -32,7 +39,12 @@ public:
     std::string DataPath() const;
 
 private:
+    bool LoadKey(bool create, std::array<unsigned char, 32>& key) const;
+    std::string KeyName() const;
+
     std::string folder_;
+    KeyStore* keyStore_ = nullptr;
+    mutable bool toldFileFallback_ = false;
 };
 
 }  // namespace zentari

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Base64.h"
+#include "platform/KeyStore.h"
 #include "platform/Log.h"
 #include "platform/core/PrivatePaths.h"
 #include "platform/store/PrivateFile.h"
@@ -37,8 +38,9 @@ struct KeyGuard {
     ~KeyGuard() { OPENSSL_cleanse(key.data(), key.size()); }
 };
 
-// Reads the device key; makes one when there is none (or the file is damaged) and create is set.
-bool LoadKey(const std::string& path, bool create, Key& key) {
+// Reads the device key from its file; makes one when there is none (or the file is damaged) and
+// create is set.
+bool LoadFileKey(const std::string& path, bool create, Key& key) {
     if (auto stored = store_detail::ReadSmallFile(path, 4096)) {
         if (stored->size() == KEY_BYTES) {
             std::copy(stored->begin(), stored->end(), key.begin());
@@ -65,6 +67,13 @@ bool LoadKey(const std::string& path, bool create, Key& key) {
     return written;
 }
 
+// The key as the key store keeps it (text), wiped when it goes.
+struct KeyText {
+    std::string text;
+    explicit KeyText(const Key& key) : text(Base64::Encode(std::span<const uint8_t>(key.data(), key.size()))) {}
+    ~KeyText() { OPENSSL_cleanse(text.data(), text.size()); }
+};
+
 }  // namespace
 
 CredentialStore* CredentialStore::instance = nullptr;
@@ -83,13 +92,72 @@ CredentialStore::~CredentialStore() {
     if (instance == this) instance = nullptr;
 }
 
+// Named after the data folder, so each folder's key stays its own.
+std::string CredentialStore::KeyName() const {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(folder_, ec);
+    return "zentari device key " + (ec ? folder_ : absolute.lexically_normal().string());
+}
+
+bool CredentialStore::LoadKey(bool create, Key& key) const {
+    const std::string path = KeyPath();
+    if (!keyStore_) return LoadFileKey(path, create, key);
+    const KeyStore::Lookup stored = keyStore_->Load(KeyName());
+    // Said once: the key store's state rarely changes while the app runs.
+    const auto tell = [this](const std::string& why) {
+        if (toldFileFallback_) return;
+        toldFileFallback_ = true;
+        LogWarning(TAG, why, ": the device key is kept in a file in the data folder");
+    };
+    if (stored.status == KeyStore::Status::Unavailable) {
+        tell("no " + keyStore_->Name() + " runs");
+        return LoadFileKey(path, create, key);
+    }
+    // Saved, then read back: only a key the store really holds counts as kept there.
+    const auto keep = [&](const Key& k) {
+        const KeyText text(k);
+        return keyStore_->Save(KeyName(), text.text) && keyStore_->Load(KeyName()).secret == text.text;
+    };
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        // A key file (an older version, or a run without the store) holds the key in use.
+        if (LoadFileKey(path, false, key)) {
+            if (keep(key)) {
+                std::filesystem::remove(path, ec);
+                LogInfo(TAG, "device key moved from its file into the ", keyStore_->Name());
+            } else {
+                tell("the " + keyStore_->Name() + " did not keep the device key");
+            }
+            return true;
+        }
+    }
+    if (stored.status == KeyStore::Status::Found) {
+        auto bytes = Base64::Decode(stored.secret);
+        const bool whole = bytes && bytes->size() == KEY_BYTES;
+        if (whole) std::copy(bytes->begin(), bytes->end(), key.begin());
+        if (bytes) OPENSSL_cleanse(bytes->data(), bytes->size());
+        std::string secret = stored.secret;
+        OPENSSL_cleanse(secret.data(), secret.size());
+        if (whole) return true;
+        LogWarning(TAG, "device key in the ", keyStore_->Name(), " is damaged", create ? "; making a new key" : "");
+    }
+    if (!create) return false;
+    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
+        LogError(TAG, "no random source for the device key");
+        return false;
+    }
+    if (keep(key)) return true;
+    tell("the " + keyStore_->Name() + " did not keep the device key");
+    return LoadFileKey(path, true, key);
+}
+
 std::string CredentialStore::KeyPath() const { return (std::filesystem::path(folder_) / KEY_FILE_NAME).string(); }
 std::string CredentialStore::DataPath() const { return (std::filesystem::path(folder_) / DATA_FILE_NAME).string(); }
 
 bool CredentialStore::SetPassword(std::string_view password) {
     Key key{};
     KeyGuard guard{key};
-    if (!LoadKey(KeyPath(), true, key)) return false;
+    if (!LoadKey(true, key)) return false;
 
     std::vector<unsigned char> blob(NONCE_BYTES + TAG_BYTES + password.size());
     unsigned char* nonce = blob.data();
@@ -134,7 +202,7 @@ std::optional<std::string> CredentialStore::GetPassword() const {
     }
     Key key{};
     KeyGuard guard{key};
-    if (!LoadKey(KeyPath(), false, key)) {
+    if (!LoadKey(false, key)) {
         LogWarning(TAG, "device key missing; the stored password cannot be read");
         return std::nullopt;
     }

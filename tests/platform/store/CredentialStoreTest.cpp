@@ -11,6 +11,7 @@
 
 #include "StoreFixture.h"
 #include "platform/Base64.h"
+#include "platform/KeyStore.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 
@@ -200,6 +201,70 @@ TEST_F(CredentialStoreTest, TemporariesLeftByAKilledSaveAreRemovedAtStart) {
     EXPECT_EQ(store.GetPassword(), PASSWORD);
     EXPECT_TRUE(LogMentions("removed 3 temporary file(s)"));
 }
+
+// Where the desktop has a key store, the device key lives there and not beside the password; a
+// key file of an older version moves into it, and the file goes only once the store holds it.
+struct KeyStoreCase {
+    const char* name;
+    bool running;
+    bool refuseSaves;
+    bool olderKeyFile;     // the password was stored by a version that kept the key in a file
+    bool keyFileAfter;     // whether a key file is left in the data folder
+    const char* logLine;   // what the log says about where the key is
+    size_t lines;          // how often: once per start at most, however often the key is used
+};
+
+class CredentialKeyStoreTest : public CredentialStoreTest, public ::testing::WithParamInterface<KeyStoreCase> {};
+
+TEST_P(CredentialKeyStoreTest, KeyLivesInTheKeyStoreWhereOneKeepsIt) {
+    const KeyStoreCase& c = GetParam();
+    MemoryKeyStore keys;
+    keys.running = c.running;
+    keys.refuseSaves = c.refuseSaves;
+    if (c.olderKeyFile) {
+        CredentialStore older(folder);
+        ASSERT_TRUE(older.SetPassword(PASSWORD));
+    }
+    {
+        CredentialStore store(folder);
+        store.UseKeyStore(&keys);
+        if (!c.olderKeyFile) {
+            ASSERT_TRUE(store.SetPassword(PASSWORD));
+        }
+        EXPECT_EQ(store.GetPassword(), PASSWORD);
+        EXPECT_EQ(store.GetPassword(), PASSWORD);
+        EXPECT_EQ(std::filesystem::exists(store.KeyPath()), c.keyFileAfter);
+        const bool held = c.running && !c.refuseSaves;
+        EXPECT_EQ(keys.secrets.size(), held ? 1u : 0u);
+        for (const auto& [name, secret] : keys.secrets) {
+            EXPECT_EQ(name.find(folder), name.size() - folder.size()) << "named after its data folder: " << name;
+            EXPECT_EQ(Base64::Decode(secret)->size(), 32u);
+            EXPECT_EQ(AllStoredBytes().find(secret), std::string::npos) << "the key is not on disk too";
+        }
+    }
+    // A fresh start with the same key store still reads the password.
+    CredentialStore again(folder);
+    again.UseKeyStore(&keys);
+    EXPECT_EQ(again.GetPassword(), PASSWORD);
+    EXPECT_FALSE(LogMentions("Secr3t"));
+    size_t said = 0, aboutKeys = 0;
+    for (const auto& line : LoggedLines()) {
+        said += line.find(c.logLine) != std::string::npos;
+        aboutKeys += line.find("device key") != std::string::npos;
+    }
+    EXPECT_EQ(said, c.lines);
+    EXPECT_EQ(aboutKeys, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, CredentialKeyStoreTest,
+    ::testing::Values(KeyStoreCase{"Running", true, false, false, false, "device key", 0},
+                      KeyStoreCase{"RunningWithAnOlderKeyFile", true, false, true, false, "moved from its file", 1},
+                      KeyStoreCase{"NotRunning", false, false, false, true, "no memory key store runs", 2},
+                      KeyStoreCase{"NotRunningWithAnOlderKeyFile", false, false, true, true, "no memory key store runs", 2},
+                      KeyStoreCase{"RefusesTheKey", true, true, false, true, "did not keep the device key", 2},
+                      KeyStoreCase{"RefusesTheOlderKey", true, true, true, true, "did not keep the device key", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zentari
