@@ -10,6 +10,7 @@
 #include <gdk/gdkx.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,6 +156,33 @@ void EnsureWindow() {
     TakeFocus(GDK_CURRENT_TIME);
 }
 
+// The chooser takes the keyboard once it shows and whenever it is clicked, as the browser does.
+// Without a window manager nobody else hands it over: the typed path and its Return went to
+// the game window, and the chooser, never answered, stayed over the game.
+gboolean OnChooserMapped(GtkWidget* dialog, GdkEvent*, gpointer) {
+    // A size of its own, in the middle: without a window manager it would fill the screen from
+    // its top left corner and hide the game.
+    GdkRectangle area{0, 0, 0, 0};
+    GdkDisplay* display = gtk_widget_get_display(dialog);
+    if (GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(dialog)))
+        gdk_monitor_get_workarea(monitor, &area);
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(dialog), &width, &height);
+    if (area.width > 0 && (width >= area.width || height >= area.height)) {
+        width = std::min(760, area.width);
+        height = std::min(520, area.height);
+        gtk_window_resize(GTK_WINDOW(dialog), width, height);
+        gtk_window_move(GTK_WINDOW(dialog), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+    }
+    gtk_window_present_with_time(GTK_WINDOW(dialog), GDK_CURRENT_TIME);
+    return FALSE;
+}
+
+gboolean OnChooserButton(GtkWidget* dialog, GdkEventButton* button, gpointer) {
+    if (!gtk_window_is_active(GTK_WINDOW(dialog))) gtk_window_present_with_time(GTK_WINDOW(dialog), button->time);
+    return FALSE;
+}
+
 void Pick(const std::string& title) {
     GtkWidget* dialog = gtk_file_chooser_dialog_new(title.empty() ? "Choose a picture" : title.c_str(), nullptr,
                                                     GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
@@ -168,6 +196,8 @@ void Pick(const std::string& title) {
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
     if (const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES))
         gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), pictures);
+    g_signal_connect(dialog, "map-event", G_CALLBACK(OnChooserMapped), nullptr);
+    g_signal_connect(dialog, "button-press-event", G_CALLBACK(OnChooserButton), nullptr);
     StackOverParent(dialog);
     const int response = gtk_dialog_run(GTK_DIALOG(dialog));
     char* path = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)) : nullptr;

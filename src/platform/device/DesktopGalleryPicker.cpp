@@ -72,9 +72,12 @@ void DesktopGalleryPicker::PickImage(bool, Picked picked) {
                 if (!bytes) {
                     LogWarning(TAG, reason);
                     if (Toasts::instance) Toasts::instance->Show(NOT_A_PICTURE);
+                } else {
+                    LogInfo(TAG, "a picture was chosen (", bytes->size(), " bytes)");
                 }
                 Answer(std::move(bytes), bytes ? "" : NOT_A_PICTURE);
             } else if (word == "cancelled") {
+                LogInfo(TAG, "the choice was cancelled");
                 Answer(std::nullopt, "");
             } else if (word == "closed" && !argument.empty()) {
                 LogWarning(TAG, "the file chooser could not open: ", argument);

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/device/DesktopGalleryPicker.h"
 #include "platform/device/DesktopWebView.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/socketio/Pump.h"
@@ -103,21 +105,24 @@ int RunToEnd(std::vector<std::string> args, std::string* output = nullptr) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A page file of the test, removed with it.
+// A page (or picture) file of the test, removed with it.
 class PageFile {
 public:
-    explicit PageFile(const std::string& html) {
-        char pattern[] = "/tmp/zentari-page-XXXXXX.html";
-        const int fd = mkstemps(pattern, 5);
+    explicit PageFile(const std::string& html, const char* suffix = ".html") {
+        std::string name = std::string("/tmp/zentari-page-XXXXXX") + suffix;
+        std::vector<char> pattern(name.begin(), name.end());
+        pattern.push_back('\0');
+        const int fd = mkstemps(pattern.data(), static_cast<int>(std::strlen(suffix)));
         if (fd < 0) return;
-        if (write(fd, html.data(), html.size()) == static_cast<ssize_t>(html.size())) path_ = pattern;
+        if (write(fd, html.data(), html.size()) == static_cast<ssize_t>(html.size())) path_ = pattern.data();
         close(fd);
-        if (path_.empty()) unlink(pattern);
+        if (path_.empty()) unlink(pattern.data());
     }
     ~PageFile() {
         if (!path_.empty()) unlink(path_.c_str());
     }
     std::string Url() const { return "file://" + path_; }
+    const std::string& Path() const { return path_; }
     bool Ok() const { return !path_.empty(); }
 
 private:
@@ -216,6 +221,47 @@ TEST_F(WebViewHelper, KeysTypedAfterOpeningReachThePage) {
     EXPECT_TRUE(Pump([&] { return (!finished.empty() && finished.back() == sent) || !closes.empty(); }))
         << "last finished: " << finished.back();
     view.Close();
+}
+
+// The player picks a picture in the real file chooser by typing its path. The chooser takes the
+// keyboard itself (no window manager here; the pointer outside it). Before, the keys went
+// elsewhere, the chooser never answered and stayed open over the game.
+TEST_F(WebViewHelper, PathTypedIntoTheChooserBringsThePicture) {
+    const std::string xdotool = OnPath("xdotool");
+    if (xdotool.empty()) GTEST_SKIP() << "no xdotool to type with";
+    // A 1x1 PNG.
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x00,
+        0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01,
+        0x01, 0x00, 0xc9, 0xfe, 0x92, 0xef, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60,
+        0x82};
+    PageFile picture(std::string(reinterpret_cast<const char*>(kPng), sizeof kPng), ".png");
+    ASSERT_TRUE(picture.Ok());
+    ASSERT_EQ(RunToEnd({xdotool, "mousemove", "1270", "1015"}), 0);
+    DesktopGalleryPicker picker(helper, "");
+    bool answered = false;
+    std::optional<std::vector<uint8_t>> bytes;
+    std::string error;
+    picker.PickImage(false, [&](std::optional<std::vector<uint8_t>> got, const std::string& why) {
+        answered = true;
+        bytes = std::move(got);
+        error = why;
+    });
+    std::string focused;
+    const bool hasKeyboard = Pump([&] {
+        RunToEnd({xdotool, "getwindowfocus", "getwindowname"}, &focused);
+        return focused == "Choose a picture\n" || answered;
+    });
+    ASSERT_TRUE(hasKeyboard) << "the keyboard is with: " << focused;
+    ASSERT_FALSE(answered) << error;
+    ASSERT_EQ(RunToEnd({xdotool, "key", "ctrl+l"}), 0);
+    ASSERT_EQ(RunToEnd({xdotool, "type", "--delay", "30", picture.Path()}), 0);
+    ASSERT_EQ(RunToEnd({xdotool, "key", "Return"}), 0);
+    ASSERT_TRUE(Pump([&] { return answered; })) << "the chooser did not answer";
+    ASSERT_TRUE(bytes) << error;
+    EXPECT_EQ(*bytes, std::vector<uint8_t>(kPng, kPng + sizeof kPng));
+    EXPECT_TRUE(host.GetToasts().History().empty());
 }
 
 }  // namespace
