@@ -91,7 +91,8 @@ function authenticate(store, body) {
   return { user };
 }
 
-function tinyPng(r, g, b, size = 64) {
+// A size x size RGB PNG of one colour, or of the colours pixel(x, y) gives.
+function tinyPng(r, g, b, size = 64, pixel = null) {
   const crcTable = Array.from({ length: 256 }, (_, n) => {
     let c = n;
     for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -111,9 +112,13 @@ function tinyPng(r, g, b, size = 64) {
   const ihdr = Buffer.alloc(13);
   ihdr.writeUInt32BE(size, 0); ihdr.writeUInt32BE(size, 4);
   ihdr[8] = 8; ihdr[9] = 2; // 8-bit RGB
-  const row = Buffer.alloc(1 + size * 3);
-  for (let x = 0; x < size; x++) row.set([r, g, b], 1 + x * 3);
-  const raw = Buffer.concat(Array(size).fill(row));
+  const rows = [];
+  for (let y = 0; y < size; y++) {
+    const row = Buffer.alloc(1 + size * 3);
+    for (let x = 0; x < size; x++) row.set(pixel ? pixel(x, y) : [r, g, b], 1 + x * 3);
+    rows.push(row);
+  }
+  const raw = Buffer.concat(rows);
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk('IHDR', ihdr), chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0)),
@@ -395,8 +400,18 @@ function createApiApp(store, options = {}) {
     res.type('html').send('<!doctype html><html><head><meta charset="utf-8"><title>Zentari</title></head>'
       + '<body><h1>Zentari</h1><p>Development site.</p></body></html>');
   });
-  const avatar = tinyPng(66, 133, 244);
-  app.get('/graph/:id/picture', (req, res) => res.type('png').send(avatar));
+  // A square profile photo of its own for every id: a light figure on a colour of the id.
+  const photoFor = (id) => {
+    const hash = crypto.createHash('sha256').update(String(id)).digest();
+    const back = [60 + (hash[0] % 140), 60 + (hash[1] % 140), 60 + (hash[2] % 140)];
+    const figure = [240, 236, 228];
+    return tinyPng(0, 0, 0, 64, (x, y) => {
+      const head = (x - 32) ** 2 + (y - 24) ** 2 <= 11 ** 2;
+      const body = y >= 40 && (x - 32) ** 2 / 22 ** 2 + (y - 64) ** 2 / 22 ** 2 <= 1;
+      return head || body ? figure : back;
+    });
+  };
+  app.get('/graph/:id/picture', (req, res) => res.type('png').send(photoFor(req.params.id)));
 
   app.use((req, res) => res.status(404).json({ status: 0, success: 0, message: 'Not found' }));
   // Malformed JSON and oversized bodies end here with a clean answer.

@@ -64,6 +64,21 @@ test('sign-in stand-in', async (t) => {
     }
   });
 
+  await t.test('EveryIdHasAPictureOfItsOwn', async () => {
+    const picture = async (id) => {
+      const answer = await fetch(`${base}/graph/${id}/picture?type=large`);
+      assert.equal(answer.status, 200);
+      assert.equal(answer.headers.get('content-type'), 'image/png');
+      const png = Buffer.from(await answer.arrayBuffer());
+      assert.equal(png.subarray(1, 4).toString(), 'PNG');
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [64, 64]);
+      return png;
+    };
+    const [a, again, b] = [await picture('1001'), await picture('1001'), await picture('2002')];
+    assert.ok(a.equals(again), 'the same id keeps its picture');
+    assert.ok(!a.equals(b), 'another id looks different');
+  });
+
   await t.test('CancelEndsWithAccessDenied', async () => {
     const cancelled = await authorize('cancel');
     const location = new URL(cancelled.headers.get('location'));

@@ -531,7 +531,7 @@ Routine OnlineMatchHandlers::DownloadRoutine(std::string userId) {
     }
     const ImagePtr image = co_await WebServices::instance->Download(
         *this, GameConstant::FACEBOOK_GRAPH_URL() + "/" + socialId + "/picture?type=large", "facebook");
-    if (image) AddProfile(userId, SpriteHandle::Picture(image, "facebook"));
+    if (const ImagePtr round = image ? RoundPicture(*image) : nullptr) AddProfile(userId, SpriteHandle::Picture(round, "facebook"));
     else AddProfile(userId, SpriteHandle::Resource(std::string(GameConstant::DEFAULT_PROFILE_PICTURE)));
 }
 

@@ -16,4 +16,9 @@ struct Image {
 
 using ImagePtr = std::shared_ptr<const Image>;
 
+// The largest centred circle of a picture, on a square with see-through corners and a smoothed
+// edge: how a square photo (a social network's profile picture) sits in a round frame. Null for
+// an empty picture.
+ImagePtr RoundPicture(const Image& picture);
+
 }  // namespace zentari

@@ -107,7 +107,9 @@ void MainMenuStartup::DownloadUserProfilePicture() {
         [alive = Life().Token(), refreshHub](ImagePtr picture, const std::string& name) {
             // No picture (no network, or an answer that is not one): the shown picture stays.
             if (!picture || !GlobalGameManager::instance) return;
-            GlobalGameManager::instance->userProfileSprite = SpriteHandle::Picture(std::move(picture), name);
+            // A square photo in the round frames of the hub and the profile.
+            ImagePtr round = RoundPicture(*picture);
+            GlobalGameManager::instance->userProfileSprite = SpriteHandle::Picture(round ? round : picture, name);
             if (alive) refreshHub();
         });
 }
