@@ -1,7 +1,8 @@
 #pragma once
 // The one hand-over point from background threads (HTTP, Socket.IO) to the frame thread.
-// Background threads Post; the host drains the queue at the start of every frame, so every
-// posted task runs on the frame thread between frames, never during another handler.
+// Background threads Post; the host drains the queue at the start of every frame, once the frame's
+// time is set, so every posted task runs on the frame thread between frames, never during another
+// handler.
 #include <atomic>
 #include <functional>
 #include <mutex>

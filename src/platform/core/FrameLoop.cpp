@@ -74,12 +74,14 @@ void FrameLoop::Step(double dt) {
         return;
     }
     ++stepping_;
-    MainThreadQueue::Drain();
     if (!(dt >= 0)) dt = 0;  // also refuses NaN
     dt *= timeScale_;
     dt_ = dt;
     now_ += dt;
     ++frame_;
+    // Handed-over work runs at this frame's time: after an idle sleep, a toast or wait it starts
+    // must not count the sleep as already spent.
+    MainThreadQueue::Drain();
     RunComponents();
     RunInvokes();
     RunRoutines();

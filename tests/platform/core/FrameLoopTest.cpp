@@ -60,5 +60,28 @@ TEST(FrameLoopTest, HandOverQueueRunsWhatOtherThreadsPostedOnceInOrder) {
     EXPECT_EQ(MainThreadQueue::Drain(), 0u);
 }
 
+// A window host sleeps while idle and then steps once over the whole sleep. Work handed over during
+// that sleep (a network answer raising a toast, say) must run at the frame's own time, or whatever it
+// times from "now" has already run out by the time the frame is drawn.
+TEST(FrameLoopTest, HandedOverWorkRunsAtTheTimeOfTheFrameThatTakesIt) {
+    MainThreadQueue::Clear();
+    HeadlessHost host;
+    FrameLoop& loop = host.Loop();
+    host.AdvanceFrames(1);
+    double seenAt = -1;
+    bool fired = false;
+    MainThreadQueue::Post([&] {
+        seenAt = loop.Time();
+        loop.Invoke(&host, [&] { fired = true; }, 3.5);
+    });
+    loop.Step(60.0);  // the idle wake-up
+    EXPECT_DOUBLE_EQ(seenAt, loop.Time());
+    EXPECT_FALSE(fired) << "a 3.5 s wait posted during a 60 s sleep ended in the frame that began it";
+    loop.Step(3.0);
+    EXPECT_FALSE(fired);
+    loop.Step(0.6);
+    EXPECT_TRUE(fired);
+}
+
 }  // namespace
 }  // namespace zentari
