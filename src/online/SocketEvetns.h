@@ -1,5 +1,5 @@
 #pragma once
-// Kinds of queued server events; the value of each is fixed.
+// Kinds of queued server events; the value of each is fixed. The type keeps its given spelling.
 namespace zentari {
 
 enum class SocketEvetns : int {

@@ -48,6 +48,7 @@ public:
     MainMenuController();
     ~MainMenuController() override;
 
+    // A given name, spelled as given.
     void ShowRegistrionSubScreen(std::string_view registrationScreen);
     // Hides every screen in the kind's layer, whatever its kind.
     void DestroyScreen(MainMenuScreens kind) { HideLayer(kind); }

@@ -19,6 +19,7 @@ struct SessionHooks {
     Hook<void(const std::string& message, Action yes, Action no, const std::string& yesText,
                        const std::string& noText)>
         showMessage;
+    // A given name, spelled as given.
     Hook<void(std::string_view registrationScreen)> showRegistrionSubScreen;
     // Hub: redraw the player's picture after userProfileSprite changed.
     Hook<void()> updateProfilePic;
