@@ -6,6 +6,25 @@ namespace zentari {
 
 namespace {
 bool Has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The numbers, picture addresses, bank details and reasons, which both records read alike.
+template <class Record>
+void ReadDocumentTexts(const JsonValue& data, Record& k) {
+    auto text = [&data](std::string_view key) { return KycReading::Text(data, key); };
+    k.adharNo = text("adharCard_no");
+    k.panNo = text("panCard_no");
+    k.adharFrontImageURL = text("adharFron_img");
+    k.adharBackImageURL = text("adharBack_img");
+    k.panImageURL = text("pan_img");
+    k.bankName = text("bank_name");
+    k.accountNo = text("accno");
+    k.ifscCode = text("ifsc");
+    k.accountHolderName = text("acc_holderName");
+    k.bankAddress = text("bank_city");
+    k.adharRejectionMessage = text("aadharRejectionReason");
+    k.panRejectionMessage = text("panRejectionReason");
+    k.bankRejectionMessage = text("bankRejectionReason");
+}
 }  // namespace
 
 std::string_view DocumentStatusName(DocumentStatus status) {
@@ -43,19 +62,7 @@ KycDetails KycReading::ReadKycDetails(const JsonValue& data) {
     k.adharStatus = StatusOf(Text(data, "is_aadharVerified"));
     k.panStatus = StatusOf(Text(data, "is_panVerified"));
     k.bankStatus = StatusOf(Text(data, "is_bankVerified"));
-    k.adharNo = Text(data, "adharCard_no");
-    k.panNo = Text(data, "panCard_no");
-    k.adharFrontImageURL = Text(data, "adharFron_img");
-    k.adharBackImageURL = Text(data, "adharBack_img");
-    k.panImageURL = Text(data, "pan_img");
-    k.bankName = Text(data, "bank_name");
-    k.accountNo = Text(data, "accno");
-    k.ifscCode = Text(data, "ifsc");
-    k.accountHolderName = Text(data, "acc_holderName");
-    k.bankAddress = Text(data, "bank_city");
-    k.adharRejectionMessage = Text(data, "aadharRejectionReason");
-    k.panRejectionMessage = Text(data, "panRejectionReason");
-    k.bankRejectionMessage = Text(data, "bankRejectionReason");
+    ReadDocumentTexts(data, k);
     return k;
 }
 
@@ -70,19 +77,7 @@ KycDetails2 KycReading::ReadKycDetails2(const JsonValue& data, const std::string
     k.isPanVerified = StatusOf(k.panStatus) == DocumentStatus::Approved;
     k.bankStatus = StatusText(Text(data, "is_bankVerified"));
     k.isBankVerified = StatusOf(k.bankStatus) == DocumentStatus::Approved;
-    k.adharNo = Text(data, "adharCard_no");
-    k.panNo = Text(data, "panCard_no");
-    k.adharFrontImageURL = Text(data, "adharFron_img");
-    k.adharBackImageURL = Text(data, "adharBack_img");
-    k.panImageURL = Text(data, "pan_img");
-    k.bankName = Text(data, "bank_name");
-    k.accountNo = Text(data, "accno");
-    k.ifscCode = Text(data, "ifsc");
-    k.accountHolderName = Text(data, "acc_holderName");
-    k.bankAddress = Text(data, "bank_city");
-    k.adharRejectionMessage = Text(data, "aadharRejectionReason");
-    k.panRejectionMessage = Text(data, "panRejectionReason");
-    k.bankRejectionMessage = Text(data, "bankRejectionReason");
+    ReadDocumentTexts(data, k);
     return k;
 }
 
