@@ -5,6 +5,7 @@
 #include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/PercentEncode.h"
 #include "device/GameAnalytics.h"
 #include "device/NativeFunctionalityIntegration.h"
 #include "screens/MainMenuController.h"
@@ -25,22 +26,6 @@ constexpr int kWalletAddMoney = 1;
 constexpr int kWalletWithdrawMoney = 2;
 constexpr const char* kDefaultAvatar = "art/Avatars/Avatar_0.png";
 
-// Text appended to a link travels as one query value whatever it holds.
-std::string EncodeQueryValue(const std::string& text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
-}
 }  // namespace
 
 MenuHandller::MenuHandller() {
@@ -192,7 +177,7 @@ void MenuHandller::OnClickOnButton(const std::string& eventName) {
         // The text is one more query parameter; a link without a query gets its "?" here.
         const std::string& link = session->whatsappsupportlink;
         OpenLink(link + (link.find('?') == std::string::npos ? "?" : "&") + "text=" +
-                 EncodeQueryValue("My User id " + session->GetPlayerPersonalDetails().userId));
+                 PercentEncode("My User id " + session->GetPlayerPersonalDetails().userId));
     } else if (eventName == "fbLike") {
         OpenLink(GameConstant::FACEBOOK_PAGE());
         // The reward request follows 6 s later.

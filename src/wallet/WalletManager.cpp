@@ -12,6 +12,7 @@
 #include "device/NativeFunctionalityIntegration.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/PercentEncode.h"
 #include "platform/Node.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
@@ -49,21 +50,6 @@ void BackToHub() {
     if (Menu()) Menu()->ShowScreen(MainMenuScreens::MainMenu);
 }
 
-// A path segment as it travels: unreserved characters stay, everything else is %XX.
-std::string EncodeSegment(const std::string& text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
-}
 
 bool StatusIsOne(const ServerAnswer& reply) {
     if (!reply.json.is_object()) return false;
@@ -318,8 +304,8 @@ long long WalletManager::WholePart(std::string_view balance) {
 
 std::string WalletManager::PaymentAddress(const std::string& orderId, const std::string& customerId,
                                           const std::string& amount) {
-    return GameConstant::PAYTM_PAYMENT_URL() + EncodeSegment(orderId) + "/" + EncodeSegment(customerId) + "/" +
-           EncodeSegment(amount);
+    return GameConstant::PAYTM_PAYMENT_URL() + PercentEncode(orderId) + "/" + PercentEncode(customerId) + "/" +
+           PercentEncode(amount);
 }
 
 void WalletManager::SubmitAddMoney() {

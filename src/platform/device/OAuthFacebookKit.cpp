@@ -8,29 +8,13 @@
 #include "platform/Config.h"
 #include "platform/Digest.h"
 #include "platform/Log.h"
+#include "platform/PercentEncode.h"
 #include "platform/WebView.h"
 
 namespace zentari {
 
 namespace {
 constexpr const char* kTag = "oauth";
-
-std::string Percent(const std::string& text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '_' || c == '.' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -125,9 +109,10 @@ std::string OAuthFacebookKit::AuthorizeUrl(const std::string& state, const std::
                                            const std::vector<std::string>& permissions) const {
     std::string scope;
     for (const std::string& p : permissions) scope += (scope.empty() ? "" : " ") + p;
-    return settings_.providerUrl + "/authorize?response_type=code&client_id=" + Percent(settings_.appId) +
-           "&redirect_uri=" + Percent(RedirectUrl()) + "&scope=" + Percent(scope) + "&state=" + Percent(state) +
-           "&code_challenge=" + Percent(challenge) + "&code_challenge_method=S256";
+    return settings_.providerUrl + "/authorize?response_type=code&client_id=" + PercentEncode(settings_.appId) +
+           "&redirect_uri=" + PercentEncode(RedirectUrl()) + "&scope=" + PercentEncode(scope) +
+           "&state=" + PercentEncode(state) + "&code_challenge=" + PercentEncode(challenge) +
+           "&code_challenge_method=S256";
 }
 
 std::string OAuthFacebookKit::GraphUrl(const std::string& query) const {
@@ -146,7 +131,7 @@ std::string OAuthFacebookKit::GraphUrl(const std::string& query) const {
             rest.remove_prefix(comma + 1);
         }
     }
-    return settings_.graphUrl + "/" + Percent(object) + "?fields=" + Percent(fields);
+    return settings_.graphUrl + "/" + PercentEncode(object) + "?fields=" + PercentEncode(fields);
 }
 
 void OAuthFacebookKit::LogInWithReadPermissions(const std::vector<std::string>& permissions,
@@ -225,8 +210,9 @@ void OAuthFacebookKit::ExchangeCode(const std::string& code) {
     request.method = HttpMethod::Post;
     request.url = settings_.providerUrl + "/token";
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-    request.body = "grant_type=authorization_code&code=" + Percent(code) + "&redirect_uri=" + Percent(RedirectUrl()) +
-                   "&client_id=" + Percent(settings_.appId) + "&code_verifier=" + Percent(verifier_);
+    request.body = "grant_type=authorization_code&code=" + PercentEncode(code) +
+                   "&redirect_uri=" + PercentEncode(RedirectUrl()) + "&client_id=" + PercentEncode(settings_.appId) +
+                   "&code_verifier=" + PercentEncode(verifier_);
     request.timeoutSeconds = 30;
     request.maxResponseBytes = 64 * 1024;
     std::weak_ptr<bool> alive = alive_;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/PercentEncode.h"
+
 namespace zentari {
 
 namespace {
@@ -30,21 +32,7 @@ std::string CleanUrlPart(std::string_view text, bool allowQuestion) {
 
 }  // namespace
 
-std::string SocketIoUrl::PercentEncode(std::string_view text) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += HEX[u >> 4];
-            out += HEX[u & 15];
-        }
-    }
-    return out;
-}
+std::string SocketIoUrl::PercentEncode(std::string_view text) { return zentari::PercentEncode(text); }
 
 std::optional<std::string> SocketIoUrl::Parse(std::string_view url, SocketIoUrl& out) {
     SocketIoUrl result;
