@@ -28,6 +28,7 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
+#include "support/RealTimePump.h"
 #include "platform/Node.h"
 #include "platform/Reachability.h"
 #include "platform/device/HeadlessAndroid.h"
@@ -44,7 +45,6 @@
 namespace zentari {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using K = MainMenuScreens;
 using S = KYCScreens2;
 
@@ -102,17 +102,7 @@ protected:
         SessionStoreFixture::TearDown();
     }
 
-    bool PumpUntil(const std::function<bool()>& done, double seconds) {
-        const auto start = Clock::now();
-        const double virtualStart = host.Loop().Time();
-        while (!done()) {
-            const double real = std::chrono::duration<double>(Clock::now() - start).count();
-            if (real > seconds) return false;
-            if (host.Loop().Time() - virtualStart < real) host.StepFrame();
-            else std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool PumpUntil(const std::function<bool()>& done, double seconds) { return PumpHostUntil(host, done, seconds); }
     void Frames(double seconds) { host.Advance(seconds); }
     MainMenuController& Menu() { return *MainMenuController::instance; }
     bool Loading() { return Menu().IsScreenActive(K::LoadingScreen); }

@@ -14,21 +14,12 @@
 #include "DevServerProcess.h"
 #include "platform/Http.h"
 #include "platform/MainThreadQueue.h"
+#include "support/RealTimePump.h"
 #include "platform/device/BrowsingWebView.h"
 #include "platform/device/OAuthFacebookKit.h"
 
 namespace zentari {
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        MainThreadQueue::Drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 class FacebookDevServerTest : public ::testing::Test {
 protected:

@@ -13,21 +13,12 @@
 #include "platform/Http.h"
 #include "platform/Json.h"
 #include "platform/MainThreadQueue.h"
+#include "support/RealTimePump.h"
 #include "session/PlayerPrefsData.h"
 #include "session/ProgressData.h"
 
 namespace zentari {
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        MainThreadQueue::Drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 class ProgressNamesDevServer : public ::testing::Test {
 protected:

@@ -13,23 +13,12 @@
 #include "DevServerProcess.h"
 #include "platform/Http.h"
 #include "platform/MainThreadQueue.h"
+#include "support/RealTimePump.h"
 #include "platform/device/DesktopPush.h"
 #include "platform/headless/HeadlessHost.h"
 
 namespace zentari {
 namespace {
-
-// Hands the network threads' results to this thread until the condition holds (real time: the
-// server is a real process).
-bool PumpUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        MainThreadQueue::Drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 TEST(PushDevServer, TheTokenArrivesAndATopicMessageShows) {
     if (const std::string why = DevServerProcess::Unavailable(); !why.empty()) GTEST_SKIP() << why;

@@ -19,6 +19,7 @@
 #include "platform/Config.h"
 #include "platform/Http.h"
 #include "platform/MainThreadQueue.h"
+#include "support/RealTimePump.h"
 #include "platform/Node.h"
 #include "platform/Reachability.h"
 #include "platform/device/BrowsingWebView.h"
@@ -89,19 +90,7 @@ protected:
         SessionStoreFixture::TearDown();
     }
 
-    // Steps the virtual clock in pace with real time while real answers arrive; false after
-    // `seconds` of real time.
-    bool PumpUntil(const std::function<bool()>& done, double seconds) {
-        const auto start = Clock::now();
-        const double virtualStart = host.Loop().Time();
-        while (!done()) {
-            const double real = std::chrono::duration<double>(Clock::now() - start).count();
-            if (real > seconds) return false;
-            if (host.Loop().Time() - virtualStart < real) host.StepFrame();
-            else std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool PumpUntil(const std::function<bool()>& done, double seconds) { return PumpHostUntil(host, done, seconds); }
     void Frames(double virtualSeconds) { host.Advance(virtualSeconds); }
 
     MainMenuController& Menu() { return *MainMenuController::instance; }

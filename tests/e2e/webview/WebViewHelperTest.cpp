@@ -15,7 +15,7 @@
 #include "platform/device/DesktopGalleryPicker.h"
 #include "platform/device/DesktopWebView.h"
 #include "platform/headless/HeadlessHost.h"
-#include "platform/socketio/Pump.h"
+#include "support/RealTimePump.h"
 
 extern char** environ;
 

@@ -18,7 +18,7 @@
 #include "platform/device/OAuthFacebookKit.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/net/http/ScriptedHttpClient.h"
-#include "platform/socketio/Pump.h"
+#include "support/RealTimePump.h"
 
 namespace zentari {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PeerProcess.h"
-#include "Pump.h"
+#include "support/RealTimePump.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/SocketIo.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "PeerProcess.h"
-#include "Pump.h"
+#include "support/RealTimePump.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/SocketIo.h"
 

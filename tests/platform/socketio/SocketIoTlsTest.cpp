@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "PeerProcess.h"
-#include "Pump.h"
+#include "support/RealTimePump.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/SocketIo.h"
 
