@@ -1,6 +1,7 @@
 #include "match/ColourMark.h"
 
 #include <array>
+#include <vector>
 
 #include "platform/Node.h"
 #include "session/GlobalGameManager.h"
@@ -9,7 +10,16 @@ namespace zentari {
 
 namespace {
 constexpr std::array<const char*, 4> kColourNames = {"BLUE", "YELLOW", "GREEN", "RED"};
+
+std::vector<ColourMark*>& LiveMarks() {
+    static std::vector<ColourMark*> marks;
+    return marks;
+}
 }  // namespace
+
+ColourMark::ColourMark() { LiveMarks().push_back(this); }
+
+ColourMark::~ColourMark() { std::erase(LiveMarks(), this); }
 
 std::string ColourMark::PicturePath(BoardColors colour) {
     const auto index = static_cast<size_t>(colour);
@@ -42,8 +52,10 @@ ColourMark& ColourMark::Attach(Node& target, BoardColors colour, float side, Vec
     return *self;
 }
 
-void ColourMark::Update(float /*dt*/) {
-    if (mark && mark->ActiveSelf() != IsOn()) mark->SetActive(IsOn());
+void ColourMark::ShowAll() {
+    const bool on = IsOn();
+    for (ColourMark* self : LiveMarks())
+        if (self->mark && self->mark->ActiveSelf() != on) self->mark->SetActive(on);
 }
 
 }  // namespace zentari

@@ -1,8 +1,8 @@
 #pragma once
 // A seat colour's shape mark (circle, triangle, square, star) drawn over a token, a die or a seat
 // panel while the player's colour-blind switch is on, so the seats can be told apart without
-// colour. The mark is a child node "ColourMark" that follows its target's moves and turns; it
-// follows the switch from one frame to the next.
+// colour. The mark is a child node "ColourMark" that follows its target's moves and turns; the
+// match shows or hides every mark when the switch changes.
 #include <string>
 #include <string_view>
 
@@ -26,7 +26,11 @@ public:
     // True while the session's switch is on.
     static bool IsOn();
 
-    void Update(float dt) override;
+    // Shows or hides every live mark as the switch now stands.
+    static void ShowAll();
+
+    ColourMark();
+    ~ColourMark() override;
 
     Node* mark = nullptr;
 };

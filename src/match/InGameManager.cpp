@@ -5,6 +5,7 @@
 
 #include "match/AIManager.h"
 #include "match/BoardRules.h"
+#include "match/ColourMark.h"
 #include "match/MatchUi.h"
 #include "match/PlayerScript.h"
 #include "match/SamePosLayout.h"
@@ -49,8 +50,10 @@ std::vector<WayPoint> ReadMarkers(const Node* parent) {
 
 InGameManager::InGameManager() {
     instance = this;
-    if (GlobalGameManager::instance)
+    if (GlobalGameManager::instance) {
         hookScope_.Fill(GlobalGameManager::instance->hooks.stopGame, [this] { StopGame(); });
+        hookScope_.Fill(GlobalGameManager::instance->hooks.accessibilityChanged, [] { ColourMark::ShowAll(); });
+    }
     for (int c = 0; c < 4; ++c) {
         const std::string name = ColorName(c);
         boardSprites[static_cast<size_t>(c)] = "art/Board/Board_" + name + ".png";

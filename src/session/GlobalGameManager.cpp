@@ -228,6 +228,7 @@ void GlobalGameManager::SetAccessibilityData(const AccessibilityData& data) {
     accessibilityData_ = data;
     PlayerPrefsData::SaveAccessibilityData(accessibilityData_);
     SetTextScale(accessibilityData_.isLargeTextOn ? LARGE_TEXT_SCALE : 1.0f);
+    if (hooks.accessibilityChanged) hooks.accessibilityChanged();
 }
 
 void GlobalGameManager::LoadScene(GameScenes scene) {

@@ -29,6 +29,8 @@ struct SessionHooks {
     Hook<void()> onResumeGame;
     // Match driver: the app is quitting.
     Hook<void()> stopGame;
+    // The accessibility switches changed (the match redraws its colour marks).
+    Hook<void()> accessibilityChanged;
 };
 
 }  // namespace zentari
