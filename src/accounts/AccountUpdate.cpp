@@ -43,9 +43,7 @@ bool AccountUpdate::ApplySignUp(PlayerPersonalDetails& record, const ServerAnswe
 }
 
 bool AccountUpdate::IsLoginAccepted(const ServerAnswer& reply) {
-    if (!reply.json.is_object()) return false;
-    auto it = reply.json.find("status");
-    return it != reply.json.end() && it->is_number() && it->get<double>() == 1.0;
+    return StatusIsOne(reply.json);
 }
 
 namespace {

@@ -35,12 +35,6 @@ void SetShown(Node* node, bool shown) {
     if (node) node->SetActive(shown);
 }
 
-bool StatusIsOne(const JsonValue& json) {
-    if (!json.is_object()) return false;
-    auto it = json.find("status");
-    return it != json.end() && it->is_number_integer() && it->get<long long>() == 1;
-}
-
 std::string UserId() {
     return GlobalGameManager::instance ? GlobalGameManager::instance->GetPlayerPersonalDetails().userId : std::string();
 }

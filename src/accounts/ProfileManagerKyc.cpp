@@ -46,12 +46,6 @@ Color StatusColour(const std::string& status) {
     return kYellow;
 }
 
-bool StatusIsOne(const JsonValue& json) {
-    if (!json.is_object()) return false;
-    auto it = json.find("status");
-    return it != json.end() && it->is_number_integer() && it->get<long long>() == 1;
-}
-
 // The slot node of a picture name, under its sub-screen.
 const char* SlotPath(const std::string& name) {
     if (name == "adhar_front") return "AdharFront";

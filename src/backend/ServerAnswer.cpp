@@ -25,6 +25,12 @@ bool TextReadsAsOne(const JsonValue& value) {
 }
 }  // namespace
 
+bool StatusIsOne(const JsonValue& answer) {
+    if (!answer.is_object()) return false;
+    auto it = answer.find("status");
+    return it != answer.end() && IsOne(*it);
+}
+
 std::string JsonText(const JsonValue& value) {
     if (value.is_null() || value.is_discarded()) return {};
     if (value.is_string()) return value.get<std::string>();
@@ -47,7 +53,7 @@ ServerAnswer ServerAnswer::Read(const std::string& answer, bool isShowErrorMessa
     reply.json = std::move(*parsed);
     const JsonValue& json = reply.json;
 
-    if (auto it = json.find("status"); it != json.end() && IsOne(*it)) reply.success = true;
+    if (StatusIsOne(json)) reply.success = true;
     if (auto it = json.find("success"); it != json.end() && TextReadsAsOne(*it)) reply.success = true;
 
     if (auto it = json.find("result"); it != json.end() && !it->is_null()) {

@@ -38,6 +38,10 @@ struct ServerAnswer {
     std::string ResultText(const std::string& key, const std::string& fallback = "") const;
 };
 
+// "status" is the JSON number 1 (written 1 or 1.0). Text ("1"), any other value, a missing or
+// null member and an answer that is not an object all read as false.
+bool StatusIsOne(const JsonValue& answer);
+
 // A JSON value as text: a string as it is, a number or bool as its JSON text, null as "".
 std::string JsonText(const JsonValue& value);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "device/NativeFunctionalityIntegration.h"
 #include "match/SoundManager.h"
@@ -203,8 +204,7 @@ void PlayWithFriendsModeManager::OnServerResponseFound(RequestType requestType, 
     }
     if (requestType != RequestType::GetRoomDetails) return;
     const std::optional<JsonValue> parsed = ParseJson(serverResponse);
-    const bool valid = parsed && parsed->is_object() && parsed->contains("status") &&
-                       (*parsed)["status"].is_number() && (*parsed)["status"].get<double>() == 1.0;
+    const bool valid = parsed && StatusIsOne(*parsed);
     if (!valid) {
         if (isShowErrorMessage) ShowOk(INVALID_RESPONSE_TEXT, [] { LeaveMatch(); });
         return;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -271,8 +272,7 @@ void PlayerSelectionScript::OnServerResponseFound(RequestType requestType, const
     }
     if (requestType != RequestType::GetRoomDetails) return;
     const std::optional<JsonValue> parsed = ParseJson(serverResponse);
-    const bool valid = parsed && parsed->is_object() && parsed->contains("status") &&
-                       (*parsed)["status"].is_number() && (*parsed)["status"].get<double>() == 1.0;
+    const bool valid = parsed && StatusIsOne(*parsed);
     if (!valid) {
         if (isShowErrorMessage) ShowErrorAndReturn(std::string(INVALID_RESPONSE_TEXT));
         return;

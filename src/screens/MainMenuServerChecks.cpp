@@ -20,11 +20,6 @@ MainMenuServerChecks* MainMenuServerChecks::instance = nullptr;
 namespace {
 constexpr const char* kTag = "MainMenuServerChecks";
 
-bool StatusIsOne(const JsonValue& json) {
-    auto it = json.find("status");
-    return it != json.end() && it->is_number() && it->get<double>() == 1.0;
-}
-
 void QuitNow() {
     if (DeviceServices::instance) DeviceServices::instance->Quit();
     else if (Host::instance) Host::instance->RequestQuit();

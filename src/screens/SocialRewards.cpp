@@ -70,9 +70,7 @@ void SocialRewards::OnServerResponseFound(RequestType type, const std::string& a
     // These requests fail silently.
     if (!IsRewardKind(type) || !errorText.empty() || answer.empty()) return;
     const std::optional<JsonValue> parsed = ParseJson(answer);
-    if (!parsed || !parsed->is_object()) return;
-    auto status = parsed->find("status");
-    if (status == parsed->end() || !status->is_number() || status->get<double>() != 1.0) return;
+    if (!parsed || !StatusIsOne(*parsed)) return;
     auto result = parsed->find("result");
     if (result == parsed->end() || !result->is_array() || result->empty() || !(*result)[0].is_string() ||
         (*result)[0].get<std::string>() != "done")

@@ -79,9 +79,7 @@ void LeaderBoard::OnServerResponseFound(RequestType type, const std::string& ans
         return;
     }
     if (!reply.parsed) return;
-    auto status = reply.json.find("status");
-    const bool statusOne = status != reply.json.end() && status->is_number_integer() && status->get<long long>() == 1;
-    if (!statusOne) {
+    if (!StatusIsOne(reply.json)) {
         Kit::ShowOk(Kit::MemberText(reply.json, "message"));
         return;
     }

@@ -49,12 +49,6 @@ void SetEntry(Node* entry, const std::string& value) {
     else if (entry->text) entry->text->content = value;
 }
 
-bool StatusIsOne(const JsonValue& json) {
-    if (!json.is_object()) return false;
-    auto it = json.find("status");
-    return it != json.end() && it->is_number_integer() && it->get<long long>() == 1;
-}
-
 float ReadDecimal(const std::string& text) {
     const char* begin = text.c_str();
     char* end = nullptr;

@@ -51,12 +51,6 @@ void BackToHub() {
 }
 
 
-bool StatusIsOne(const ServerAnswer& reply) {
-    if (!reply.json.is_object()) return false;
-    auto it = reply.json.find("status");
-    return it != reply.json.end() && it->is_number_integer() && it->get<long long>() == 1;
-}
-
 // "success" as text, read as a whole number (1 or "1").
 std::optional<long long> SuccessNumber(const ServerAnswer& reply) {
     if (!reply.json.is_object()) return std::nullopt;
@@ -436,7 +430,7 @@ void WalletManager::OnServerResponseFound(RequestType type, const std::string& a
 
 void WalletManager::OnWithdrawAnswer(const std::string& answer) {
     const ServerAnswer reply = ServerAnswer::Read(answer, false, "");
-    if (StatusIsOne(reply) && SuccessNumber(reply) == 1) {
+    if (StatusIsOne(reply.json) && SuccessNumber(reply) == 1) {
         ShowOk(std::string(MSG_WITHDRAW_SENT));
         FetchUserData();
         ShowScreen(WalletScreens::Menu);

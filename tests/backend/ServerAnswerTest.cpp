@@ -113,5 +113,40 @@ TEST(ServerAnswerTest, AnyTextIsReadWithoutFailing) {
     EXPECT_FALSE(ServerAnswer::Read(deep, true, "").parsed);
 }
 
+// The one reader of "status" that every feature's answer check goes through.
+struct StatusCase {
+    const char* name;
+    const char* answer;
+    bool one;
+};
+
+class StatusIsOneTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(StatusIsOneTest, OnlyTheNumberOneInAnObjectCounts) {
+    const std::optional<JsonValue> answer = ParseJson(GetParam().answer);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(StatusIsOne(*answer), GetParam().one);
+}
+
+const StatusCase STATUS_CASES[] = {
+    {"NumberOne", R"({"status":1,"message":"ok"})", true},
+    {"NumberOneWrittenAsDecimal", R"({"status":1.0})", true},
+    {"TextOne", R"({"status":"1"})", false},
+    {"Zero", R"({"status":0})", false},
+    {"Two", R"({"status":2})", false},
+    {"MinusOne", R"({"status":-1})", false},
+    {"NearlyOne", R"({"status":1.5})", false},
+    {"True", R"({"status":true})", false},
+    {"Missing", R"({"success":1})", false},
+    {"Null", R"({"status":null})", false},
+    {"OneInsideAnObject", R"({"status":{"status":1}})", false},
+    {"ArrayOfAnswer", R"([{"status":1}])", false},
+    {"BareNumber", "1", false},
+    {"BareText", R"("status")", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, StatusIsOneTest, ::testing::ValuesIn(STATUS_CASES),
+                         [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zentari
