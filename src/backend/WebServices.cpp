@@ -42,15 +42,37 @@ struct APIRequests {
     WebServices::Callback callbackMethod;
 };
 
+// One picture download in flight.
+struct ImageTransfer {
+    HttpRequestId transfer = 0;
+    HttpClient* client = nullptr;
+    LifeWatch ownerWatch;  // abandons the transfer when its owner goes
+};
+
 struct WebServices::Impl : LoopOwner, std::enable_shared_from_this<WebServices::Impl> {
     HttpClient* given = nullptr;
     std::unique_ptr<HttpClient> own;
     std::unordered_map<uint64_t, APIRequests> requests;
     uint64_t nextSerial = 1;
+    std::unordered_map<uint64_t, ImageTransfer> downloads;
+    uint64_t nextDownload = 1;
 
     ~Impl() override {
         ReleaseFromLoop();
         for (auto& [serial, request] : requests) AbandonTransfer(request);
+        for (auto& [serial, download] : downloads) {
+            if (download.transfer && download.client) download.client->Abandon(download.transfer);
+        }
+    }
+
+    // The owner of a download went: its transfer stops and its callback never runs.
+    void DropDownload(uint64_t serial) {
+        auto it = downloads.find(serial);
+        if (it == downloads.end()) return;
+        ImageTransfer download = std::move(it->second);
+        downloads.erase(it);
+        if (download.transfer && download.client) download.client->Abandon(download.transfer);
+        LogInfo(kTag, "picture download dropped, its owner is gone");
     }
 
     HttpClient* Client() {
@@ -260,37 +282,58 @@ void WebServices::SendRequest(RequestType requestCode, const std::string& reques
 bool WebServices::IsInternetAvailable() { return Reachability::IsNetworkAvailableNow(); }
 
 void WebServices::DownloadImage(const std::string& imageUrl, const std::string& imageName, ImageCallback callback) {
+    StartDownload(imageUrl, imageName, std::move(callback));
+}
+
+uint64_t WebServices::StartDownload(const std::string& imageUrl, const std::string& imageName,
+                                    ImageCallback callback) {
     if (!IsInternetAvailable()) {
         if (callback) callback(nullptr, imageName);
-        return;
+        return 0;
     }
     HttpClient* client = impl_->Client();
     if (!client) {
         if (callback) callback(nullptr, imageName);
-        return;
+        return 0;
     }
     HttpRequest http;
     http.method = HttpMethod::Get;
     http.url = imageUrl;
     http.timeoutSeconds = kImageSafetyTimeout;
     http.maxResponseBytes = MAX_IMAGE_BYTES;
+    const uint64_t serial = impl_->nextDownload++;
+    impl_->downloads[serial].client = client;
     std::weak_ptr<Impl> weak = impl_;
-    client->Start(std::move(http), [weak, imageName, callback = std::move(callback)](const HttpResponse& response) {
-        if (!weak.lock() || !callback) return;
-        ImagePtr picture;
-        if (!response.NetworkFailed() && response.status < 400 && !response.body.empty()) {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(response.body.data());
-            picture = DecodeImage(std::span<const uint8_t>(bytes, response.body.size()));
-        }
-        if (!picture) LogInfo(kTag, "picture \"", imageName, "\" not received");
-        callback(picture, imageName);
-    });
+    const HttpRequestId transfer = client->Start(
+        std::move(http), [weak, serial, imageName, callback = std::move(callback)](const HttpResponse& response) {
+            auto self = weak.lock();
+            if (!self || self->downloads.erase(serial) == 0 || !callback) return;
+            ImagePtr picture;
+            if (!response.NetworkFailed() && response.status < 400 && !response.body.empty()) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(response.body.data());
+                picture = DecodeImage(std::span<const uint8_t>(bytes, response.body.size()));
+            }
+            if (!picture) LogInfo(kTag, "picture \"", imageName, "\" not received");
+            callback(picture, imageName);
+        });
+    // Looked up again: a client that answered at once has ended the download already.
+    auto it = impl_->downloads.find(serial);
+    if (it == impl_->downloads.end()) return 0;
+    it->second.transfer = transfer;
+    return serial;
 }
 
 void WebServices::DownloadImage(LoopOwner& owner, const std::string& imageUrl, const std::string& imageName,
                                 ImageCallback callback) {
     if (owner.Life().Ended()) return;
-    DownloadImage(imageUrl, imageName, callback ? ImageCallback(owner.Scoped(std::move(callback))) : ImageCallback{});
+    const uint64_t serial =
+        StartDownload(imageUrl, imageName, callback ? ImageCallback(owner.Scoped(std::move(callback))) : ImageCallback{});
+    auto it = impl_->downloads.find(serial);
+    if (it == impl_->downloads.end()) return;
+    std::weak_ptr<Impl> weak = impl_;
+    it->second.ownerWatch = owner.Life().OnEnd([weak, serial] {
+        if (auto self = weak.lock()) self->DropDownload(serial);
+    });
 }
 
 Pending<ImagePtr> WebServices::Download(LoopOwner& owner, const std::string& imageUrl, const std::string& imageName) {
@@ -310,5 +353,7 @@ float WebServices::GetAPIDelayTime(RequestType requestCode) {
 }
 
 size_t WebServices::PendingRequests() const { return impl_->requests.size(); }
+
+size_t WebServices::PendingDownloads() const { return impl_->downloads.size(); }
 
 }  // namespace zentari

@@ -74,10 +74,15 @@ public:
     static float GetAPIDelayTime(RequestType requestCode);
     // Requests whose callback has not run yet (tests, diagnostics).
     size_t PendingRequests() const;
+    // Picture downloads whose transfer has not ended yet (tests, diagnostics).
+    size_t PendingDownloads() const;
 
     struct Impl;
 
 private:
+    // Starts a picture transfer; its serial in the download table, 0 when it ended at once.
+    uint64_t StartDownload(const std::string& imageUrl, const std::string& imageName, ImageCallback callback);
+
     std::shared_ptr<Impl> impl_;  // held weakly by pending timers and transfers
 };
 

@@ -410,6 +410,8 @@ TEST_F(KycTabTest, StoredPicturesDownloadIntoTheirSlotsAndStopWhenTheScreenGoes)
     menu()->ShowScreen(K::MainMenu);
     host.Advance(0.8);
     EXPECT_EQ(ProfileManager::instance, nullptr);
+    EXPECT_TRUE(http.Find(pan)->abandoned) << "the transfer ends with its screen";
+    http.SetDeliverAbandoned(true);  // as if the client could not cancel it
     ASSERT_TRUE(http.Reply(pan, 200, AsText(PngBytes(5, 5))));
     host.Advance(0.2);
 }

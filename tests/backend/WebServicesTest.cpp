@@ -412,6 +412,51 @@ TEST_F(WebServicesTest, OwnedRequestAnswersLikeAnyOtherWhileTheOwnerLives) {
     EXPECT_FALSE(calls_[0].isShowErrorMessage);
 }
 
+TEST_F(DownloadImageTest, OwnersEndAbandonsThePictureTransferAndDropsTheCallback) {
+    http_.SetDeliverAbandoned(true);  // even a client that cannot cancel must not reach the owner
+    Node root("root");
+    Asker& owner = root.CreateChild("screen").AddComponent<Asker>();
+    web_.DownloadImage(owner, "http://127.0.0.1:3015/doc.jpg", "document",
+                       [this](ImagePtr picture, const std::string& label) { pictures_.push_back({picture, label}); });
+    ASSERT_EQ(http_.sent().size(), 1u);
+    const HttpRequestId id = http_.Last()->id;
+    EXPECT_EQ(web_.PendingDownloads(), 1u);
+    root.Child(0)->Destroy();
+    host_.StepFrame();  // the screen goes at the end of the frame
+    EXPECT_TRUE(http_.Find(id)->abandoned);
+    EXPECT_EQ(web_.PendingDownloads(), 0u);
+    http_.Reply(id, 200, PngBytes(2, 2));
+    host_.StepFrame();
+    EXPECT_TRUE(pictures_.empty());
+}
+
+TEST_F(DownloadImageTest, OwnedDownloadArrivesWhileTheOwnerLives) {
+    Node root("root");
+    Asker& owner = root.CreateChild("screen").AddComponent<Asker>();
+    web_.DownloadImage(owner, "http://127.0.0.1:3015/pic.png", "facebook",
+                       [this](ImagePtr picture, const std::string& label) { pictures_.push_back({picture, label}); });
+    ASSERT_TRUE(http_.Reply(http_.Last()->id, 200, PngBytes(4, 4)));
+    host_.StepFrame();
+    ASSERT_EQ(pictures_.size(), 1u);
+    ASSERT_TRUE(pictures_[0].first);
+    EXPECT_EQ(pictures_[0].first->width, 4);
+    EXPECT_EQ(web_.PendingDownloads(), 0u);
+    root.Child(0)->Destroy();
+    host_.StepFrame();  // nothing left to abandon
+    EXPECT_FALSE(http_.Last()->abandoned);
+}
+
+TEST_F(DownloadImageTest, DestroyedPipelineAbandonsItsPictureTransfers) {
+    {
+        WebServices other(&http_);
+        other.DownloadImage("http://127.0.0.1:3015/pic.png", "facebook",
+                            [this](ImagePtr picture, const std::string& label) { pictures_.push_back({picture, label}); });
+    }
+    EXPECT_TRUE(http_.Last()->abandoned);
+    EXPECT_EQ(http_.InFlight(), 0u);
+    EXPECT_TRUE(pictures_.empty());
+}
+
 // A routine that asks and waits in one line.
 class Waiter : public Component {
 public:
