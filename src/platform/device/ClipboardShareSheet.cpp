@@ -1,7 +1,6 @@
 #include "platform/device/ClipboardShareSheet.h"
 
 #include "platform/Log.h"
-#include "platform/MainThreadQueue.h"
 #include "platform/Toast.h"
 
 namespace zentari {
@@ -11,9 +10,7 @@ void ClipboardShareSheet::ShareText(const std::string& text, Closed closed) {
     if (!copied) LogWarning("share", "the clipboard did not take the text");
     if (Toasts::instance) Toasts::instance->Show(copied ? COPIED : NOT_COPIED);
     if (!closed) return;
-    MainThreadQueue::Post([alive = std::weak_ptr<bool>(alive_), closed = std::move(closed), copied] {
-        if (!alive.expired()) closed(copied, copied ? "" : NOT_COPIED);
-    });
+    life_.Post([closed = std::move(closed), copied] { closed(copied, copied ? "" : NOT_COPIED); });
 }
 
 }  // namespace zentari

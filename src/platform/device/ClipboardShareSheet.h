@@ -2,9 +2,9 @@
 // The desktop's share sheet: the desktop has none, so the text goes to the clipboard and a toast
 // says so; the sheet reports closed on the next frame.
 #include <functional>
-#include <memory>
 #include <string>
 
+#include "platform/AnyThreadLife.h"
 #include "platform/ShareSheet.h"
 
 namespace zentari {
@@ -22,7 +22,7 @@ public:
 
 private:
     std::function<bool(const std::string&)> setClipboard_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    AnyThreadLife life_;  // last: ends first
 };
 
 }  // namespace zentari

@@ -5,7 +5,6 @@
 
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
-#include "platform/MainThreadQueue.h"
 #include "platform/Toast.h"
 #include "platform/device/HelperLine.h"
 
@@ -17,12 +16,13 @@ constexpr const char* TAG = "gallery";
 DesktopGalleryPicker::DesktopGalleryPicker(std::string helperPath, std::string parentId)
     : helperPath_(std::move(helperPath)), parentId_(std::move(parentId)) {}
 
-DesktopGalleryPicker::~DesktopGalleryPicker() { helper_.Stop(); }
+DesktopGalleryPicker::~DesktopGalleryPicker() {
+    life_.End();
+    helper_.Stop();
+}
 
 void DesktopGalleryPicker::Later(std::function<void()> task) {
-    MainThreadQueue::Post([alive = std::weak_ptr<bool>(alive_), task = std::move(task)] {
-        if (!alive.expired()) task();
-    });
+    life_.Post(std::move(task));
 }
 
 void DesktopGalleryPicker::RequestAccess(std::function<void(bool)> result) {

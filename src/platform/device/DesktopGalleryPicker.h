@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/AnyThreadLife.h"
 #include "platform/GalleryPicker.h"
 #include "platform/device/DesktopWebView.h"
 #include "platform/device/HelperProcess.h"
@@ -38,7 +39,7 @@ private:
     std::string parentId_;
     HelperProcess helper_;
     Picked picked_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    AnyThreadLife life_;
 };
 
 }  // namespace zentari

@@ -6,7 +6,6 @@
 
 #include "platform/Config.h"
 #include "platform/Log.h"
-#include "platform/MainThreadQueue.h"
 #include "platform/Toast.h"
 #include "platform/device/HelperLine.h"
 
@@ -26,6 +25,7 @@ DesktopWebView::DesktopWebView(std::string helperPath, DesktopWindow window)
     : helperPath_(std::move(helperPath)), window_(std::move(window)) {}
 
 DesktopWebView::~DesktopWebView() {
+    life_.End();
     if (open_) helper_.Send(helperline::Make("close"));
     helper_.Stop();
 }
@@ -56,8 +56,8 @@ void DesktopWebView::Open(const std::string& url, std::optional<WebViewArea> are
             const std::string message = std::string(START_FAILED) + " (" + *error + ").";
             TellPlayer(message);
             // The game hears of it on the next frame, as it would of any close.
-            MainThreadQueue::Post([alive = std::weak_ptr<bool>(alive_), this, message] {
-                if (alive.expired() || !closed_) return;
+            life_.Post([this, message] {
+                if (!closed_) return;
                 auto closed = closed_;
                 closed(message);
             });

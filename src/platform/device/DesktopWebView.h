@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/AnyThreadLife.h"
 #include "platform/WebView.h"
 #include "platform/device/HelperProcess.h"
 
@@ -56,7 +57,7 @@ private:
     std::optional<WebViewArea> area_;
     bool open_ = false;
     bool ready_ = false;  // the helper has its display and browser
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for reports posted to a later frame
+    AnyThreadLife life_;  // for reports posted to a later frame
 };
 
 }  // namespace zentari

@@ -81,7 +81,7 @@ std::string RandomText(size_t bytes) {
 OAuthFacebookKit::OAuthFacebookKit(Settings settings) : settings_(std::move(settings)) {}
 
 OAuthFacebookKit::~OAuthFacebookKit() {
-    *alive_ = false;
+    life_.End();
     if (pending_ && WebView::instance) {
         WebView::instance->SetPageFinishedListener({});
         WebView::instance->SetClosedListener({});
@@ -153,17 +153,13 @@ void OAuthFacebookKit::LogInWithReadPermissions(const std::vector<std::string>& 
     pending_ = std::move(done);
     state_ = RandomText(24);
     verifier_ = RandomText(48);
-    std::weak_ptr<bool> alive = alive_;
-    view->SetPageFinishedListener([this, alive](const std::string& url) {
-        if (!alive.expired()) OnPageFinished(url);
-    });
-    view->SetClosedListener([this, alive](const std::string& error) {
-        if (alive.expired()) return;
+    view->SetPageFinishedListener(life_.Bind([this](const std::string& url) { OnPageFinished(url); }));
+    view->SetClosedListener(life_.Bind([this](const std::string& error) {
         FacebookLoginResult result;
         result.cancelled = error.empty();
         result.error = error;
         Finish(result);
-    });
+    }));
     if (visibility_) visibility_(false);
     view->Open(AuthorizeUrl(state_, Challenge(verifier_), permissions));
 }
@@ -215,9 +211,7 @@ void OAuthFacebookKit::ExchangeCode(const std::string& code) {
                    "&code_verifier=" + PercentEncode(verifier_);
     request.timeoutSeconds = 30;
     request.maxResponseBytes = 64 * 1024;
-    std::weak_ptr<bool> alive = alive_;
-    client->Start(std::move(request), [this, alive](const HttpResponse& response) {
-        if (alive.expired()) return;
+    client->Start(std::move(request), life_.Bind([this](const HttpResponse& response) {
         FacebookLoginResult result;
         const nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
         if (response.NetworkFailed() || response.status != 200 || !answer.is_object() ||
@@ -230,7 +224,7 @@ void OAuthFacebookKit::ExchangeCode(const std::string& code) {
         accessToken_ = answer["access_token"].get<std::string>();
         result.accessToken = accessToken_;
         Finish(result);
-    });
+    }));
 }
 
 void OAuthFacebookKit::Finish(FacebookLoginResult result) {
@@ -263,15 +257,14 @@ void OAuthFacebookKit::GraphRequest(const std::string& query, const std::string&
     request.headers.emplace_back("Authorization", "Bearer " + accessToken_);
     request.timeoutSeconds = 30;
     request.maxResponseBytes = 256 * 1024;
-    std::weak_ptr<bool> alive = alive_;
-    client->Start(std::move(request), [alive, done = std::move(done)](const HttpResponse& response) {
-        if (alive.expired() || !done) return;
+    client->Start(std::move(request), life_.Bind([done = std::move(done)](const HttpResponse& response) {
+        if (!done) return;
         FacebookGraphResult result;
         if (response.NetworkFailed()) result.error = response.error;
         else if (response.status != 200) result.error = "HTTP " + std::to_string(response.status);
         else result.body = response.body;
         done(result);
-    });
+    }));
 }
 
 }  // namespace zentari

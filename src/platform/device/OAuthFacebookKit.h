@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AnyThreadLife.h"
 #include "platform/Facebook.h"
 #include "platform/Http.h"
 
@@ -61,7 +62,7 @@ private:
     std::function<void(const FacebookLoginResult&)> pending_;
     std::string state_;
     std::string verifier_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    AnyThreadLife life_;
 };
 
 }  // namespace zentari

@@ -57,7 +57,7 @@ QueuedAnalytics::QueuedAnalytics(std::string databasePath, std::string collector
 }
 
 QueuedAnalytics::~QueuedAnalytics() {
-    *alive_ = false;
+    life_.End();
     if (db_) sqlite3_close(db_);
 }
 
@@ -174,11 +174,8 @@ void QueuedAnalytics::Flush() {
                        .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
     request.timeoutSeconds = 30;
     sending_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    client->Start(std::move(request), [this, alive, lastId](const HttpResponse& response) {
-        if (alive.expired()) return;
-        OnBatchAnswer(lastId, response);
-    });
+    client->Start(std::move(request),
+                  life_.Bind([this, lastId](const HttpResponse& response) { OnBatchAnswer(lastId, response); }));
 }
 
 void QueuedAnalytics::OnBatchAnswer(int64_t lastId, const HttpResponse& response) {

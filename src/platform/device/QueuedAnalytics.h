@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Analytics.h"
+#include "platform/AnyThreadLife.h"
 #include "platform/Http.h"
 
 struct sqlite3;
@@ -50,7 +51,7 @@ private:
     sqlite3* db_ = nullptr;
     std::string installId_;
     bool sending_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    AnyThreadLife life_;
 };
 
 }  // namespace zentari

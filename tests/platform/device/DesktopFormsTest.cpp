@@ -323,5 +323,59 @@ INSTANTIATE_TEST_SUITE_P(Clipboard, ClipboardShareTest,
                                            ShareCase{"clipboard_refuses", false, ClipboardShareSheet::NOT_COPIED, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// Each of these reports to the game on a later frame; one that is destroyed first must report
+// nothing (the game object it would reach may be gone too).
+struct GoneCase {
+    const char* name;
+    // Makes the object, starts the report into `heard` and returns the object.
+    std::function<std::shared_ptr<void>(const fs::path& dir, std::vector<std::string>& heard)> start;
+};
+
+class GoneBeforeTheReportTest : public DesktopFormsTest, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(GoneBeforeTheReportTest, ObjectDestroyedBeforeTheNextFrameReportsNothing) {
+    std::vector<std::string> heard;
+    std::shared_ptr<void> object = GetParam().start(dir, heard);
+    ASSERT_TRUE(object);
+    object.reset();
+    host.AdvanceFrames(3);
+    EXPECT_TRUE(heard.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gone, GoneBeforeTheReportTest,
+    ::testing::Values(
+        GoneCase{"share_sheet",
+                 [](const fs::path&, std::vector<std::string>& heard) {
+                     auto sheet = std::make_shared<ClipboardShareSheet>([](const std::string&) { return true; });
+                     sheet->ShareText("Room code: 77.", [&heard](bool, const std::string&) { heard.push_back("closed"); });
+                     return std::shared_ptr<void>(sheet);
+                 }},
+        GoneCase{"gallery_access",
+                 [](const fs::path&, std::vector<std::string>& heard) {
+                     auto picker = std::make_shared<DesktopGalleryPicker>("/nonexistent/chooser", "");
+                     picker->RequestAccess([&heard](bool) { heard.push_back("access"); });
+                     return std::shared_ptr<void>(picker);
+                 }},
+        GoneCase{"gallery_chooser_missing",
+                 [](const fs::path& dir, std::vector<std::string>& heard) {
+                     auto picker = std::make_shared<DesktopGalleryPicker>(
+                         (dir / "none").string(), "");
+                     picker->PickImage(false, [&heard](std::optional<std::vector<uint8_t>>, const std::string&) {
+                         heard.push_back("picked");
+                     });
+                     return std::shared_ptr<void>(picker);
+                 }},
+        GoneCase{"web_view_helper_missing",
+                 [](const fs::path& dir, std::vector<std::string>& heard) {
+                     auto view = std::make_shared<DesktopWebView>(
+                         (dir / "none").string(), DesktopWindow{});
+                     view->SetClosedListener([&heard](const std::string& error) { heard.push_back(error); });
+                     view->Open("http://x/pay");
+                     return std::shared_ptr<void>(view);
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zentari

@@ -75,6 +75,18 @@ TEST_F(QueuedAnalyticsTest, EventsLeaveTheQueueOnlyWhenTheCollectorTookThem) {
     EXPECT_EQ(queue->Pending(), 0u);
 }
 
+// The app closing with a batch on its way: the late answer must not reach the closed queue.
+TEST_F(QueuedAnalyticsTest, AnswerArrivingAfterTheQueueWentIsDropped) {
+    Log("Main_Menu");
+    ASSERT_EQ(http.sent().size(), 1u);
+    const HttpRequestId batch = http.Last()->id;
+    queue.reset();
+    EXPECT_TRUE(http.Reply(batch, 200, "{}"));
+    MainThreadQueue::Drain();
+    Reopen();
+    EXPECT_EQ(queue->Pending(), 1u) << "never confirmed while the queue lived";
+}
+
 TEST_F(QueuedAnalyticsTest, QueuedEventsSurviveARestartAndKeepTheirIds) {
     Log("Main_Menu");
     Log("Leaderboard");
