@@ -80,9 +80,8 @@ TEST_F(AnyThreadLifeTest, OwnerGoingWhileAnotherThreadKeepsCallingLosesNoCheck) 
             calls.fetch_add(1);
         }
     });
-    while (calls.load() < 50) MainThreadQueue::Drain();
-    const size_t heardBefore = owner->heard.size();
-    EXPECT_GT(heardBefore, 0u);
+    // Some calls have come through before the owner goes (the queue may hold many more).
+    while (calls.load() < 50 || owner->heard.empty()) MainThreadQueue::Drain();
     owner.reset();
     for (int i = 0; i < 50; ++i) MainThreadQueue::Drain();
     stop.store(true);
