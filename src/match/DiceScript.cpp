@@ -7,6 +7,7 @@
 #include "match/InGameManager.h"
 #include "match/MatchUi.h"
 #include "match/PlayerScript.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Templates.h"
 #include "session/GameConstant.h"
@@ -85,8 +86,11 @@ void DiceScript::OnClickOnDice(bool isRollThroughScript, bool isRollForOpponent,
         // The server's face value; anything outside 1..6 is held to the nearest face.
         const int face = manager ? std::clamp(manager->dicenumber1, 1, 6) : 1;
         rolled = static_cast<DiceNumber>(face - 1);
+    } else if (const std::optional<DiceNumber> engineRoll = playerScript->GetDiceNumber()) {
+        rolled = *engineRoll;
     } else {
-        rolled = playerScript->GetDiceNumber();
+        LogWarning("Dice", "no roll is due for seat ", playerScript->GetNode().name);
+        return;
     }
     isDiceRollAvailable = false;
     if (!isDiceAnimationRunning) StartRoutine(RollAnimation(rolled));

@@ -153,6 +153,14 @@ void InGameManager::Init(MatchDetails& matchDetails) {
     if (engine_) {
         engine_->Start();
         TakeEngineEvents();
+    } else if (matchDetails.gameMode == GameMode::OFFLINE) {
+        // Nothing to play: back to the menu rather than a board that never moves.
+        LogError(kTag, "practice match without seated participants; leaving it");
+        LoadMainMenu();
+        return;
+    } else {
+        // The match server still names turns and corrects positions; no move is landed.
+        LogError(kTag, "match without seated participants; following the server's positions only");
     }
     if (matchDetails.gameMode == GameMode::OFFLINE) {
         currentPlayer = GetMyPlayerObject();
@@ -228,23 +236,15 @@ void InGameManager::CreateEngine(const MatchDetails& matchDetails, const std::ar
     engine_->SetPlayOnAfterDecision(true);
     if (matchDetails.gameMode == GameMode::OFFLINE) {
         engineRandom_.Seed(matchSeed ? *matchSeed : GetRandom().Engine()());
-        engine_->SetUpOffline(matchDetails.numberOfPlayers, matchDetails.userChoosenColor, LocalUserId());
     } else {
         // The match server names turns and dice; the engine checks and lands the moves.
-        std::vector<MatchEngine::Participant> participants;
-        for (const PlayerDetails& p : matchDetails.playerDetails)
-            participants.push_back(MatchEngine::Participant{p.userId, p.userName, p.boardColor});
         engine_->SetTurnsNamedElsewhere(true);
-        engine_->SetUpSeats(std::move(participants), participantOfSeat, LocalUserId());
     }
-    for (int s = 0; s < 4; ++s) {
-        const PlayerScript* seat = playersScript[static_cast<size_t>(s)];
-        if ((seat != nullptr) != engine_->Board().seats[static_cast<size_t>(s)].exists) {
-            LogError(kTag, "the rules engine seats differ from the board's; the scene decides alone");
-            engine_.reset();
-            return;
-        }
-    }
+    // The engine seats every participant where the board put it, so the two never differ.
+    std::vector<MatchEngine::Participant> participants;
+    for (const PlayerDetails& p : matchDetails.playerDetails)
+        participants.push_back(MatchEngine::Participant{p.userId, p.userName, p.boardColor});
+    engine_->SetUpSeats(std::move(participants), participantOfSeat, LocalUserId());
 }
 
 void InGameManager::TakeEngineEvents() {
@@ -341,11 +341,11 @@ void InGameManager::AdjustBackground() {
     background->scale = Vec2{1.2f * Viewport::kReferenceWidth / sw, 1.2f * Viewport::kReferenceHeight / sh};
 }
 
-void InGameManager::SwitchTurn(bool isPlayAgain, const std::string& userIdWhosTurn) {
-    StartRoutine(SwitchTurnRoutine(isPlayAgain, userIdWhosTurn));
+void InGameManager::SwitchTurn(bool /*isPlayAgain*/, const std::string& userIdWhosTurn) {
+    StartRoutine(SwitchTurnRoutine(userIdWhosTurn));
 }
 
-Routine InGameManager::SwitchTurnRoutine(bool isPlayAgain, std::string userIdWhosTurn) {
+Routine InGameManager::SwitchTurnRoutine(std::string userIdWhosTurn) {
     const bool offline = Match().gameMode == GameMode::OFFLINE;
     co_await Wait(offline ? GameConstant::TURN_SWITCH_DELAY_OFFLINE : GameConstant::TURN_SWITCH_DELAY_ONLINE);
     if (offline && isGameEnded) co_return;
@@ -357,42 +357,15 @@ Routine InGameManager::SwitchTurnRoutine(bool isPlayAgain, std::string userIdWho
             engine_->BeginTurn(SeatIndex(*currentPlayer));
             TakeEngineEvents();
         }
-    } else if (EngineDrives()) currentPlayer = playersScript[static_cast<size_t>(engine_->Current())];
-    else if (engine_ && engine_->IsOver()) currentPlayer = nullptr;
-    else if (!isPlayAgain) currentPlayer = GetNextTurn();
+    } else {
+        // The engine has already passed the turn, or given the seat another.
+        currentPlayer = EngineDrives() ? playersScript[static_cast<size_t>(engine_->Current())] : nullptr;
+    }
     if (currentPlayer) currentPlayer->OnTurnStarted();
     if (!offline) {
         co_await Wait(GameConstant::POS_VALIDATE_DELAY);
         if (online.syncTokenPos) online.syncTokenPos();
     }
-}
-
-PlayerScript* InGameManager::GetNextTurn() const {
-    int i = -1;
-    if (currentPlayer)
-        for (int s = 0; s < 4; ++s) {
-            PlayerScript* seat = playersScript[static_cast<size_t>(s)];
-            if (seat && seat->playerDetails.userId == currentPlayer->playerDetails.userId) {
-                i = s;
-                break;
-            }
-        }
-    for (int step = 1; step <= 4; ++step) {
-        PlayerScript* seat = playersScript[static_cast<size_t>((i + step + 4) % 4)];
-        if (seat && seat->IsAvailable()) return seat;
-    }
-    return nullptr;
-}
-
-std::vector<TokenScript*> InGameManager::GetTokensAtPos(int globalPos) const {
-    std::vector<TokenScript*> found;
-    if (globalPos < 1) return found;
-    for (PlayerScript* seat : playersScript) {
-        if (!seat) continue;
-        for (TokenScript* t : seat->tokens)
-            if (t && t->GetGlobalPos() == globalPos) found.push_back(t);
-    }
-    return found;
 }
 
 void InGameManager::OnPlayerWin(const std::string& userId) {

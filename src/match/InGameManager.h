@@ -108,9 +108,9 @@ public:
     std::string GetPlayerProfileBg(BoardColors color) const;
     void AdjustBackground();
 
+    // Offline the rules engine has decided who plays next (and whether the seat plays again);
+    // online the match server names the seat.
     void SwitchTurn(bool isPlayAgain, const std::string& userIdWhosTurn = "");
-    PlayerScript* GetNextTurn() const;
-    std::vector<TokenScript*> GetTokensAtPos(int globalPos) const;
     void OnPlayerWin(const std::string& userId);
     void ShowWinnerScreen();
     void ShowTokenWinAnimation();
@@ -127,10 +127,10 @@ public:
     bool IsResultShown() const { return resultShown_; }
     bool IsLeaving() const { return leaving_; }
 
-    // The rules of the match. Once its turns have started it decides, offline, turn order, dice,
-    // legal moves, landings and the computer's choice; online the match server names turns, dice
-    // and the opponents' moves and the engine checks and lands them. The seats and tokens play
-    // what it reports.
+    // The rules of the match, seated as the board is. Offline it decides turn order, dice, legal
+    // moves, landings and the computer's choice; online the match server names turns, dice and the
+    // opponents' moves and the engine checks and lands them. The seats and tokens only play what it
+    // reports. Null only when the board has nobody to seat; then no move is played.
     MatchEngine* Engine() { return engine_.get(); }
     bool EngineDrives() const { return engine_ && engine_->IsRunning(); }
     int SeatIndex(const PlayerScript& seat) const;
@@ -154,7 +154,7 @@ public:
     void CreateOfflineParticipants(MatchDetails& matchDetails);
 
 private:
-    Routine SwitchTurnRoutine(bool isPlayAgain, std::string userIdWhosTurn);
+    Routine SwitchTurnRoutine(std::string userIdWhosTurn);
     Routine WinnerScreenRoutine();
     Routine TokenWinRoutine();
     Routine LeaveRoutine();

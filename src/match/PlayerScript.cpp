@@ -1,9 +1,6 @@
 #include "match/PlayerScript.h"
 
-#include "match/AIManager.h"
-#include "match/BoardRules.h"
 #include "match/ColourMark.h"
-#include "match/DiceGenerator.h"
 #include "match/DiceScript.h"
 #include "match/InGameManager.h"
 #include "match/MatchUi.h"
@@ -130,10 +127,8 @@ void PlayerScript::OnTurnStarted() {
     if (InGameManager::instance) ++InGameManager::instance->stats.turns;
     if (dice) dice->ToggleDice(true, true);
     if (IsOffline() && !IsMe()) {
-        InGameManager* manager = InGameManager::instance;
-        const float delay = !manager                 ? 1.5f
-                            : manager->EngineDrives() ? manager->TurnDelay()
-                                                      : manager->GetRandom().Range(1.0f, 2.0f);
+        // The engine drew the computer's thinking time when it started the turn.
+        const float delay = InGameManager::instance ? InGameManager::instance->TurnDelay() : 1.5f;
         computerRoll_ = StartRoutine(ComputerRoll(delay));
     }
 }
@@ -151,7 +146,7 @@ void PlayerScript::OnDiceNumberFound(DiceNumber value) {
     if (AnyTokenMoving()) {
         // A token of this seat is still walking (a captured one on its way back): the result is
         // weighed once every token is at rest, so the turn neither stalls nor moves a walking token.
-        ToggleMovableToken(false, value);
+        ToggleMovableToken(false);
         evaluationPending_ = true;
         pendingEvaluation_ = StartRoutine(EvaluateWhenAtRest(value));
         return;
@@ -166,78 +161,41 @@ Routine PlayerScript::EvaluateWhenAtRest(DiceNumber value) {
     EvaluateDiceResult(value);
 }
 
+// The engine says which tokens may move, which one the player is spared the tap for and what the
+// computer picks.
 void PlayerScript::EvaluateDiceResult(DiceNumber value) {
     InGameManager* manager = InGameManager::instance;
-    if (manager && manager->EngineDrives()) {
-        EvaluateEngineResult(*manager);
-        return;
-    }
-    if (HighlightMovable(value) == 0) {
+    if (manager) manager->EngineRollValue(*this, value);  // online: the server's value (offline it was rolled already)
+    if (HighlightMovable() == 0) {
         OnTurnCompleted(false, false, true);
         return;
     }
     if (!IsOffline() && !IsMe()) return;  // the server's move arrives later
-    if (IsMe()) {
-        if (TokenScript* only = GetDefaultTokenToMove()) only->OnClickOnToken(false);
-        return;
-    }
-    TokenScript* choice = nullptr;
-    if (AIManager::instance) {
-        const MovableTokensData stats = AIManager::instance->GetTokenStats(*this, value);
-        choice = AIManager::instance->GetBestTokenToMove(stats, *this, value);
-    }
-    if (!choice || !choice->IsActive()) {
-        // Without an opponent table (or with a pick the rule refuses) the first movable token goes,
-        // so a computer turn always ends.
-        choice = nullptr;
-        for (TokenScript* t : tokens)
-            if (t && t->IsActive()) { choice = t; break; }
-    }
-    if (choice) choice->OnClickOnToken(true);
-}
-
-// An offline turn: the engine says which tokens may move, which one is spared the player's tap and
-// what the computer picks.
-void PlayerScript::EvaluateEngineResult(InGameManager& manager) {
-    manager.EngineRollValue(*this, diceResult);  // online: the server's value (offline it was rolled already)
-    const uint8_t movable = manager.EngineMovable(*this);
-    for (TokenScript* t : tokens)
-        if (t) t->ToggleMovableToken((movable >> t->tokenId) & 1u);
-    if (movable == 0) {
-        OnTurnCompleted(false, false, true);
-        return;
-    }
-    if (!IsOffline() && !IsMe()) return;  // the server's move arrives later
-    MatchEngine& engine = *manager.Engine();
+    MatchEngine& engine = *manager->Engine();  // something is movable: there is an engine
     const int token = IsMe() ? engine.DefaultToken() : engine.ChooseComputerMove();
     if (token < 0 || token > 3 || !tokens[static_cast<size_t>(token)]) return;  // the player taps
     tokens[static_cast<size_t>(token)]->OnClickOnToken(!IsMe());
 }
 
-int PlayerScript::HighlightMovable(DiceNumber value) {
-    int movable = 0;
-    for (TokenScript* t : tokens)
-        if (t && t->CheckMovableToken(value)) ++movable;
-    return movable;
+int PlayerScript::HighlightMovable() {
+    const uint8_t movable = InGameManager::instance ? InGameManager::instance->EngineMovable(*this) : 0;
+    int count = 0;
+    for (TokenScript* t : tokens) {
+        if (!t) continue;
+        const bool show = (movable >> t->tokenId) & 1u;
+        t->ToggleMovableToken(show);
+        count += show ? 1 : 0;
+    }
+    return count;
 }
 
-void PlayerScript::ToggleMovableToken(bool show, DiceNumber value) {
+void PlayerScript::ToggleMovableToken(bool show) {
     if (show) {
-        if (HighlightMovable(value) == 0) OnTurnCompleted(false, false, true);
+        if (HighlightMovable() == 0) OnTurnCompleted(false, false, true);
         return;
     }
     for (TokenScript* t : tokens)
         if (t) t->ToggleMovableToken(false);
-}
-
-TokenScript* PlayerScript::GetDefaultTokenToMove() const {
-    TokenScript* first = nullptr;
-    for (TokenScript* t : tokens) {
-        if (!t || !t->IsActive()) continue;
-        if (!first) first = t;
-        else if (t->currentPos != first->currentPos) return nullptr;
-    }
-    return first;
 }
 
 bool PlayerScript::AnyTokenMoving() const {
@@ -253,13 +211,10 @@ void PlayerScript::OnTurnCompleted(bool isKilledAnyToken, bool isTokenPass, bool
         if (isKilledAnyToken) ++manager->stats.captures;
         if (isTokenPass) ++manager->stats.tokensHome;
     }
-    bool allHome = true;
-    if (manager && manager->Engine() && (manager->Engine()->IsRunning() || manager->Engine()->IsOver())) {
-        allHome = manager->Engine()->Seat(manager->SeatIndex(*this)).isPass;
-    } else {
-        for (TokenScript* t : tokens)
-            if (!t || t->currentPos != BoardRules::END_POS) allHome = false;
-    }
+    // The engine has landed the move: it knows whether all four tokens are home.
+    const MatchEngine* engine = manager ? manager->Engine() : nullptr;
+    const int seat = manager ? manager->SeatIndex(*this) : -1;
+    const bool allHome = engine && seat >= 0 && engine->Seat(seat).isPass;
     if (allHome && !isPass) OnPlayerWin();
     if (!IsOffline()) return;
     if (!manager || manager->isGameEnded) return;
@@ -276,7 +231,7 @@ void PlayerScript::OnPlayerWin() {
 void PlayerScript::ResetTurn() {
     if (timerBar && timerBar->fill) timerBar->fill->amount = 0;
     if (dice) dice->ToggleDice(false, false);
-    ToggleMovableToken(false, DiceNumber::ONE);
+    ToggleMovableToken(false);
     if (turnGlowAnimation) turnGlowAnimation->SetActive(false);
     pendingEvaluation_.Stop();
     evaluationPending_ = false;
@@ -355,16 +310,9 @@ void PlayerScript::DestroyPlayerObject() {
     GetNode().Destroy();
 }
 
-DiceNumber PlayerScript::GetDiceNumber() {
-    if (InGameManager::instance)
-        if (const std::optional<DiceNumber> rolled = InGameManager::instance->EngineRoll(*this)) return *rolled;
-    bool tokenOut = false;
-    for (TokenScript* t : tokens)
-        if (t && t->currentPos > 0) tokenOut = true;
-    InGameManager* manager = InGameManager::instance;
-    if (!manager && !ownRandom_) ownRandom_.emplace();  // seeded once, not per roll
-    Random& random = manager ? manager->GetRandom() : *ownRandom_;
-    return DiceGenerator::GetDiceNumber(random, continuesSixAppearCount, manager && manager->isBotWinner, tokenOut);
+std::optional<DiceNumber> PlayerScript::GetDiceNumber() {
+    if (!InGameManager::instance) return std::nullopt;
+    return InGameManager::instance->EngineRoll(*this);
 }
 
 }  // namespace zentari

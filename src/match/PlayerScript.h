@@ -1,7 +1,6 @@
 #pragma once
-// One seat at the board: the participant, four tokens, the die and the seat panel. Runs a turn
-// from its start to the report of its outcome; offline that report decides whether the seat
-// plays again.
+// One seat at the board: the participant, four tokens, the die and the seat panel. Plays a turn
+// as the match's rules engine decides it, from its start to the report of its outcome.
 #include <array>
 #include <optional>
 #include <string>
@@ -10,7 +9,6 @@
 #include "match/DiceNumber.h"
 #include "match/WayPoint.h"
 #include "platform/Component.h"
-#include "platform/Random.h"
 #include "session/BoardColors.h"
 #include "session/PlayerDetails.h"
 
@@ -42,7 +40,6 @@ public:
     Node* messagePopUp = nullptr;
     Node* playerUI = nullptr;
     std::vector<Node*> lifeImages;
-    int continuesSixAppearCount = 0;
     BoardColors color = BoardColors::BLUE;
 
     void Init(const PlayerDetails& participant, const std::string& tokenPicture, int globalValueOfSeat,
@@ -50,7 +47,9 @@ public:
 
     void OnTurnStarted();
     void OnDiceNumberFound(DiceNumber value);
-    void ToggleMovableToken(bool show, DiceNumber value);
+    // Shown: highlights the tokens the rules engine lets move now, and with none completes the
+    // turn. Hidden: clears every highlight.
+    void ToggleMovableToken(bool show);
     void OnTurnCompleted(bool isKilledAnyToken, bool isTokenPass, bool isTokenNotAvailableToMove);
     void ResetTurn();
     void OnDiceRollEventFound(DiceNumber value);
@@ -78,23 +77,20 @@ public:
     void StopGame();
     void DestroyPlayerObject();
 
-    // Offline die of this seat.
-    DiceNumber GetDiceNumber();
-    // The single token worth moving without asking, or null when the player must choose.
-    TokenScript* GetDefaultTokenToMove() const;
+    // The offline die of this seat, as the rules engine rolls it; none when it is not this seat's
+    // roll.
+    std::optional<DiceNumber> GetDiceNumber();
     bool AnyTokenMoving() const;
     // A die result waits here until the seat's tokens are at rest.
     bool IsEvaluationPending() const { return evaluationPending_; }
 
 private:
     void EvaluateDiceResult(DiceNumber value);
-    void EvaluateEngineResult(InGameManager& manager);
     void OnPlayerWin();
     Routine ComputerRoll(float delay);
     Routine EvaluateWhenAtRest(DiceNumber value);
-    int HighlightMovable(DiceNumber value);
+    int HighlightMovable();
     bool evaluationPending_ = false;
-    std::optional<Random> ownRandom_;  // the die's source when there is no match driver
     RoutineHandle pendingEvaluation_;
     RoutineHandle computerRoll_;
 };

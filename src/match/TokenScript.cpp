@@ -7,7 +7,6 @@
 #include "match/InGameManager.h"
 #include "match/MatchUi.h"
 #include "match/PlayerScript.h"
-#include "match/AIManager.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Tween.h"
@@ -47,14 +46,6 @@ void TokenScript::Init(PlayerScript& seat, const std::string& tokenPicture, int 
     currentPos = 0;
     SetLayer(GameConstant::TOKEN_DEFAULT_LAYER_INDEX);
     ToggleMovableToken(false);
-}
-
-bool TokenScript::CheckMovableToken(DiceNumber die) {
-    // Out of the yard is judged by the route position: a token taken off the board keeps a board
-    // position away from its yard place but has not left the yard.
-    const bool movable = BoardRules::CanMove(currentPos, die);
-    ToggleMovableToken(movable);
-    return movable;
 }
 
 void TokenScript::ToggleMovableToken(bool show) {
@@ -101,7 +92,7 @@ void TokenScript::OnClickOnToken(bool isMoveThroughScript) {
         return;
     }
     StartMoving();
-    parentPlayerScript->ToggleMovableToken(false, DiceNumber::ONE);
+    parentPlayerScript->ToggleMovableToken(false);
     if (!IsOffline() && parentPlayerScript->IsMe() && InGameManager::instance &&
         InGameManager::instance->online.sendTokenMoveEvent) {
         InGameManager::instance->online.sendTokenMoveEvent("active", tokenId);
@@ -111,19 +102,14 @@ void TokenScript::OnClickOnToken(bool isMoveThroughScript) {
 void TokenScript::StartMoving() {
     if (isMovingToken) return;
     InGameManager* manager = InGameManager::instance;
-    engineCaptured_.reset();
-    if (manager && manager->EngineDrives()) {
-        // The engine decides the landing now; the walk shows it.
-        engineCaptured_ = manager->EngineMove(*parentPlayerScript, tokenId);
-        if (!engineCaptured_) {
-            LogWarning(kTag, "the rules refuse a move of token ", tokenId);
-            return;
-        }
-    } else if (parentPlayerScript->IsMe() && AIManager::instance) {
-        const MovableTokensData stats =
-            AIManager::instance->GetTokenStats(*parentPlayerScript, parentPlayerScript->diceResult);
-        AIManager::instance->LearnPlayerAction(stats, *this);
+    // The engine decides the landing now; the walk shows it.
+    const std::optional<CaptureMask> captured =
+        manager ? manager->EngineMove(*parentPlayerScript, tokenId) : std::nullopt;
+    if (!captured) {
+        LogWarning(kTag, "the rules refuse a move of token ", tokenId);
+        return;
     }
+    captured_ = *captured;
     walk_ = StartRoutine(Walk(FaceValue(parentPlayerScript->diceResult)));
 }
 
@@ -172,20 +158,12 @@ void TokenScript::LandingRules() {
             return;
         }
         std::vector<TokenScript*> killed;
-        if (engineCaptured_) {
-            InGameManager* manager = InGameManager::instance;
-            for (int bit = 0; manager && bit < 16; ++bit) {
-                PlayerScript* victim = manager->playersScript[static_cast<size_t>(bit / 4)];
-                if ((*engineCaptured_ & (1u << bit)) && victim && victim->tokens[static_cast<size_t>(bit % 4)])
-                    killed.push_back(victim->tokens[static_cast<size_t>(bit % 4)]);
-            }
-        } else if (InGameManager::instance) {
-            for (TokenScript* other : InGameManager::instance->GetTokensAtPos(GetGlobalPos())) {
-                // Only resting tokens are taken: one already captured or walking back is on its
-                // way home and must not be started on a second walk.
-                if (other->parentPlayerScript != parentPlayerScript && !other->IsTokenMoving())
-                    killed.push_back(other);
-            }
+        InGameManager* manager = InGameManager::instance;
+        for (int bit = 0; manager && captured_ && bit < 16; ++bit) {
+            PlayerScript* victim = manager->playersScript[static_cast<size_t>(bit / 4)];
+            TokenScript* token = victim && (captured_ & (1u << bit)) ? victim->tokens[static_cast<size_t>(bit % 4)] : nullptr;
+            // One already on its way back to the yard is not started on a second walk.
+            if (token && !token->isMovingTokenToHome) killed.push_back(token);
         }
         if (!killed.empty()) {
             seat.OnTurnCompleted(true, false, false);

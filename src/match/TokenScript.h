@@ -1,10 +1,9 @@
 #pragma once
-// One token: its route position, the movement rule, the walk square by square, the landing
-// rules (home, stop point, capture) and the walk back to the yard when captured.
+// One token: its route position, the walk square by square, the landing (home, stop point,
+// capture, as the match's rules engine decided it) and the walk back to the yard when captured.
 //
 // Node layout: the token node carries the collider tagged "Tokens"; its child "Token" is the
 // face and the face's child "ActiveTokenEffect" the highlight of a movable token.
-#include <optional>
 #include <string>
 
 #include "match/DiceNumber.h"
@@ -38,7 +37,6 @@ public:
 
     void Init(PlayerScript& seat, const std::string& tokenPicture, int id, BoardColors color);
 
-    bool CheckMovableToken(DiceNumber die);
     void ToggleMovableToken(bool show);
     bool IsActive() const { return canMoveThisToken; }
     void OnClickOnToken(bool isMoveThroughScript);
@@ -75,7 +73,7 @@ private:
     void RestoreFace();
     void ShakeCamera(float duration);
 
-    std::optional<CaptureMask> engineCaptured_;  // set when the rules engine decided this walk's landing
+    CaptureMask captured_ = 0;  // whom the rules engine took at this walk's landing
     RoutineHandle walk_;
     RoutineHandle walkBack_;
     RoutineHandle jump_;

@@ -58,6 +58,33 @@ TEST_F(BoardSetupTest, OnlineThreePlayersKeepTheSameCyclicOrderOnEveryPhone) {
     EXPECT_EQ(Seat(0).playerDetails.userId, "");
     EXPECT_EQ(Seat(1).playerDetails.userId, "C");
     EXPECT_EQ(Seat(3).playerDetails.userId, "A");
+    // The rules engine seats them where the board did.
+    ASSERT_NE(manager->Engine(), nullptr);
+    const MatchEngine& engine = *manager->Engine();
+    for (int s : {0, 1, 3}) {
+        SCOPED_TRACE(s);
+        ASSERT_TRUE(engine.Board().seats[static_cast<size_t>(s)].exists);
+        EXPECT_EQ(engine.Participants()[static_cast<size_t>(engine.Seat(s).participant)].userId,
+                  Seat(s).playerDetails.userId);
+    }
+    EXPECT_FALSE(engine.Board().seats[2].exists);
+    EXPECT_TRUE(engine.IsLocal(0));
+}
+
+// With nobody to seat there is no rules engine: the practice match is left at once, no turn starts.
+TEST_F(BoardSetupTest, PracticeWithNobodyToSeatLeavesWithoutPlaying) {
+    scene = std::make_unique<InGameScene>();
+    manager = scene->Root()->GetComponent<InGameManager>();
+    manager->autoStart = false;
+    MatchDetails details;
+    details.numberOfPlayers = 2;
+    manager->SetLocalMatch(details);
+    manager->Init(manager->Match());
+    EXPECT_EQ(manager->Engine(), nullptr);
+    EXPECT_TRUE(manager->IsLeaving());
+    Advance(5.0);
+    EXPECT_EQ(manager->stats.turns, 0);
+    EXPECT_EQ(manager->currentPlayer, nullptr);
 }
 
 TEST_F(BoardSetupTest, RouteEntriesCopyTheSharedMarkersFromTheSeatsStartSquare) {

@@ -22,8 +22,7 @@ protected:
     void ChoiceOfThree() {
         BuildScene(4);
         Place({{0, 0, 10}, {0, 1, 20}, {0, 2, 30}});
-        manager->currentPlayer = &Seat(0);
-        Seat(0).OnDiceNumberFound(DiceNumber::THREE);
+        Rolled(0, DiceNumber::THREE);
         Advance(3.0);
         ASSERT_TRUE(Token(0, 0).IsActive() && Token(0, 1).IsActive() && Token(0, 2).IsActive());
     }
@@ -96,7 +95,7 @@ TEST_F(KeyboardPlayTest, SpaceOrEnterRollsOnlyThePlayersOwnDie) {
         Seat(1).dice->ToggleDice(true, true);  // a computer's die shown, not the player's turn
         host->PressKey(key);
         EXPECT_TRUE(Seat(1).dice->isDiceRollAvailable) << "the computer's die is not the player's to roll";
-        manager->currentPlayer = &Seat(0);
+        BeginTurn(0);
         Seat(0).OnTurnStarted();
         ASSERT_TRUE(Seat(0).dice->isDiceRollAvailable);
         host->PressKey(key);

@@ -1,6 +1,8 @@
 #pragma once
-// A headless match scene with its own preferences store. Seats are set up from the match record
-// without starting turns; tests place tokens from a small table and drive the engine.
+// A headless match scene with its own preferences store. Seats are set up from the match record and
+// the rules engine's turns have started, but the scene's own turn switch has not: tests place tokens
+// from a small table, name whose turn it is and what was rolled, and the scene plays it as in a
+// match.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "match/DiceScript.h"
 #include "match/InGameManager.h"
 #include "match/InGameScene.h"
+#include "match/MatchEngine.h"
 #include "match/PlayerScript.h"
 #include "match/TokenScript.h"
 #include "platform/Preferences.h"
@@ -64,7 +67,32 @@ protected:
             manager->BindScene();
             manager->CreateOfflineParticipants(manager->Match());
             manager->InitializeBoard(manager->Match());
+            ASSERT_NE(manager->Engine(), nullptr);
+            manager->Engine()->Start();
         }
+    }
+
+    MatchEngine& Engine() { return *manager->Engine(); }
+    // `seat`'s turn, ready to roll, as the engine and the turn switch would start it.
+    void BeginTurn(int seat) {
+        Engine().BeginTurn(seat);
+        manager->currentPlayer = &Seat(seat);
+    }
+    // `seat` rolls `die` on its turn: the engine takes the value as its own roll.
+    void RollFor(int seat, DiceNumber die) {
+        BeginTurn(seat);
+        Engine().RollValue(die);
+        Seat(seat).diceResult = die;
+    }
+    // The same, and the seat weighs the result as at the end of its die's animation.
+    void Rolled(int seat, DiceNumber die) {
+        RollFor(seat, die);
+        Seat(seat).OnDiceNumberFound(die);
+    }
+    // The engine has taken the token back to its yard; the scene starts its walk back.
+    void WalkBack(int seat, int token) {
+        Engine().Place(seat, token, 0);
+        Token(seat, token).OnGotKilled();
     }
 
     PlayerScript& Seat(int s) { return *manager->playersScript[static_cast<size_t>(s)]; }

@@ -12,9 +12,9 @@ protected:
         // No turn follows a move here: only the move itself is under test.
         manager->isGameEnded = true;
     }
-    // Moves a token as the engine does for the seat's die value.
+    // The seat rolls `die` and moves the token as a computer seat or the server's move does.
     void Move(int seat, int token, DiceNumber die) {
-        Seat(seat).diceResult = die;
+        RollFor(seat, die);
         Token(seat, token).OnClickOnToken(true);
     }
 };
@@ -75,7 +75,7 @@ TEST_F(MovementTest, CapturedTokenWalksBackAfterTheCaptureAnimationToItsYard) {
 
 TEST_F(MovementTest, TokenWalkingBackIsNeitherMovedNorCapturedAgain) {
     Place({{0, 0, 20}, {1, 0, 30}});
-    Token(1, 0).OnGotKilled();  // walking back from 30
+    WalkBack(1, 0);  // walking back from 30
     Advance(0.2);
     Move(1, 0, DiceNumber::SIX);
     EXPECT_FALSE(Token(1, 0).isMovingToken);
@@ -85,8 +85,10 @@ TEST_F(MovementTest, TokenWalkingBackIsNeitherMovedNorCapturedAgain) {
 }
 
 TEST_F(MovementTest, CapturedTokenWaitingForItsWalkBackIsNotCapturedTwice) {
-    // Seat 1's token at route 10 (global 23) has just been captured and waits for its walk back.
+    // Seat 1's token at route 10 (global 23) has just been captured: the engine has it in the yard,
+    // the scene still shows it there while it waits for its walk back.
     Place({{0, 0, 20}, {1, 0, 10}});
+    Engine().Place(1, 0, 0);
     Token(1, 0).isMovingTokenToHome = true;
     Move(0, 0, DiceNumber::THREE);
     Advance(2.0);
@@ -97,13 +99,14 @@ TEST_F(MovementTest, CapturedTokenWaitingForItsWalkBackIsNotCapturedTwice) {
 
 TEST_F(MovementTest, TouchMovesOnlyAHighlightedTokenOfTheLocalPlayer) {
     Place({{0, 0, 10}, {1, 0, 10}});
-    Seat(0).diceResult = DiceNumber::TWO;
+    RollFor(0, DiceNumber::TWO);
     Token(0, 0).OnClickOnToken(false);  // not highlighted
     Token(1, 0).OnClickOnToken(false);  // not the local player's
     Advance(1.0);
     EXPECT_EQ(Token(0, 0).currentPos, 10);
     EXPECT_EQ(Token(1, 0).currentPos, 10);
-    Token(0, 0).CheckMovableToken(DiceNumber::TWO);
+    Seat(0).ToggleMovableToken(true);
+    ASSERT_TRUE(Token(0, 0).IsActive());
     host->TapNode(Token(0, 0).GetNode());  // through the board's tap handler
     Advance(1.5);
     EXPECT_EQ(Token(0, 0).currentPos, 12);

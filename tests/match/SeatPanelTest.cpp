@@ -36,7 +36,7 @@ TEST_F(SeatPanelTest, PracticePanelsShowNeitherLivesNorATimer) {
 // the rolled face stays until the seat's next turn.
 TEST_F(SeatPanelTest, DieShowsNoFaceUntilItIsRolled) {
     BuildScene(2);
-    manager->currentPlayer = &Seat(0);
+    BeginTurn(0);
     Place({{0, 0, 10}, {0, 1, 20}});  // a choice, so the turn waits for a tap after the roll
     Seat(0).OnTurnStarted();
     EXPECT_TRUE(Die(0).IsDiceRollAvailable());

@@ -1,10 +1,27 @@
+// Turns as the scene plays them from the rules engine: who rolls next, extra turns, a seat with
+// nothing to move, the moves the player is spared the tap for.
 #include "MatchFixture.h"
 #include "match/BoardRules.h"
 
 namespace zentari {
 namespace {
 
-class TurnTest : public MatchFixture {};
+class TurnTest : public MatchFixture {
+protected:
+    // Seat `seat` brings its last token home on the engine alone: it has finished.
+    void Finish(int seat) {
+        Place({{seat, 0, 56}, {seat, 1, 57}, {seat, 2, 57}, {seat, 3, 57}});
+        Engine().BeginTurn(seat);
+        Engine().RollValue(DiceNumber::ONE);
+        ASSERT_TRUE(Engine().Move(0));
+        ASSERT_TRUE(Engine().Seat(seat).isPass);
+    }
+    // Pumps until the scene starts the next turn; false when none starts within `seconds`.
+    bool NextTurnStarts(double seconds) {
+        const int before = manager->stats.turns;
+        return host->PumpUntil([&] { return manager->stats.turns > before; }, seconds);
+    }
+};
 
 TEST_F(TurnTest, NextTurnSkipsFinishedAndDepartedSeats) {
     struct Case { int players; int current; std::vector<int> finished; std::vector<int> left; int expected; };
@@ -18,52 +35,59 @@ TEST_F(TurnTest, NextTurnSkipsFinishedAndDepartedSeats) {
         {3, 2, {}, {0, 1}, 2},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("players " + std::to_string(c.players) + " current " + std::to_string(c.current));
         TearDown();
         SetUp();
         BuildScene(c.players);
-        for (int s : c.finished) Seat(s).isPass = true;
-        for (int s : c.left) Seat(s).isLeft = true;
-        manager->currentPlayer = &Seat(c.current);
-        PlayerScript* next = manager->GetNextTurn();
-        ASSERT_NE(next, nullptr);
-        EXPECT_EQ(next, &Seat(c.expected)) << "players " << c.players << " current " << c.current;
+        for (int s : c.finished) Finish(s);
+        for (int s : c.left) Seat(s).OnPlayerLeft();
+        // A plain move by the current seat: no extra turn.
+        Place({{c.current, 0, 10}});
+        Rolled(c.current, DiceNumber::THREE);
+        ASSERT_TRUE(NextTurnStarts(5.0));
+        EXPECT_EQ(Token(c.current, 0).currentPos, 13);
+        ASSERT_NE(manager->currentPlayer, nullptr);
+        EXPECT_EQ(manager->currentPlayer, &Seat(c.expected));
     }
 }
 
 TEST_F(TurnTest, NoAvailableSeatGivesNoTurn) {
     BuildScene(2);
-    Seat(0).isPass = true;
-    Seat(2).isLeft = true;
-    manager->currentPlayer = &Seat(0);
-    EXPECT_EQ(manager->GetNextTurn(), nullptr);
+    Seat(2).OnPlayerLeft();
+    // The player's last token comes home: nobody is left to play.
+    Place({{0, 0, 56}, {0, 1, 57}, {0, 2, 57}, {0, 3, 57}});
+    Rolled(0, DiceNumber::ONE);
+    EXPECT_FALSE(NextTurnStarts(1.5));
+    EXPECT_EQ(manager->currentPlayer, nullptr);
+    EXPECT_TRUE(Seat(0).isPass);
+    EXPECT_TRUE(Engine().IsOver());
 }
 
 TEST_F(TurnTest, ExtraTurnsForSixCaptureAndHomeButNotWithoutAMoveOrAfterFinishing) {
     struct Case {
         const char* name;
+        std::vector<Placement> board;  // seat 1 rolls `die` and moves as the computer chooses
         DiceNumber die;
-        bool killed, pass, notAvailable;
         bool allHome;
         bool playsAgain;
     };
+    // Seat 1's route 12 is global 25, where seat 0's token at route 25 stands.
     const Case cases[] = {
-        {"six", DiceNumber::SIX, false, false, false, false, true},
-        {"capture with a two", DiceNumber::TWO, true, false, false, false, true},
-        {"token home", DiceNumber::THREE, false, true, false, false, true},
-        {"plain move", DiceNumber::THREE, false, false, false, false, false},
-        {"six without a movable token", DiceNumber::SIX, false, false, true, false, false},
-        {"last token home", DiceNumber::FOUR, false, true, false, true, false},
+        {"six", {{1, 0, 10}}, DiceNumber::SIX, false, true},
+        {"capture with a two", {{1, 0, 10}, {0, 0, 25}}, DiceNumber::TWO, false, true},
+        {"token home", {{1, 0, 54}}, DiceNumber::THREE, false, true},
+        {"plain move", {{1, 0, 10}}, DiceNumber::THREE, false, false},
+        {"six without a movable token", {{1, 0, 53}, {1, 1, 57}, {1, 2, 57}, {1, 3, 57}}, DiceNumber::SIX, false, false},
+        {"last token home", {{1, 0, 53}, {1, 1, 57}, {1, 2, 57}, {1, 3, 57}}, DiceNumber::FOUR, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         BuildScene(4);
-        manager->currentPlayer = &Seat(1);
-        if (c.allHome) Place({{1, 0, 57}, {1, 1, 57}, {1, 2, 57}, {1, 3, 57}});
-        Seat(1).diceResult = c.die;
-        Seat(1).OnTurnCompleted(c.killed, c.pass, c.notAvailable);
-        Advance(0.5);
+        Place(c.board);
+        Rolled(1, c.die);
+        ASSERT_TRUE(NextTurnStarts(5.0));
         EXPECT_EQ(manager->currentPlayer, c.playsAgain ? &Seat(1) : &Seat(2));
         EXPECT_EQ(Seat(1).isPass, c.allHome);
     }
@@ -72,8 +96,7 @@ TEST_F(TurnTest, ExtraTurnsForSixCaptureAndHomeButNotWithoutAMoveOrAfterFinishin
 TEST_F(TurnTest, SeatWithNothingMovablePassesTheTurnAtOnce) {
     BuildScene(4);
     Place({{1, 0, 55}, {1, 1, 57}, {1, 2, 57}, {1, 3, 57}});
-    manager->currentPlayer = &Seat(1);
-    Seat(1).OnDiceNumberFound(DiceNumber::FOUR);
+    Rolled(1, DiceNumber::FOUR);
     Advance(0.5);
     EXPECT_EQ(manager->currentPlayer, &Seat(2));
     EXPECT_EQ(Token(1, 0).currentPos, 55);
@@ -81,8 +104,7 @@ TEST_F(TurnTest, SeatWithNothingMovablePassesTheTurnAtOnce) {
 
 TEST_F(TurnTest, LocalSixWithAllTokensInTheYardMovesTheFirstOutWithoutATap) {
     BuildScene(4);
-    manager->currentPlayer = &Seat(0);
-    Seat(0).OnDiceNumberFound(DiceNumber::SIX);
+    Rolled(0, DiceNumber::SIX);
     Advance(1.0);
     EXPECT_EQ(Token(0, 0).currentPos, 1);
     for (int t = 1; t < 4; ++t) EXPECT_EQ(Token(0, t).currentPos, 0);
@@ -93,8 +115,7 @@ TEST_F(TurnTest, LocalSixWithAllTokensInTheYardMovesTheFirstOutWithoutATap) {
 TEST_F(TurnTest, LocalChoiceBetweenTwoSquaresWaitsForATap) {
     BuildScene(4);
     Place({{0, 0, 10}, {0, 1, 20}});
-    manager->currentPlayer = &Seat(0);
-    Seat(0).OnDiceNumberFound(DiceNumber::THREE);
+    Rolled(0, DiceNumber::THREE);
     Advance(3.0);
     EXPECT_TRUE(Token(0, 0).IsActive());
     EXPECT_TRUE(Token(0, 1).IsActive());
@@ -110,14 +131,14 @@ TEST_F(TurnTest, DieResultDuringAWalkBackWaitsForRestAndStillEndsTheTurn) {
     const Case cases[] = {
         {1, DiceNumber::SIX, false}, {1, DiceNumber::TWO, false}, {0, DiceNumber::TWO, false}, {0, DiceNumber::SIX, true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("seat " + std::to_string(c.seat) + " die " + std::to_string(FaceValue(c.die)));
         TearDown();
         SetUp();
         BuildScene(4);
         Place({{c.seat, 0, 40}, {c.seat, 1, 5}});
-        manager->currentPlayer = &Seat(c.seat);
-        Token(c.seat, 0).OnGotKilled();
+        WalkBack(c.seat, 0);
         Advance(0.1);
-        Seat(c.seat).OnDiceNumberFound(c.die);
+        Rolled(c.seat, c.die);
         EXPECT_TRUE(Seat(c.seat).IsEvaluationPending());
         EXPECT_FALSE(Token(c.seat, 0).isMovingToken);
         for (int t = 0; t < 4; ++t) EXPECT_FALSE(Token(c.seat, t).IsActive());
@@ -130,8 +151,7 @@ TEST_F(TurnTest, DieResultDuringAWalkBackWaitsForRestAndStillEndsTheTurn) {
             continue;
         }
         // The seat moved or passed; either way a next turn starts.
-        const int turnsBefore = manager->stats.turns;
-        ASSERT_TRUE(host->PumpUntil([&] { return manager->stats.turns > turnsBefore; }, 6.0)) << "seat " << c.seat;
+        ASSERT_TRUE(NextTurnStarts(6.0)) << "seat " << c.seat;
     }
 }
 
