@@ -4,7 +4,9 @@ set(game_folders session match online backend accounts wallet screens device)
 set(forbidden
     "platform/[a-z_]+/"               # a host's own headers
     "SDL[^\"/>]*\\.h" "SDL2/"         # window, sound, text
-    "curl/" "boost/" "sqlite3" "openssl/" "png\\.h" "jpeglib" "gtk/" "webkit" "dbus/")
+    "curl/" "boost/" "sqlite3" "openssl/" "png\\.h" "jpeglib" "gtk/" "webkit" "dbus/"
+    "libsecret/" "fontconfig/" "httplib"
+    "nlohmann/")                      # JSON comes through platform/Json.h
 string(JOIN "|" pattern ${forbidden})
 set(found "")
 foreach(folder ${game_folders})
