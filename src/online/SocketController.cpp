@@ -433,7 +433,16 @@ void SocketController::CheckInternet() {
 }
 
 void SocketController::StartReconnectProcedure() {
-    if (isPreocedureRunning || !live_) return;
+    if (!live_) return;
+    if (isPreocedureRunning) {
+        // A player list from the connection just lost may have set the link running again before
+        // the procedure's next check; the next connection must ask for the match once more.
+        if (socketState != SocketState::ReConnecting) {
+            socketState = SocketState::ReConnecting;
+            if (hooks.showSocketMessage) hooks.showSocketMessage(RECONNECTING_TEXT);
+        }
+        return;
+    }
     procedure_ = StartRoutine(ReconnectProcedure());
 }
 

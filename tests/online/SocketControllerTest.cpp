@@ -275,6 +275,39 @@ TEST_F(SocketControllerTest, ReconnectedLinkRejoinsAndResumesOnThePlayerList) {
     EXPECT_EQ(calls, (std::vector<std::string>{"closeSocketMessage", "playerObject:1"}));
 }
 
+// A server that goes down again right after answering the rejoin: the player list puts the link
+// back to running while the procedure still waits for its next check, so the loss that follows
+// must make the next connection ask for the match again instead of sitting silently at the table.
+TEST_F(SocketControllerTest, LossRightAfterTheRejoinAnswerRejoinsOnTheNextConnection) {
+    StartLink();
+    ConnectNow();
+    link->SetTableId("T1");
+    link->SetSocketState(SocketState::Game_Running);
+    hub.Current()->ServerDisconnect();
+    host.Advance(0.2);
+    ASSERT_TRUE(link->IsReconnecting());
+    host.Advance(1.0);  // the procedure's fresh connection one second in
+    hub.Current()->ServerConnect();
+    host.Advance(0.25);
+    Flush();
+    ASSERT_NE(LastEmit("userReconnect"), "");
+    calls.clear();
+    hub.Current()->ServerEvent("playerObject", PLAYERS_RUNNING);
+    hub.Current()->ServerDisconnect();
+    host.Advance(0.5);
+    EXPECT_TRUE(link->IsReconnecting());
+    EXPECT_EQ(link->GetSocketState(), SocketState::ReConnecting);
+    EXPECT_TRUE(Called("showSocketMessage:ReConnecting"));
+
+    hub.emits.clear();
+    const int made = hub.created;
+    ASSERT_TRUE(host.PumpUntil([&] { return hub.created > made; }, 4));
+    hub.Current()->ServerConnect();
+    host.Advance(0.25);
+    Flush();
+    EXPECT_EQ(LastEmit("userReconnect"), R"({"userId":"u1","tableId":"T1","playerType":"Real"})");
+}
+
 TEST_F(SocketControllerTest, NoNetworkWhilePlayingIsHandledAsALostConnection) {
     StartLink();
     ConnectNow();
