@@ -352,7 +352,15 @@ int RunAutoplay(const AppOptions& options) {
         if (GlobalGameManager::instance && !(probe && probe->IsAsking()))
             coinsBeforeOffer = GlobalGameManager::instance->GetPlayerPersonalDetails().coins;
     };
-    RealTimePump pump(host, speed, watch);
+    // Sped-up game time must not shorten network time-outs: a busy machine or server would fail them.
+    auto awaitingServer = [] {
+        if (const SocketController* link = SocketController::instance) {
+            const SocketState state = link->GetSocketState();
+            if (state == SocketState::Connecting || state == SocketState::ReConnecting) return true;
+        }
+        return WebServices::instance && WebServices::instance->PendingRequests() > 0;
+    };
+    RealTimePump pump(host, speed, watch, awaitingServer);
     host.Advance(1.0);
 
     GlobalGameManager* session = GlobalGameManager::instance;

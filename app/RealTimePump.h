@@ -10,20 +10,28 @@
 namespace zentari {
 
 // Steps the virtual clock so that it keeps `speed` virtual seconds per real second while real
-// network answers arrive; `watch` runs after every frame.
+// network answers arrive; `watch` runs after every frame. While `awaitingServer` holds, the clock
+// keeps real time instead, so a network time-out means as many real seconds as it says, however
+// busy the machine and the server are.
 class RealTimePump {
 public:
-    RealTimePump(HeadlessHost& host, double speed, std::function<void()> watch)
-        : host_(host), speed_(speed), watch_(std::move(watch)) {}
+    RealTimePump(HeadlessHost& host, double speed, std::function<void()> watch,
+                 std::function<bool()> awaitingServer = {})
+        : host_(host), speed_(speed), watch_(std::move(watch)), awaitingServer_(std::move(awaitingServer)) {}
 
     bool Until(const std::function<bool()>& done, double realSeconds) {
-        const auto start = std::chrono::steady_clock::now();
-        const double virtualStart = host_.Loop().Time();
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        auto last = start;
+        double target = host_.Loop().Time();
         while (!done()) {
-            const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (real > realSeconds) return false;
+            const auto now = Clock::now();
+            if (std::chrono::duration<double>(now - start).count() > realSeconds) return false;
+            const double rate = awaitingServer_ && awaitingServer_() ? 1.0 : speed_;
+            target += std::chrono::duration<double>(now - last).count() * rate;
+            last = now;
             int frames = 0;
-            while (host_.Loop().Time() - virtualStart < real * speed_ && frames < 64 && !done()) {
+            while (host_.Loop().Time() < target && frames < 64 && !done()) {
                 host_.StepFrame();
                 if (watch_) watch_();
                 ++frames;
@@ -37,6 +45,7 @@ private:
     HeadlessHost& host_;
     double speed_;
     std::function<void()> watch_;
+    std::function<bool()> awaitingServer_;
 };
 
 }  // namespace zentari

@@ -142,13 +142,13 @@ protected:
         view.SetPageFinishedListener([&](const std::string& url) { finished.push_back(url); });
         view.SetClosedListener([&](const std::string& error) { closes.push_back(error); });
     }
-    bool Pump(const std::function<bool()>& condition) {
+    bool Pump(const std::function<bool()>& condition, double seconds = 60) {
         return PumpUntil(
             [&] {
                 host.StepFrame();
                 return condition();
             },
-            60);
+            seconds);
     }
 
     const std::string helper = ZENTARI_WEBVIEW_HELPER;
@@ -255,10 +255,17 @@ TEST_F(WebViewHelper, PathTypedIntoTheChooserBringsThePicture) {
     });
     ASSERT_TRUE(hasKeyboard) << "the keyboard is with: " << focused;
     ASSERT_FALSE(answered) << error;
-    ASSERT_EQ(RunToEnd({xdotool, "key", "ctrl+l"}), 0);
-    ASSERT_EQ(RunToEnd({xdotool, "type", "--delay", "30", picture.Path()}), 0);
-    ASSERT_EQ(RunToEnd({xdotool, "key", "Return"}), 0);
-    ASSERT_TRUE(Pump([&] { return answered; })) << "the chooser did not answer";
+    // On a busy machine the location bar may open after the first keys went by, leaving a wrong
+    // path that the chooser does not take: type the whole path again, as a person would.
+    for (int attempt = 0; attempt < 4 && !answered; ++attempt) {
+        ASSERT_EQ(RunToEnd({xdotool, "key", "ctrl+l"}), 0);
+        Pump([] { return false; }, 0.5 * (attempt + 1));
+        ASSERT_EQ(RunToEnd({xdotool, "key", "ctrl+a"}), 0);
+        ASSERT_EQ(RunToEnd({xdotool, "type", "--delay", "30", picture.Path()}), 0);
+        ASSERT_EQ(RunToEnd({xdotool, "key", "Return"}), 0);
+        Pump([&] { return answered; }, 15);
+    }
+    ASSERT_TRUE(answered) << "the chooser did not answer";
     ASSERT_TRUE(bytes) << error;
     EXPECT_EQ(*bytes, std::vector<uint8_t>(kPng, kPng + sizeof kPng));
     EXPECT_TRUE(host.GetToasts().History().empty());
