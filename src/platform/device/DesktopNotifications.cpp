@@ -32,7 +32,17 @@ std::string BusText(std::string text) {
 }
 }  // namespace
 
-DesktopNotifications::DesktopNotifications() {
+DesktopNotifications::DesktopNotifications() = default;
+
+bool DesktopNotifications::Available() {
+    if (!checked_) {
+        checked_ = true;
+        Connect();
+    }
+    return connection_ != nullptr;
+}
+
+void DesktopNotifications::Connect() {
     DBusError error;
     dbus_error_init(&error);
     DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
@@ -62,8 +72,8 @@ DesktopNotifications::~DesktopNotifications() {
 }
 
 bool DesktopNotifications::Notify(const std::string& title, const std::string& body) {
+    if (!Available()) return false;
     auto* bus = static_cast<DBusConnection*>(connection_);
-    if (!bus) return false;
     DBusMessage* call = dbus_message_new_method_call(kService, kPath, kService, "Notify");
     if (!call) return false;
     // Notify(app_name s, replaces_id u, app_icon s, summary s, body s, actions as, hints a{sv}, timeout i)

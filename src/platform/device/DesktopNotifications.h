@@ -12,12 +12,16 @@ public:
     DesktopNotifications(const DesktopNotifications&) = delete;
     DesktopNotifications& operator=(const DesktopNotifications&) = delete;
 
-    // A notification service runs on the session bus (checked once, when made).
-    bool Available() const { return connection_ != nullptr; }
+    // A notification service runs on the session bus (checked once, on the first question: where
+    // no bus runs, libdbus starts a helper program to look for one, which start-up need not wait for).
+    bool Available();
     // Sends the notification without waiting for the service's answer; false when none runs.
     bool Notify(const std::string& title, const std::string& body);
 
 private:
+    void Connect();
+
+    bool checked_ = false;
     void* connection_ = nullptr;  // DBusConnection*, private to this object
 };
 

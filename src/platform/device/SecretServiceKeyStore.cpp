@@ -1,9 +1,11 @@
 #include "platform/device/SecretServiceKeyStore.h"
 
 #ifdef ZENTARI_HAS_LIBSECRET
+#include <dlfcn.h>
 #include <libsecret/secret.h>
 #endif
 
+#include <mutex>
 #include <string>
 
 #include "platform/Log.h"
@@ -25,47 +27,87 @@ const SecretSchema* Schema() {
     return &schema;
 }
 
+// libsecret and the GLib stack under it (a dozen libraries) are loaded on the first question, so
+// a program that never asks (the headless commands) never maps them.
+struct Secret {
+    decltype(&::secret_password_lookup_sync) lookup = nullptr;
+    decltype(&::secret_password_store_sync) store = nullptr;
+    decltype(&::secret_password_clear_sync) clear = nullptr;
+    decltype(&::secret_password_free) free = nullptr;
+    decltype(&::g_error_free) freeError = nullptr;
+};
+
+// Null when the library or one of its functions is missing: the key store is then unavailable.
+const Secret* LoadSecret() {
+    static Secret secret;
+    static bool loaded = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            LogInfo(TAG, "no libsecret (", why ? why : "not found", "): the device key stays in its file");
+            return;
+        }
+        auto bind = [library](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            return function != nullptr;
+        };
+        loaded = bind(secret.lookup, "secret_password_lookup_sync") && bind(secret.store, "secret_password_store_sync") &&
+                 bind(secret.clear, "secret_password_clear_sync") && bind(secret.free, "secret_password_free") &&
+                 bind(secret.freeError, "g_error_free");
+        if (!loaded) LogInfo(TAG, "libsecret lacks a function: the device key stays in its file");
+    });
+    return loaded ? &secret : nullptr;
+}
+
 // Takes the error; its message names why the service did not answer (never the secret).
-std::string Reason(GError* error) {
+std::string Reason(const Secret& secret, GError* error) {
     std::string text = error && error->message ? error->message : "unknown error";
-    if (error) g_error_free(error);
+    if (error) secret.freeError(error);
     return text;
 }
 
 }  // namespace
 
 KeyStore::Lookup SecretServiceKeyStore::Load(std::string_view name) {
+    const Secret* lib = LoadSecret();
+    if (!lib) return {};
     const std::string key(name);
     GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(Schema(), nullptr, &error, "name", key.c_str(), nullptr);
+    gchar* secret = lib->lookup(Schema(), nullptr, &error, "name", key.c_str(), nullptr);
     if (error) {
-        LogDebug(TAG, "Secret Service lookup failed: ", Reason(error));
+        LogDebug(TAG, "Secret Service lookup failed: ", Reason(*lib, error));
         return {};
     }
     if (!secret) return {Status::Missing, {}};
     Lookup found{Status::Found, secret};
-    secret_password_free(secret);
+    lib->free(secret);
     return found;
 }
 
 bool SecretServiceKeyStore::Save(std::string_view name, std::string_view secret) {
+    const Secret* lib = LoadSecret();
+    if (!lib) return false;
     const std::string key(name), value(secret);
     GError* error = nullptr;
-    const gboolean stored = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, "Zentari device key",
-                                                       value.c_str(), nullptr, &error, "name", key.c_str(), nullptr);
+    const gboolean stored = lib->store(Schema(), SECRET_COLLECTION_DEFAULT, "Zentari device key", value.c_str(),
+                                       nullptr, &error, "name", key.c_str(), nullptr);
     if (error) {
-        LogWarning(TAG, "Secret Service refused the secret: ", Reason(error));
+        LogWarning(TAG, "Secret Service refused the secret: ", Reason(*lib, error));
         return false;
     }
     return stored != FALSE;
 }
 
 bool SecretServiceKeyStore::Remove(std::string_view name) {
+    const Secret* lib = LoadSecret();
+    if (!lib) return false;
     const std::string key(name);
     GError* error = nullptr;
-    const gboolean removed = secret_password_clear_sync(Schema(), nullptr, &error, "name", key.c_str(), nullptr);
+    const gboolean removed = lib->clear(Schema(), nullptr, &error, "name", key.c_str(), nullptr);
     if (error) {
-        LogDebug(TAG, "Secret Service clear failed: ", Reason(error));
+        LogDebug(TAG, "Secret Service clear failed: ", Reason(*lib, error));
         return false;
     }
     return removed != FALSE;

@@ -50,10 +50,13 @@ SdlHost::~SdlHost() {
     MainThreadQueue::SetWakeHook(nullptr);
     if (textInputOn_) SDL_StopTextInput();
     drawer_.reset();
+    const bool audioLeftOpen = options_.lastingHost && sound_ && sound_->DeviceOpen();
+    if (audioLeftOpen) sound_->LeaveDeviceOpenAtExit();
     sound_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (audioLeftOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    else SDL_Quit();
 }
 
 std::optional<std::string> SdlHost::Open() {

@@ -21,6 +21,9 @@ struct SdlHostOptions {
     int windowHeight = 0;
     bool forceSoftware = false;
     bool audio = true;  // false: never open the audio device (screenshots, measurements)
+    // The host lives as long as the process: an open audio device is silenced at the end and
+    // left for the process's end to close (closing waits on SDL's device watch).
+    bool lastingHost = false;
 };
 
 class SdlHost : public Host {

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlSound.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,17 +11,74 @@
 
 namespace zentari {
 
+// SDL2_mixer and its codec libraries (some twenty) are loaded on the first sound, not at start:
+// a run that plays nothing (a screenshot, no audio device) never maps them, and every symbol
+// lookup of the libraries loaded later searches a shorter list.
+struct SdlSound::Mixer {
+    void* library = nullptr;
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&::Mix_LoadMUS) LoadMUS = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+
+    // Null (with the reason logged) when the library or one of its functions is missing.
+    static std::unique_ptr<Mixer> Load() {
+        auto mixer = std::make_unique<Mixer>();
+        mixer->library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!mixer->library) {
+            const char* why = dlerror();
+            LogWarning("sound", "no SDL2_mixer (", why ? why : "not found", "), playing silently");
+            return nullptr;
+        }
+        bool complete = true;
+        auto bind = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(mixer->library, name));
+            if (!function) {
+                LogWarning("sound", "SDL2_mixer has no ", name, ", playing silently");
+                complete = false;
+            }
+        };
+        bind(mixer->OpenAudio, "Mix_OpenAudio");
+        bind(mixer->AllocateChannels, "Mix_AllocateChannels");
+        bind(mixer->LoadWAV_RW, "Mix_LoadWAV_RW");
+        bind(mixer->LoadMUS, "Mix_LoadMUS");
+        bind(mixer->FreeChunk, "Mix_FreeChunk");
+        bind(mixer->FreeMusic, "Mix_FreeMusic");
+        bind(mixer->PlayChannelTimed, "Mix_PlayChannelTimed");
+        bind(mixer->PlayMusic, "Mix_PlayMusic");
+        bind(mixer->PlayingMusic, "Mix_PlayingMusic");
+        bind(mixer->HaltChannel, "Mix_HaltChannel");
+        bind(mixer->HaltMusic, "Mix_HaltMusic");
+        bind(mixer->CloseAudio, "Mix_CloseAudio");
+        if (!complete) {
+            dlclose(mixer->library);
+            return nullptr;
+        }
+        return mixer;
+    }
+};
+
 SdlSound::SdlSound(std::string soundsDir, bool audio) : soundsDir_(std::move(soundsDir)), audioAllowed_(audio) {}
 
 bool SdlSound::OpenDevice() {
     if (audioTried_) return audioOpen_;
     audioTried_ = true;
     if (!audioAllowed_) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        LogWarning("sound", "no audio device, playing silently: ", Mix_GetError());
+    mix_ = Mixer::Load();
+    if (!mix_) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        LogWarning("sound", "no audio device, playing silently: ", SDL_GetError());
         return false;
     }
-    Mix_AllocateChannels(16);
+    mix_->AllocateChannels(16);
     audioOpen_ = true;
     LoadManifest();
     return true;
@@ -28,12 +86,18 @@ bool SdlSound::OpenDevice() {
 
 SdlSound::~SdlSound() {
     if (!audioOpen_) return;
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
-    if (music_) Mix_FreeMusic(music_);
+    mix_->HaltMusic();
+    mix_->HaltChannel(-1);
+    if (leaveDeviceOpen_) {
+        // The process is ending: closing the device would wait for SDL's device-watch thread,
+        // which looks every 100 ms. Halted, the mixer plays silence; the device, the clips and
+        // the library stay as they are until the process is gone.
+        return;
+    }
+    if (music_) mix_->FreeMusic(music_);
     for (auto& [name, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+        if (chunk) mix_->FreeChunk(chunk);
+    mix_->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -79,11 +143,11 @@ void SdlSound::PlayEffect(std::string_view clip) {
     auto it = chunks_.find(clip);
     if (it == chunks_.end()) {
         const std::string file = Resolve(clip);
-        Mix_Chunk* chunk = file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
+        Mix_Chunk* chunk = file.empty() ? nullptr : mix_->LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
         if (!chunk) LogWarning("sound", "no clip \"", clip, "\"");
         it = chunks_.emplace(std::string(clip), chunk).first;
     }
-    if (it->second) Mix_PlayChannel(-1, it->second, 0);
+    if (it->second) mix_->PlayChannelTimed(-1, it->second, 0, -1);
 }
 
 void SdlSound::PlayMusic(std::string_view name, bool loop) {
@@ -91,8 +155,8 @@ void SdlSound::PlayMusic(std::string_view name, bool loop) {
     musicLoop_ = loop;
     if (name != musicName_) {
         if (music_) {
-            Mix_HaltMusic();
-            Mix_FreeMusic(music_);
+            mix_->HaltMusic();
+            mix_->FreeMusic(music_);
             music_ = nullptr;
         }
         musicName_ = std::string(name);
@@ -104,19 +168,19 @@ void SdlSound::StartMusic() {
     if (!musicEnabled_ || !musicWanted_ || musicName_.empty() || !OpenDevice()) return;
     if (!music_) {
         const std::string file = Resolve(musicName_);
-        music_ = file.empty() ? nullptr : Mix_LoadMUS(file.c_str());
+        music_ = file.empty() ? nullptr : mix_->LoadMUS(file.c_str());
         if (!music_) {
             LogWarning("sound", "no music \"", musicName_, "\"");
             musicWanted_ = false;
             return;
         }
     }
-    if (!Mix_PlayingMusic()) Mix_PlayMusic(music_, musicLoop_ ? -1 : 1);
+    if (!mix_->PlayingMusic()) mix_->PlayMusic(music_, musicLoop_ ? -1 : 1);
 }
 
 void SdlSound::StopMusic() {
     musicWanted_ = false;
-    if (audioOpen_) Mix_HaltMusic();
+    if (audioOpen_) mix_->HaltMusic();
 }
 
 void SdlSound::SetMusicEnabled(bool on) {
@@ -125,15 +189,15 @@ void SdlSound::SetMusicEnabled(bool on) {
     if (on) {
         StartMusic();
     } else {
-        Mix_HaltMusic();
+        mix_->HaltMusic();
     }
 }
 
 void SdlSound::SetEffectsEnabled(bool on) {
     effectsEnabled_ = on;
-    if (audioOpen_ && !on) Mix_HaltChannel(-1);
+    if (audioOpen_ && !on) mix_->HaltChannel(-1);
 }
 
-bool SdlSound::MusicPlaying() const { return audioOpen_ && Mix_PlayingMusic() != 0; }
+bool SdlSound::MusicPlaying() const { return audioOpen_ && mix_->PlayingMusic() != 0; }
 
 }  // namespace zentari

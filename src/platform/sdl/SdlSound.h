@@ -1,9 +1,11 @@
 #pragma once
-// Effects and music through SDL2_mixer. Clips are WAV or OGG files under assets/sounds/, found by
-// clip name (see Resolve). Without an audio device every call is silent.
+// Effects and music through SDL2_mixer, loaded on the first sound. Clips are WAV or OGG files
+// under assets/sounds/, found by clip name (see Resolve). Without an audio device every call is
+// silent.
 #include <SDL2/SDL_mixer.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/Sound.h"
@@ -27,7 +29,14 @@ public:
     bool EffectsEnabled() const override { return effectsEnabled_; }
     bool MusicPlaying() const override;
 
+    bool DeviceOpen() const { return audioOpen_; }
+    // At the end of the process: destruction silences the device but leaves it open for the
+    // process's end to close, rather than waiting for SDL to stop watching for devices.
+    void LeaveDeviceOpenAtExit() { leaveDeviceOpen_ = true; }
+
 private:
+    struct Mixer;
+
     // File of a clip: the manifest's entry for the name, else <name>.wav / .ogg.
     std::string Resolve(std::string_view clip) const;
     void LoadManifest();
@@ -38,6 +47,8 @@ private:
     bool audioAllowed_ = true;
     bool audioTried_ = false;
     bool audioOpen_ = false;
+    bool leaveDeviceOpen_ = false;
+    std::unique_ptr<Mixer> mix_;  // the library's functions, once loaded
     bool musicEnabled_ = true;
     bool effectsEnabled_ = true;
     std::map<std::string, std::string, std::less<>> manifest_;  // clip name -> file name
