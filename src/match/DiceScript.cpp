@@ -1,15 +1,14 @@
 #include "match/DiceScript.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "match/ColourMark.h"
 #include "match/InGameManager.h"
 #include "match/MatchUi.h"
 #include "match/PlayerScript.h"
+#include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
-#include "platform/Templates.h"
 #include "session/GameConstant.h"
 
 namespace zentari {
@@ -18,11 +17,7 @@ namespace {
 constexpr int kFaceCount = 6;
 constexpr int kAnimationFrames = 8;
 
-bool AssetExists(const std::string& path) {
-    if (!Templates::instance) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(Templates::instance->AssetsDir()) / path, ec);
-}
+bool AssetExists(const std::string& path) { return Host::instance && Host::instance->GetAssets().Exists(path); }
 
 // A picture set: one picture per frame when the art provides them ("Dices/BLUEDice_1.png"),
 // otherwise the set's sheet for every frame.

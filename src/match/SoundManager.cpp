@@ -1,14 +1,10 @@
 #include "match/SoundManager.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/Host.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Sound.h"
-#include "platform/Templates.h"
 #include "session/GlobalGameManager.h"
 
 namespace zentari {
@@ -51,15 +47,13 @@ bool SoundManager::SfxOn() {
 Sound* SoundManager::Output() { return Host::instance ? &Host::instance->GetSound() : nullptr; }
 
 void SoundManager::MeasureSoundLengths() {
-    const std::string dir = Templates::instance ? Templates::instance->AssetsDir() : Host::DefaultAssetsDir();
-    std::ifstream in(dir + "/sounds/manifest.json", std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text =
+        Host::instance ? Host::instance->GetAssets().ReadText("sounds/manifest.json") : std::nullopt;
+    if (!text) {
         LogWarning(kTag, "no sound list; every effect lasts ", DEFAULT_SOUND_LENGTH, " s");
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::optional<JsonValue> manifest = ParseJson(text.str());
+    const std::optional<JsonValue> manifest = ParseJson(*text);
     if (!manifest || !manifest->is_object() || !manifest->contains("effects") || !(*manifest)["effects"].is_array()) {
         LogWarning(kTag, "sound list unreadable; every effect lasts ", DEFAULT_SOUND_LENGTH, " s");
         return;

@@ -1,6 +1,6 @@
 #pragma once
 // What a host (window or headless) provides to the game: the frame loop, the scene, input,
-// sound, random numbers, templates, toasts, the screen size, and a quit request. The host owns them for
+// sound, random numbers, the shipped assets, templates, toasts, the screen size, and a quit request. The host owns them for
 // its whole life; Host::instance is the running host.
 //
 // Each frame a host: polls its window or script and queues input; calls RunFrame(dt), which
@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Assets.h"
 #include "platform/FrameLoop.h"
 #include "platform/Geometry.h"
 #include "platform/Input.h"
@@ -46,6 +47,8 @@ public:
     Input& GetInput() { return input_; }
     Random& GetRandom() { return random_; }
     Templates& GetTemplates() { return templates_; }
+    // The shipped files; the desktop and headless hosts read them from the assets folder.
+    Assets& GetAssets() { return assets_; }
     ToastQueue& GetToasts() { return toasts_; }
     virtual Sound& GetSound() = 0;
 
@@ -79,6 +82,7 @@ private:
     Viewport viewport_;
     Scene scene_;
     Input input_;
+    FolderAssets assets_;
     Templates templates_;
     bool quitRequested_ = false;
     std::string clipboard_;

@@ -1,7 +1,5 @@
 #include "screens/MenuHandller.h"
 
-#include <filesystem>
-
 #include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -101,12 +99,7 @@ std::string MenuHandller::AvatarArtPath(const std::string& resource) {
         return kDefaultAvatar;
     }
     const std::string path = "art/Avatars/Avatar_" + rest + ".png";
-    if (Host::instance) {
-        std::error_code ignored;
-        if (!std::filesystem::exists(Host::instance->GetTemplates().AssetsDir() + "/" + path, ignored)) {
-            return kDefaultAvatar;
-        }
-    }
+    if (Host::instance && !Host::instance->GetAssets().Exists(path)) return kDefaultAvatar;
     return path;
 }
 

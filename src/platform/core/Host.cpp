@@ -19,7 +19,8 @@ Host::Host(const HostOptions& options)
     : random_(options.randomSeed),
       viewport_{static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)},
       input_(scene_),
-      templates_(ResolveAssets(options.assetsDir), options.checkPictures) {
+      assets_(ResolveAssets(options.assetsDir)),
+      templates_(assets_.Root(), options.checkPictures) {
     loop_.Tweens().SetSeed(static_cast<uint32_t>(options.randomSeed ^ (options.randomSeed >> 32)));
     instance = this;
 }
