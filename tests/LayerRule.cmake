@@ -6,7 +6,8 @@ set(forbidden
     "SDL[^\"/>]*\\.h" "SDL2/"         # window, sound, text
     "curl/" "boost/" "sqlite3" "openssl/" "png\\.h" "jpeglib" "gtk/" "webkit" "dbus/"
     "libsecret/" "fontconfig/" "httplib"
-    "nlohmann/")                      # JSON comes through platform/Json.h
+    "nlohmann/"                       # JSON comes through platform/Json.h
+    "arpa/" "netinet/" "sys/socket\\.h" "netdb\\.h")  # addresses come through platform/IpAddress.h
 string(JOIN "|" pattern ${forbidden})
 set(found "")
 foreach(folder ${game_folders})

@@ -15,6 +15,8 @@ set(cases
     "OpenSSL|wallet|#include <openssl/sha.h>|refused"
     "D-Bus|device|#include <dbus/dbus.h>|refused"
     "nlohmann directly|accounts|#include <nlohmann/json.hpp>|refused"
+    "system address functions|backend|#include <arpa/inet.h>|refused"
+    "system sockets|online|#include <sys/socket.h>|refused"
     "a platform interface|accounts|#include \"platform/Json.h\"|allowed"
     "another game header|device|#include \"session/Utility.h\"|allowed"
     "a standard header|match|#include <vector>|allowed"

@@ -1,8 +1,8 @@
 #include "backend/PaymentAddressCheck.h"
 
-#include <arpa/inet.h>
-
 #include <cctype>
+
+#include "platform/IpAddress.h"
 
 namespace zentari {
 
@@ -15,19 +15,8 @@ std::string Lower(std::string_view text) {
 
 bool IsLoopbackHost(const std::string& host) {
     if (host == "localhost" || host == "::1") return true;
-    in_addr v4{};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
-        return (ntohl(v4.s_addr) >> 24) == 127;
-    }
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
-        static const in6_addr loopback = IN6ADDR_LOOPBACK_INIT;
-        for (int i = 0; i < 16; ++i) {
-            if (v6.s6_addr[i] != loopback.s6_addr[i]) return false;
-        }
-        return true;
-    }
-    return false;
+    const std::optional<IpAddress> address = ParseIpAddress(host);
+    return address && address->IsLoopback();
 }
 }  // namespace
 

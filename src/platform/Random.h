@@ -19,6 +19,9 @@ public:
     float Value() { return Range(0.0f, 1.0f); }
     std::mt19937_64& Engine() { return engine_; }
 
+    // A seed from the system's random source, for an engine no host seeds (tools without a host).
+    static uint64_t SystemSeed();
+
 private:
     std::mt19937_64 engine_;
 };

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <random>
 
 #include "platform/Host.h"
 #include "session/GlobalGameManager.h"
@@ -216,14 +215,10 @@ std::string Utility::GetOrderId(const std::string& prefixName, const std::string
 std::string Utility::GetOrderId(const std::string& prefixName, int charLimit) {
     const std::string userId =
         GlobalGameManager::instance ? GlobalGameManager::instance->GetPlayerPersonalDetails().userId : std::string();
-    if (Host::instance) {
-        Random& random = Host::instance->GetRandom();
-        return GetOrderId(prefixName, userId, charLimit, [&random](int n) { return random.Range(0, n); });
-    }
-    // No host (tools): a fresh engine per id is enough for an order id.
-    std::mt19937 engine{std::random_device{}()};
-    return GetOrderId(prefixName, userId, charLimit,
-                      [&engine](int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); });
+    // The host's engine; without a host (tools) a freshly seeded one per id is enough for an order id.
+    Random unhosted(Host::instance ? 0 : Random::SystemSeed());
+    Random& random = Host::instance ? Host::instance->GetRandom() : unhosted;
+    return GetOrderId(prefixName, userId, charLimit, [&random](int n) { return random.Range(0, n); });
 }
 
 std::string Utility::EncodeData(std::string_view text, int key) {

@@ -13,6 +13,11 @@ int Random::RangeInclusive(int minInclusive, int maxInclusive) {
     return dist(engine_);
 }
 
+uint64_t Random::SystemSeed() {
+    std::random_device source;
+    return (static_cast<uint64_t>(source()) << 32) ^ source();
+}
+
 float Random::Range(float min, float max) {
     if (!(max > min)) return min;
     std::uniform_real_distribution<double> dist(0.0, 1.0);
