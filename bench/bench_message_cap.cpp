@@ -1,7 +1,9 @@
 // Peak memory of one match-server message at the client's cap (SocketIoOptions::maxPayload):
 // the hostile peer (tests/platform/socketio/hostile.js) sends a text and an array of numbers of
 // exactly the cap, the link takes them in on its network thread and hands them to the frame
-// thread, where the handler builds the one tree of the argument, as the event reader does.
+// thread, where the handler reads the argument list as the match link does (MatchSocketIo hands
+// the whole list over). Every event reader is run on it in turn, so the figure is the cost of the
+// message whichever event name the server puts on it.
 //
 // Every allocation of the process is counted (operator new/delete); the figure is the highest
 // number of bytes in use during the connection above what was in use before it, less the same
@@ -16,8 +18,8 @@
 #include <string>
 
 #include "PeerProcess.h"
-#include "Pump.h"
-#include "platform/Json.h"
+#include "RealTimePump.h"
+#include "online/SocketEventReader.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/SocketIo.h"
 
@@ -77,10 +79,16 @@ size_t PeakOfConnection(const std::string& peerCase, size_t* delivered) {
     {
         SocketIoClient client;
         bool after = false;
-        client.On("huge", [&](const std::string& json) {
-            // The one tree the event reader builds, alive while the handler runs.
-            const auto tree = ParseJson(json);
-            *delivered = tree ? json.size() : 0;
+        client.OnArguments("huge", [&](const std::string& list) {
+            *delivered = list.size();
+            benchmark::DoNotOptimize(SocketEventReader::PlayerObject(list));
+            benchmark::DoNotOptimize(SocketEventReader::CountDown(list));
+            benchmark::DoNotOptimize(SocketEventReader::DiceResult(list));
+            benchmark::DoNotOptimize(SocketEventReader::TokenMoveResult(list));
+            benchmark::DoNotOptimize(SocketEventReader::Message(list));
+            benchmark::DoNotOptimize(SocketEventReader::RoomDetails(list));
+            benchmark::DoNotOptimize(SocketEventReader::OnlinePlayerCount(list));
+            benchmark::DoNotOptimize(SocketEventReader::BotWinner(list));
         });
         client.On("after", [&](const std::string&) { after = true; });
         SocketIoOptions options;

@@ -12,7 +12,8 @@ namespace zentari {
 
 class MatchSocket {
 public:
-    using EventHandler = std::function<void(const std::string& argumentListJson)>;
+    // The argument list's text is handed over, not copied.
+    using EventHandler = std::function<void(std::string argumentListJson)>;
     using Listener = std::function<void()>;
     using TextListener = std::function<void(const std::string& text)>;
     using AttemptListener = std::function<void(int attempt)>;

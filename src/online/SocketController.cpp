@@ -145,7 +145,7 @@ void SocketController::Subscribe(MatchSocket& socket) {
     socket.OnReconnectFailed([] {});
     for (const auto& s : SUBSCRIPTIONS) {
         const SocketEvetns kind = s.kind;
-        socket.On(s.event, [this, kind](const std::string& arguments) { Queue(kind, arguments); });
+        socket.On(s.event, [this, kind](std::string arguments) { Queue(kind, std::move(arguments)); });
     }
 }
 
@@ -342,7 +342,7 @@ void SocketController::HandleSocketResponse() {
 
 void SocketController::Dispatch(const SocketResponse& response) {
     const SocketEvetns kind = response.eventType;
-    const std::string data = response.data.value_or("");
+    const std::string_view data = response.data ? std::string_view(*response.data) : std::string_view();
     switch (kind) {
         case SocketEvetns::CONNECT:
             if (socketState == SocketState::ReConnecting) {

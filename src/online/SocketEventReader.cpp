@@ -1,6 +1,9 @@
 #include "online/SocketEventReader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/Json.h"
 
@@ -8,23 +11,259 @@ namespace zentari {
 
 namespace {
 
-// Argument 0 of an argument list, or the reason there is none.
-std::optional<JsonValue> FirstArgument(std::string_view argumentList, std::string& error) {
-    auto parsed = ParseJson(argumentList);
-    if (!parsed) {
-        error = "argument list is not JSON";
-        return std::nullopt;
+// What a reader needs of argument 0. Parsing builds only that, never a tree of the whole message:
+// the other arguments and the members of objects not named are read past, an argument of another
+// kind than wanted is kept as that kind alone (so the reader refuses it as before), and an array
+// longer than any event has, or more values than any event carries, ends the read.
+enum class Kind { Object, Array, Scalar, Any };
+struct Need {
+    Kind argument = Kind::Any;
+    std::initializer_list<std::string_view> members;  // kept; what they hold is read the same way
+    std::initializer_list<std::string_view> whole;    // kept with all they hold
+    // A text to look for in every text and member name of argument 0 (nothing is kept then).
+    std::string_view find;
+};
+
+// A list within argument 0 (players, tokens) is never longer than this; the reader refuses more.
+constexpr size_t MAX_LIST_ELEMENTS = 16;
+// Values kept of one argument; a full table's player list has a few hundred.
+constexpr size_t MAX_KEPT_VALUES = 1024;
+
+class ArgumentBuilder {
+public:
+    using string_t = JsonValue::string_t;
+    using number_integer_t = JsonValue::number_integer_t;
+    using number_unsigned_t = JsonValue::number_unsigned_t;
+    using number_float_t = JsonValue::number_float_t;
+    using binary_t = JsonValue::binary_t;
+
+    explicit ArgumentBuilder(const Need& need) : need_(need) {}
+
+    bool null() {
+        return Scalar([] { return JsonValue(nullptr); });
     }
-    if (!parsed->is_array()) {
-        error = "argument list is not an array";
-        return std::nullopt;
+    bool boolean(bool value) {
+        return Scalar([value] { return JsonValue(value); });
     }
-    if (parsed->empty()) {
-        error = "no argument";
-        return std::nullopt;
+    bool number_integer(number_integer_t value) {
+        return Scalar([value] { return JsonValue(value); });
     }
-    return std::move((*parsed)[0]);
+    bool number_unsigned(number_unsigned_t value) {
+        return Scalar([value] { return JsonValue(value); });
+    }
+    bool number_float(number_float_t value, const string_t&) {
+        return Scalar([value] { return JsonValue(value); });
+    }
+    bool string(string_t& value) {
+        Look(value);
+        // Only a kept text is taken from the parser; one read past costs nothing more.
+        return Scalar([&value] { return JsonValue(std::move(value)); });
+    }
+    bool binary(binary_t&) {
+        return Scalar([] { return JsonValue(nullptr); });
+    }
+    bool start_object(std::size_t) { return Open(JsonValue::object()); }
+    bool start_array(std::size_t) { return Open(JsonValue::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(string_t& name) {
+        Frame& f = frames_.back();
+        Look(name);
+        key_ = Mode::Skip;
+        if (!f.value) return true;
+        if (!f.filtered) {
+            key_ = Mode::Whole;
+        } else if (Named(need_.members, name)) {
+            key_ = Mode::Filtered;
+        } else if (Named(need_.whole, name)) {
+            key_ = Mode::Whole;
+        }
+        if (key_ != Mode::Skip) keyName_ = std::move(name);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        if (error_.empty()) error_ = "argument list is not JSON";
+        return false;
+    }
+
+    // Argument 0, or the reason there is none.
+    std::optional<JsonValue> Result(bool parsed, std::string& error) {
+        if (!parsed || !error_.empty()) {
+            error = error_.empty() ? "argument list is not JSON" : error_;
+            return std::nullopt;
+        }
+        if (!listSeen_) {
+            error = "argument list is not an array";
+            return std::nullopt;
+        }
+        if (arguments_ == 0) {
+            error = "no argument";
+            return std::nullopt;
+        }
+        return std::move(argument_);
+    }
+    bool Found() const { return found_; }
+
+private:
+    enum class Mode { Skip, Filtered, Whole };
+    struct Frame {
+        JsonValue* value;  // null: read past
+        bool filtered;
+        bool first;  // within argument 0
+        bool list;   // the argument list itself
+        size_t elements = 0;
+    };
+    struct Slot {
+        JsonValue* value = nullptr;
+        bool filtered = false;
+        bool first = false;
+    };
+
+    static bool Named(std::initializer_list<std::string_view> names, std::string_view name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    static bool KindFits(Kind wanted, const JsonValue& value) {
+        switch (wanted) {
+            case Kind::Object:
+                return value.is_object();
+            case Kind::Array:
+                return value.is_array();
+            case Kind::Scalar:
+                return value.is_primitive();
+            case Kind::Any:
+                break;
+        }
+        return true;
+    }
+
+    void Look(std::string_view text) {
+        if (!need_.find.empty() && !frames_.empty() && InFirst() && text.find(need_.find) != std::string_view::npos)
+            found_ = true;
+    }
+    bool InFirst() const {
+        const Frame& f = frames_.back();
+        return f.list ? f.elements == 0 : f.first;
+    }
+
+    bool Fail(std::string why) {
+        error_ = std::move(why);
+        return false;
+    }
+
+    // Where the next value goes; a null value when it is read past. False ends the read.
+    bool Place(Slot& slot) {
+        if (frames_.empty()) return true;  // the argument list, or a top level that is not one
+        Frame& f = frames_.back();
+        if (f.list) {
+            slot.first = f.elements++ == 0;
+            if (slot.first && need_.find.empty()) {
+                slot.value = &argument_;
+                slot.filtered = true;
+            }
+            return true;
+        }
+        slot.first = f.first;
+        if (!f.value) return true;
+        if (f.value->is_array()) {
+            if (f.filtered && f.elements >= MAX_LIST_ELEMENTS)
+                return Fail("a list of more than " + std::to_string(MAX_LIST_ELEMENTS) + " elements");
+            ++f.elements;
+            f.value->push_back(nullptr);
+            slot.value = &f.value->back();
+            slot.filtered = f.filtered;
+        } else if (key_ != Mode::Skip) {
+            slot.value = &(*f.value)[keyName_];
+            slot.filtered = key_ == Mode::Filtered;
+            key_ = Mode::Skip;
+        }
+        if (slot.value && ++kept_ > MAX_KEPT_VALUES)
+            return Fail("more than " + std::to_string(MAX_KEPT_VALUES) + " values");
+        return true;
+    }
+
+    template <class Make> bool Scalar(Make make) {
+        if (frames_.empty()) return true;  // a top level that is not a list
+        Slot slot;
+        if (!Place(slot)) return false;
+        if (!slot.value) return true;
+        JsonValue value = make();
+        if (slot.value == &argument_ && !KindFits(need_.argument, value)) {
+            // Kept as its kind alone: the reader refuses it.
+            argument_ = JsonValue(value.type());
+            return true;
+        }
+        *slot.value = std::move(value);
+        return true;
+    }
+
+    bool Open(JsonValue empty) {
+        if (frames_.empty() && !listSeen_ && empty.is_array()) {
+            listSeen_ = true;
+            frames_.push_back(Frame{nullptr, false, false, true});
+            return true;
+        }
+        Slot slot;
+        if (!frames_.empty() && !Place(slot)) return false;
+        if (slot.value == &argument_ && !KindFits(need_.argument, empty)) {
+            argument_ = std::move(empty);
+            slot.value = nullptr;
+        } else if (slot.value) {
+            *slot.value = std::move(empty);
+        }
+        frames_.push_back(Frame{slot.value, slot.filtered, slot.first, false});
+        return true;
+    }
+
+    bool Close() {
+        if (frames_.empty()) return true;
+        if (frames_.back().list) arguments_ = frames_.back().elements;
+        frames_.pop_back();
+        return true;
+    }
+
+    const Need& need_;
+    std::vector<Frame> frames_;
+    JsonValue argument_;
+    Mode key_ = Mode::Skip;
+    string_t keyName_;
+    bool listSeen_ = false;
+    size_t arguments_ = 0;
+    size_t kept_ = 0;
+    bool found_ = false;
+    std::string error_;
+};
+
+// Reads the argument list once, building what `need` names of argument 0.
+std::optional<JsonValue> FirstArgument(std::string_view argumentList, const Need& need, std::string& error,
+                                       bool* found = nullptr) {
+    ArgumentBuilder builder(need);
+    bool parsed = false;
+    if (json_detail::NestingDepth(argumentList, JSON_MAX_DEPTH) <= JSON_MAX_DEPTH) {
+        try {
+            parsed = JsonValue::sax_parse(argumentList.begin(), argumentList.end(), &builder);
+        } catch (...) {
+            parsed = false;
+        }
+    }
+    if (found) *found = builder.Found();
+    return builder.Result(parsed, error);
 }
+
+const Need PLAYER_LIST{Kind::Array,
+                       {"userId", "userName", "totalLifes", "status", "isturn", "isWin", "isStart", "tableId",
+                        "randomBooster", "choiseBooster", "nextturndice", "fourToken", "tokenIndex", "position",
+                        "diceTurn"},
+                       {"diceCommit", "diceReveal"},
+                       {}};
+const Need COUNT_DOWN{Kind::Scalar, {}, {}, {}};
+const Need DICE_RESULT{Kind::Object, {"userId", "diceNumber"}, {}, {}};
+const Need TOKEN_MOVE{Kind::Object, {"userId", "tokenIndex", "diceNum"}, {}, {}};
+const Need MESSAGE{Kind::Object, {"from", "to", "title", "desc", "tableId", "userId", "playerType"}, {}, {}};
+const Need ROOM_DETAILS{
+    Kind::Object, {"success", "message", "roomId", "betValue", "players", "gameMode", "tableId"}, {}, {}};
+const Need PLAYER_COUNT{Kind::Object, {"online", "private"}, {}, {}};
+const Need BOT_WINNER{Kind::Any, {}, {}, "Yes"};
 
 // Reads a required member with the loose number rules; false (and error set) when it is absent,
 // null or of the wrong kind.
@@ -168,7 +407,7 @@ std::string ArgumentText(const JsonValue& argument) {
 
 SocketRead<PlayerObjectData> SocketEventReader::PlayerObject(std::string_view argumentList) {
     std::string error;
-    auto argument = FirstArgument(argumentList, error);
+    auto argument = FirstArgument(argumentList, PLAYER_LIST, error);
     if (!argument) return SocketRead<PlayerObjectData>::Fail(error);
     if (!argument->is_array()) return SocketRead<PlayerObjectData>::Fail("argument is not an array of players");
     // A table seats four; anything much longer is not a player list.
@@ -189,7 +428,7 @@ SocketRead<PlayerObjectData> SocketEventReader::PlayerObject(std::string_view ar
 
 SocketRead<CountDownData> SocketEventReader::CountDown(std::string_view argumentList) {
     std::string error;
-    auto argument = FirstArgument(argumentList, error);
+    auto argument = FirstArgument(argumentList, COUNT_DOWN, error);
     if (!argument) return SocketRead<CountDownData>::Fail(error);
     CountDownData data;
     const JsonValue holder = JsonValue{{"seconds", *argument}};
@@ -200,7 +439,7 @@ SocketRead<CountDownData> SocketEventReader::CountDown(std::string_view argument
 
 SocketRead<DiceResultData> SocketEventReader::DiceResult(std::string_view argumentList) {
     std::string error;
-    auto argument = FirstArgument(argumentList, error);
+    auto argument = FirstArgument(argumentList, DICE_RESULT, error);
     if (!argument) return SocketRead<DiceResultData>::Fail(error);
     if (!argument->is_object()) return SocketRead<DiceResultData>::Fail("argument is not an object");
     DiceResultData data;
@@ -212,7 +451,7 @@ SocketRead<DiceResultData> SocketEventReader::DiceResult(std::string_view argume
 
 SocketRead<TokenMoveResultData> SocketEventReader::TokenMoveResult(std::string_view argumentList) {
     std::string error;
-    auto argument = FirstArgument(argumentList, error);
+    auto argument = FirstArgument(argumentList, TOKEN_MOVE, error);
     if (!argument) return SocketRead<TokenMoveResultData>::Fail(error);
     if (!argument->is_object()) return SocketRead<TokenMoveResultData>::Fail("argument is not an object");
     TokenMoveResultData data;
@@ -228,7 +467,7 @@ SocketRead<TokenMoveResultData> SocketEventReader::TokenMoveResult(std::string_v
 
 SocketRead<SendMessageData> SocketEventReader::Message(std::string_view argumentList) {
     std::string error;
-    auto argument = FirstArgument(argumentList, error);
+    auto argument = FirstArgument(argumentList, MESSAGE, error);
     if (!argument) return SocketRead<SendMessageData>::Fail(error);
     if (!argument->is_object()) return SocketRead<SendMessageData>::Fail("argument is not an object");
     SendMessageData data;
@@ -243,7 +482,7 @@ SocketRead<SendMessageData> SocketEventReader::Message(std::string_view argument
 
 SocketRead<RoomDetailsData> SocketEventReader::RoomDetails(std::string_view argumentList) {
     std::string error;
-    auto argument = FirstArgument(argumentList, error);
+    auto argument = FirstArgument(argumentList, ROOM_DETAILS, error);
     if (!argument) return SocketRead<RoomDetailsData>::Fail(error);
     if (!argument->is_object()) return SocketRead<RoomDetailsData>::Fail("argument is not an object");
     RoomDetailsData data;
@@ -263,7 +502,7 @@ SocketRead<RoomDetailsData> SocketEventReader::RoomDetails(std::string_view argu
 
 SocketRead<OnlinePlayerCountData> SocketEventReader::OnlinePlayerCount(std::string_view argumentList) {
     std::string error;
-    auto argument = FirstArgument(argumentList, error);
+    auto argument = FirstArgument(argumentList, PLAYER_COUNT, error);
     if (!argument) return SocketRead<OnlinePlayerCountData>::Fail(error);
     if (!argument->is_object()) return SocketRead<OnlinePlayerCountData>::Fail("argument is not an object");
     OnlinePlayerCountData data;
@@ -274,10 +513,13 @@ SocketRead<OnlinePlayerCountData> SocketEventReader::OnlinePlayerCount(std::stri
 }
 
 SocketRead<bool> SocketEventReader::BotWinner(std::string_view argumentList) {
+    // The answer is whether argument 0's text holds "Yes": in its JSON text only its texts and
+    // member names can, so they are searched as they are read and nothing is kept.
     std::string error;
-    auto argument = FirstArgument(argumentList, error);
-    if (!argument) return SocketRead<bool>::Fail(error);
-    return SocketRead<bool>::Ok(ArgumentText(*argument).find("Yes") != std::string::npos);
+    bool found = false;
+    if (!FirstArgument(argumentList, BOT_WINNER, error, &found) && !error.empty())
+        return SocketRead<bool>::Fail(error);
+    return SocketRead<bool>::Ok(found);
 }
 
 bool SocketEventReader::IsReconnectSuccess(std::string_view argumentList) {

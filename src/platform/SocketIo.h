@@ -57,7 +57,8 @@ struct SocketIoOptions {
 
 class SocketIoClient {
 public:
-    using EventHandler = std::function<void(const std::string& jsonText)>;
+    // The text is handed over (a large message is not copied on its way to the handler).
+    using EventHandler = std::function<void(std::string jsonText)>;
     using ConnectListener = std::function<void()>;
     using DisconnectListener = std::function<void(const std::string& reason)>;
     using ErrorListener = std::function<void(const std::string& text)>;

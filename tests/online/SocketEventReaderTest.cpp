@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/Json.h"
+
 namespace zentari {
 namespace {
 
@@ -151,6 +153,91 @@ TEST(SocketEventReaderTest, SmallEvents) {
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat.value->desc, "hi \xe0\xa4\xa8");
     EXPECT_FALSE(SocketEventReader::Message(R"([{"from":"u2","to":"u2","title":"m"}])"));
+}
+
+// The readers build only what they read: members they do not read and arguments after the first
+// are read past, however large; lists longer than any event has are refused; what is kept reads
+// as it did from the whole tree.
+TEST(SocketEventReaderTest, ReadOnlyWhatTheyNeedAndRefuseOverlongLists) {
+    const auto repeat = [](const std::string& item, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + item;
+        return out;
+    };
+    const std::string tokens = R"("isturn":0,"isWin":0,"fourToken":[{"tokenIndex":0,"position":3}])";
+    const std::string entry = "{" + ENTRY_HEAD + tokens + "}";
+    const std::string longList = "[" + repeat("1", 5000) + "]";
+    const std::string deep = std::string(200, '[') + std::string(200, ']');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ok;
+    };
+    const Case players[] = {
+        {"unread members with a long list and deep nesting",
+         "[[{" + ENTRY_HEAD + tokens + R"(,"color":)" + longList + R"(,"extra":{"a":)" + deep + "}}]]", true},
+        {"long arguments after the first", "[[" + entry + "]," + longList + "," + deep + "]", true},
+        {"tokens of the whole list", "[[{" + ENTRY_HEAD + R"("isturn":0,"isWin":0,"fourToken":[)" +
+                                         repeat(R"({"tokenIndex":0,"position":1})", 5000) + "]}]]",
+         false},
+        {"a player list of thousands", "[[" + repeat(entry, 5000) + "]]", false},
+        {"a read member holding a long list", "[[{" + ENTRY_HEAD + R"("isturn":0,"isWin":)" + longList +
+                                                   R"(,"fourToken":[]}]])",
+         false},
+        {"argument a long text", "[\"" + std::string(70000, 'x') + "\"]", false},
+        {"argument list an object", "{\"0\":[" + entry + "]}", false},
+    };
+    for (const auto& c : players) {
+        SCOPED_TRACE(c.name);
+        const auto read = SocketEventReader::PlayerObject(c.text);
+        ASSERT_EQ(static_cast<bool>(read), c.ok) << read.error;
+        if (!c.ok) continue;
+        ASSERT_EQ(read.value->entries.size(), 1u);
+        EXPECT_EQ(read.value->entries[0].userId, "u2");
+        EXPECT_EQ(read.value->entries[0].fourToken.size(), 1u);
+    }
+
+    // The dice check's members are kept whole, unread members inside included; a repeated member
+    // counts once, the last, as in the whole tree.
+    const std::string reveal = R"({"serverSeed":"ab","seeds":[{"userId":"u2","seed":"cd","fromTurn":0}],"note":{"x":[1,2]}})";
+    const auto dice = SocketEventReader::PlayerObject(R"([[{"userId":"old",)" + ENTRY_HEAD + tokens +
+                                                      R"(,"diceCommit":{"h":"ef"},"diceTurn":4,"diceReveal":)" + reveal +
+                                                      "}]]");
+    ASSERT_TRUE(dice) << dice.error;
+    EXPECT_EQ(dice.value->entries[0].userId, "u2");
+    EXPECT_EQ(dice.value->diceCommit, R"({"h":"ef"})");
+    EXPECT_EQ(dice.value->diceTurn, 4);
+    ASSERT_TRUE(dice.value->diceReveal);
+    EXPECT_EQ(JsonValue::parse(*dice.value->diceReveal), JsonValue::parse(reveal));
+
+    // A chat line's text is kept at any length the socket lets through; other kinds are refused.
+    const std::string desc(64 * 1024, 'd');
+    const auto chat = SocketEventReader::Message(R"([{"from":"u2","to":"u1","title":"m","desc":")" + desc +
+                                                 R"(","emoji":)" + longList + "}]");
+    ASSERT_TRUE(chat) << chat.error;
+    EXPECT_EQ(chat.value->desc, desc);
+    EXPECT_FALSE(SocketEventReader::Message("[" + longList + "]"));
+    EXPECT_FALSE(SocketEventReader::CountDown("[" + longList + "]"));
+    EXPECT_FALSE(SocketEventReader::DiceResult(R"([{"userId":"u2","diceNumber":)" + longList + "}]"));
+
+    // "Yes" anywhere in argument 0's texts or member names, and only there.
+    const struct {
+        const char* name;
+        std::string text;
+        bool yes;
+    } winners[] = {
+        {"in a deep text", R"([{"a":[{"b":"and Yes it is"}]}])", true},
+        {"in a member name", R"([{"a":{"Yes":0}}])", true},
+        {"in a long list", "[[" + repeat("2", 5000) + R"(,"Yes"]])", true},
+        {"in the second argument only", R"([{"a":"No"},"Yes"])", false},
+        {"split over two texts", R"([["Y","es"]])", false},
+    };
+    for (const auto& w : winners) {
+        SCOPED_TRACE(w.name);
+        const auto read = SocketEventReader::BotWinner(w.text);
+        ASSERT_TRUE(read) << read.error;
+        EXPECT_EQ(*read.value, w.yes);
+    }
 }
 
 }  // namespace

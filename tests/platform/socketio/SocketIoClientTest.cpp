@@ -343,5 +343,40 @@ TEST(SocketIoClientTimeout, RefusedPortRetriesWithAttemptsUntilTheLimit) {
     EXPECT_EQ(r.attempts, (std::vector<int>{1, 2}));
 }
 
+// Argument 0 alone, the whole list, or both for one event: each handler gets its own text (the
+// list is handed over, and argument 0 cut out of it in place when nobody wants the list).
+TEST(SocketIoClientDelivery, ArgumentZeroAndTheWholeListReachTheirHandlers) {
+    struct Case {
+        const char* name;
+        const char* list;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"object then more", R"([{"a":[1,2]},"x",3])", R"({"a":[1,2]})"},
+        {"one text", R"(["t,]"])", R"("t,]")"},
+        {"no argument", "[]", ""},
+        {"one number", "[7]", "7"},
+    };
+    const struct {
+        const char* name;
+        bool first;
+        bool list;
+    } handlers[] = {{"argument 0", true, false}, {"the list", false, true}, {"both", true, true}};
+    for (const auto& c : cases) {
+        for (const auto& h : handlers) {
+            SCOPED_TRACE(std::string(c.name) + ", " + h.name);
+            MainThreadQueue::Clear();
+            SocketIoClient client;
+            std::string first = "unset", list = "unset";
+            if (h.first) client.On("e", [&](const std::string& json) { first = json; });
+            if (h.list) client.OnArguments("e", [&](const std::string& json) { list = json; });
+            client.InjectEvent("e", c.list);
+            MainThreadQueue::Drain();
+            EXPECT_EQ(first, h.first ? c.first : "unset");
+            EXPECT_EQ(list, h.list ? c.list : "unset");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zentari

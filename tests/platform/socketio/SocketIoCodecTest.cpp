@@ -73,6 +73,22 @@ TEST(SocketIoCodec, DecodesSocketPacketsAndRefusesMalformedOnes) {
             EXPECT_EQ(packet.argumentsJson, c.all);
         }
     }
+    // Taking the frame over (the argument list cut out of it in place) reads every case alike.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", taken over");
+        SocketPacket viewed, taken;
+        const auto viewError = SocketIoCodec::DecodeSocket(c.text, viewed);
+        const auto takeError = SocketIoCodec::TakeSocket("4" + c.text, 1, taken);
+        ASSERT_EQ(takeError.has_value(), viewError.has_value());
+        if (viewError) continue;
+        EXPECT_EQ(taken.type, viewed.type);
+        EXPECT_EQ(taken.nsp, viewed.nsp);
+        EXPECT_EQ(taken.ackId, viewed.ackId);
+        EXPECT_EQ(taken.eventName, viewed.eventName);
+        EXPECT_EQ(taken.argumentsJson, viewed.argumentsJson);
+        EXPECT_EQ(taken.FirstArgument(), viewed.FirstArgument());
+        EXPECT_EQ(taken.text, viewed.text);
+    }
 }
 
 TEST(SocketIoCodec, ReadsHeaderFields) {

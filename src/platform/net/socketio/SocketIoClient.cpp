@@ -137,7 +137,7 @@ struct SocketIoClient::Impl {
 
     // Runs fn on the frame thread unless this connection was closed or the client destroyed first.
     template <class F> static void Post(const Token& token, Impl* impl, F fn) {
-        MainThreadQueue::Post([token, impl, fn = std::move(fn)]() {
+        MainThreadQueue::Post([token, impl, fn = std::move(fn)]() mutable {
             if (*token) fn(*impl, token);
         });
     }
@@ -156,16 +156,26 @@ struct SocketIoClient::Impl {
         auto listener = impl.onConnectError;
         if (listener) listener(text);
     }
-    static void DeliverEvent(Impl& impl, const Token& token, const std::string& name, const std::string& all,
+    // The argument list is handed over; a handler that wants argument 0 alone gets it cut out of
+    // the list in place, unless the list is wanted whole too.
+    static void DeliverEvent(Impl& impl, const Token& token, const std::string& name, std::string all,
                              size_t firstBegin, size_t firstLength) {
         EventHandler one;
         EventHandler list;
         if (auto it = impl.handlers.find(name); it != impl.handlers.end()) one = it->second;
         if (auto it = impl.argumentHandlers.find(name); it != impl.argumentHandlers.end()) list = it->second;
-        // Argument 0 is cut out only for a handler that wants it.
-        if (one) one(all.substr(std::min(firstBegin, all.size()), firstLength));
+        firstBegin = std::min(firstBegin, all.size());
+        firstLength = std::min(firstLength, all.size() - firstBegin);
+        if (one && list) {
+            one(all.substr(firstBegin, firstLength));
+        } else if (one) {
+            all.resize(firstBegin + firstLength);
+            all.erase(0, firstBegin);
+            one(std::move(all));
+            return;
+        }
         // The first handler may have closed or destroyed the client.
-        if (list && *token) list(all);
+        if (list && *token) list(std::move(all));
     }
 
     SocketIoConnection::Sink MakeSink() {
@@ -181,8 +191,9 @@ struct SocketIoClient::Impl {
         };
         sink.event = [token, self](std::string name, std::string all, size_t firstBegin, size_t firstLength) {
             Post(token, self,
-                 [name = std::move(name), all = std::move(all), firstBegin, firstLength](Impl& i, const Token& t) {
-                     DeliverEvent(i, t, name, all, firstBegin, firstLength);
+                 [name = std::move(name), all = std::move(all), firstBegin, firstLength](Impl& i,
+                                                                                         const Token& t) mutable {
+                     DeliverEvent(i, t, name, std::move(all), firstBegin, firstLength);
                  });
         };
         sink.reconnectAttempt = [token, self](int attempt) {
@@ -326,8 +337,8 @@ void SocketIoClient::InjectEvent(const std::string& event, const std::string& ar
     if (SocketIoCodec::DecodeSocket(body, packet)) return;
     Impl::Post(impl->alive, impl.get(),
                [event, all = std::move(packet.argumentsJson), begin = packet.firstBegin,
-                length = packet.firstLength](Impl& i, const Impl::Token& t) {
-                   Impl::DeliverEvent(i, t, event, all, begin, length);
+                length = packet.firstLength](Impl& i, const Impl::Token& t) mutable {
+                   Impl::DeliverEvent(i, t, event, std::move(all), begin, length);
                });
 }
 

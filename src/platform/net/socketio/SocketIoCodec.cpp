@@ -1,5 +1,6 @@
 #include "platform/net/socketio/SocketIoCodec.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace zentari {
@@ -71,8 +72,10 @@ size_t ValueEnd(std::string_view text, size_t pos) {
     return text.size();
 }
 
-// `["name", arg0, ...]` (checked JSON) into the packet's name and argument texts.
-std::optional<std::string> SliceEvent(std::string_view body, SocketPacket& packet) {
+// `["name", arg0, ...]` (checked JSON) into the packet's name and argument texts. With `owned`
+// (the string body is a view of, from its offset `bodyAt`), the argument list is cut out of that
+// string in place and moved into the packet: no copy of the arguments is made.
+std::optional<std::string> SliceEvent(std::string_view body, SocketPacket& packet, std::string* owned, size_t bodyAt) {
     size_t pos = SkipSpace(body, 0);
     if (pos >= body.size() || body[pos] != '[') return "event without a name";
     pos = SkipSpace(body, pos + 1);
@@ -83,10 +86,17 @@ std::optional<std::string> SliceEvent(std::string_view body, SocketPacket& packe
     packet.eventName = name.get<std::string>();
     pos = SkipSpace(body, nameEnd);
     if (pos < body.size() && body[pos] == ',') {
-        const std::string_view rest = body.substr(pos + 1);
-        packet.argumentsJson.reserve(rest.size() + 1);
-        packet.argumentsJson += '[';
-        packet.argumentsJson.append(rest);
+        if (owned) {
+            // "...,arg0,...]" becomes "[arg0,...]": the comma turns into the opening bracket.
+            owned->erase(0, bodyAt + pos);
+            (*owned)[0] = '[';
+            packet.argumentsJson = std::move(*owned);
+        } else {
+            const std::string_view rest = body.substr(pos + 1);
+            packet.argumentsJson.reserve(rest.size() + 1);
+            packet.argumentsJson += '[';
+            packet.argumentsJson.append(rest);
+        }
         packet.firstBegin = SkipSpace(packet.argumentsJson, 1);
         packet.firstLength = ValueEnd(packet.argumentsJson, packet.firstBegin) - packet.firstBegin;
     } else {
@@ -171,6 +181,17 @@ std::optional<std::string> SocketIoCodec::DecodeOpen(std::string_view json, Engi
 }
 
 std::optional<std::string> SocketIoCodec::DecodeSocket(std::string_view text, SocketPacket& out) {
+    return Decode(text, out, nullptr, 0);
+}
+
+std::optional<std::string> SocketIoCodec::TakeSocket(std::string text, size_t from, SocketPacket& out) {
+    from = std::min(from, text.size());
+    const std::string_view view = std::string_view(text).substr(from);
+    return Decode(view, out, &text, from);
+}
+
+std::optional<std::string> SocketIoCodec::Decode(std::string_view text, SocketPacket& out, std::string* owned,
+                                                 size_t textAt) {
     if (text.empty()) return "empty packet";
     if (text[0] < '0' || text[0] > '6') return "unknown packet type";
     SocketPacket packet;
@@ -207,7 +228,7 @@ std::optional<std::string> SocketIoCodec::DecodeSocket(std::string_view text, So
             // whoever handles the event.
             if (body.empty()) return "event without a name";
             if (!IsJson(body)) return "payload is not JSON";
-            if (auto error = SliceEvent(body, packet)) return error;
+            if (auto error = SliceEvent(body, packet, owned, textAt + pos)) return error;
             out = std::move(packet);
             return std::nullopt;
         case SocketPacketType::Ack:

@@ -69,6 +69,9 @@ public:
     // The data of an Engine.IO message as a Socket.IO packet. An event's arguments are checked
     // to be JSON and handed on as text: the reader of the event builds the one tree.
     static std::optional<std::string> DecodeSocket(std::string_view text, SocketPacket& out);
+    // The same for the packet at text[from..], taking the text over: an event's argument list is
+    // cut out of it in place, so a large message is not copied on its way to the handler.
+    static std::optional<std::string> TakeSocket(std::string text, size_t from, SocketPacket& out);
 
     // Frames we send (Engine.IO message prefix included).
     static std::string EncodePong() { return "3"; }
@@ -82,6 +85,10 @@ public:
     static bool IsJson(std::string_view text);
     // Nesting depth of brackets and braces outside strings; -1 when unbalanced.
     static int JsonDepth(std::string_view text);
+
+private:
+    static std::optional<std::string> Decode(std::string_view text, SocketPacket& out, std::string* owned,
+                                             size_t textAt);
 };
 
 }  // namespace zentari

@@ -11,6 +11,8 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "platform/Log.h"
 #include "platform/net/socketio/SocketIoBackoff.h"
@@ -77,7 +79,10 @@ struct SocketIoConnection::Transport {
 
     std::unique_ptr<Plain> plain;
     std::unique_ptr<Secure> secure;
-    beast::flat_buffer buffer;
+    // The message being read: read straight into a string that is then handed on whole, so a
+    // large message is never copied out of a read buffer.
+    std::string incoming;
+    std::optional<asio::dynamic_string_buffer<char, std::char_traits<char>, std::allocator<char>>> reading;
     std::deque<std::string> outbox;
     asio::steady_timer closeTimer;
     bool writing = false;
@@ -214,7 +219,9 @@ void SocketIoConnection::OnTransportReady(const std::shared_ptr<Transport>& t) {
 void SocketIoConnection::ReadNext(const std::shared_ptr<Transport>& t) {
     auto self = shared_from_this();
     t->With([&](auto& ws) {
-        ws.async_read(t->buffer, [self, t](const beast::error_code& ec, std::size_t) {
+        t->incoming.clear();
+        t->reading.emplace(t->incoming);
+        ws.async_read(*t->reading, [self, t](const beast::error_code& ec, std::size_t) {
             if (t->dead) return;
             if (ec) {
                 if (!self->Current(t) || self->state == State::Closed) {
@@ -233,11 +240,11 @@ void SocketIoConnection::ReadNext(const std::shared_ptr<Transport>& t) {
                 return;
             }
             bool text = t->GotText();
-            std::string frame = beast::buffers_to_string(t->buffer.data());
-            t->buffer.consume(t->buffer.size());
+            t->reading.reset();
+            std::string frame = std::move(t->incoming);
             if (self->state != State::Closed) {
                 if (text) {
-                    self->HandleFrame(t, frame);
+                    self->HandleFrame(t, std::move(frame));
                 } else {
                     LogWarning(TAG, "binary frame dropped");
                 }
@@ -247,7 +254,7 @@ void SocketIoConnection::ReadNext(const std::shared_ptr<Transport>& t) {
     });
 }
 
-void SocketIoConnection::HandleFrame(const std::shared_ptr<Transport>& t, const std::string& frame) {
+void SocketIoConnection::HandleFrame(const std::shared_ptr<Transport>& t, std::string frame) {
     EnginePacket packet;
     if (auto error = SocketIoCodec::DecodeEngine(frame, packet)) {
         LogWarning(TAG, "malformed packet: ", *error);
@@ -295,7 +302,7 @@ void SocketIoConnection::HandleFrame(const std::shared_ptr<Transport>& t, const 
             }
             break;
         case EnginePacketType::Message:
-            HandleMessage(t, packet.data);
+            HandleMessage(t, std::move(frame), 1);
             break;
         case EnginePacketType::Open:
         case EnginePacketType::Pong:
@@ -305,9 +312,9 @@ void SocketIoConnection::HandleFrame(const std::shared_ptr<Transport>& t, const 
     }
 }
 
-void SocketIoConnection::HandleMessage(const std::shared_ptr<Transport>& t, std::string_view text) {
+void SocketIoConnection::HandleMessage(const std::shared_ptr<Transport>& t, std::string frame, size_t from) {
     SocketPacket packet;
-    if (auto error = SocketIoCodec::DecodeSocket(text, packet)) {
+    if (auto error = SocketIoCodec::TakeSocket(std::move(frame), from, packet)) {
         LogWarning(TAG, "malformed message dropped: ", *error);
         return;
     }

@@ -49,8 +49,9 @@ private:
     void OnTcpConnected(const std::shared_ptr<Transport>& t);
     void OnTransportReady(const std::shared_ptr<Transport>& t);
     void ReadNext(const std::shared_ptr<Transport>& t);
-    void HandleFrame(const std::shared_ptr<Transport>& t, const std::string& frame);
-    void HandleMessage(const std::shared_ptr<Transport>& t, std::string_view text);
+    void HandleFrame(const std::shared_ptr<Transport>& t, std::string frame);
+    // The Socket.IO packet at frame[from..]; the frame is taken over.
+    void HandleMessage(const std::shared_ptr<Transport>& t, std::string frame, size_t from);
     void Write(const std::shared_ptr<Transport>& t, std::string frame);
     void WriteNext(const std::shared_ptr<Transport>& t);
     void ArmWatchdog();

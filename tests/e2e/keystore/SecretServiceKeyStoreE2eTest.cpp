@@ -1,0 +1,275 @@
+// The credential store against a real Secret Service: a private session bus and an unlocked
+// keyring daemon of their own, in a temporary home, so the user's own keyring is never touched.
+// Skipped (with the reason) where the bus or the daemon is not installed or does not start.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#if __has_include(<libsecret/secret.h>)
+#include <libsecret/secret.h>
+#define ZENTARI_TEST_GIO 1
+#endif
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Base64.h"
+#include "platform/CredentialStore.h"
+#include "platform/device/SecretServiceKeyStore.h"
+
+namespace zentari {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+bool OnPath(const std::string& program) {
+    return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// A child process with the test's private environment; stopped (TERM, then KILL) when it goes.
+class Child {
+public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { Stop(); }
+
+    // Starts argv; `input` goes to its standard input, which is then closed. Its standard output
+    // can be read with ReadLine.
+    bool Start(std::vector<std::string> argv, const std::vector<std::string>& environment, const std::string& input) {
+        int in[2], out[2];
+        if (pipe(in) != 0) return false;
+        if (pipe(out) != 0) {
+            close(in[0]);
+            close(in[1]);
+            return false;
+        }
+        std::vector<std::string> env = environment;
+        // Built before fork: the child of a threaded process must not allocate.
+        std::vector<char*> rawArgs, rawEnv;
+        for (auto& a : argv) rawArgs.push_back(a.data());
+        rawArgs.push_back(nullptr);
+        for (auto& e : env) rawEnv.push_back(e.data());
+        rawEnv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            close(in[0]);
+            close(in[1]);
+            close(out[0]);
+            close(out[1]);
+            execvpe(rawArgs[0], rawArgs.data(), rawEnv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        out_ = out[0];
+        if (pid_ < 0) {
+            close(in[1]);
+            return false;
+        }
+        if (!input.empty() && write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+            close(in[1]);
+            return false;
+        }
+        close(in[1]);
+        return true;
+    }
+
+    // The next line of its output, or "" when none comes before the deadline.
+    std::string ReadLine(std::chrono::seconds within) {
+        const auto deadline = Clock::now() + within;
+        std::string line;
+        while (out_ >= 0 && Clock::now() < deadline) {
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char c = 0;
+            if (read(out_, &c, 1) != 1) break;
+            if (c == '\n') return line;
+            line += c;
+        }
+        return "";
+    }
+
+    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            const auto deadline = Clock::now() + std::chrono::seconds(5);
+            while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+                if (Clock::now() > deadline) {
+                    kill(pid_, SIGKILL);
+                    waitpid(pid_, nullptr, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            pid_ = -1;
+        }
+        if (out_ >= 0) {
+            close(out_);
+            out_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+class SecretServiceE2eTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnPath("dbus-daemon")) GTEST_SKIP() << "dbus-daemon is not installed";
+        if (!OnPath("gnome-keyring-daemon")) GTEST_SKIP() << "gnome-keyring-daemon is not installed";
+        std::string pattern = (fs::temp_directory_path() / "zentari-secrets-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+        for (const char* sub : {"run", "data", "config", "cache", "app"}) fs::create_directories(home_ / sub);
+        fs::permissions(home_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+
+        std::vector<std::string> env = {"HOME=" + home_.string(), "XDG_RUNTIME_DIR=" + (home_ / "run").string(),
+                                        "XDG_DATA_HOME=" + (home_ / "data").string(),
+                                        "XDG_CONFIG_HOME=" + (home_ / "config").string(),
+                                        "XDG_CACHE_HOME=" + (home_ / "cache").string(),
+                                        "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin")};
+        // A bus of our own that starts nothing by itself: the daemon below is the only Secret Service
+        // on it (an activated one would hold no unlocked keyring and ask for a password).
+        {
+            std::ofstream config(home_ / "bus.conf");
+            config << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                      "<busconfig><type>session</type><listen>unix:dir="
+                   << (home_ / "run").string()
+                   << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                      "<allow eavesdrop=\"true\"/>"
+                      "<allow own=\"*\"/></policy></busconfig>\n";
+        }
+        if (!bus_.Start({"dbus-daemon", "--config-file=" + (home_ / "bus.conf").string(), "--nofork", "--nopidfile",
+                         "--print-address=1"},
+                        env, "")) {
+            GTEST_SKIP() << "the session bus could not be started";
+        }
+        address_ = bus_.ReadLine(std::chrono::seconds(20));
+        if (address_.empty()) GTEST_SKIP() << "the session bus gave no address within 20 s";
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + address_);
+        // The daemon creates and unlocks the login keyring with the password on its input (an
+        // empty one creates none); this keyring lives and dies with the test's home.
+        if (!keyring_.Start({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"}, env,
+                            "zentari-test-keyring")) {
+            GTEST_SKIP() << "gnome-keyring-daemon could not be started";
+        }
+        // libsecret finds the bus through the environment; the process talks to no other bus.
+        const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        hadBus_ = bus != nullptr;
+        savedBus_ = bus ? bus : "";
+        setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+        busSet_ = true;
+#ifdef ZENTARI_TEST_GIO
+        // The process's one session connection: when our bus stops at the end, the test must not
+        // be ended with it.
+        if (GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+            g_dbus_connection_set_exit_on_close(connection, FALSE);
+            g_object_unref(connection);
+        }
+#endif
+
+        // Ready once the service answers on the bus and its default collection takes a secret.
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < deadline && keyring_.Running()) {
+            if (keys_.Save("zentari probe", "ready") && keys_.Load("zentari probe").secret == "ready") {
+                keys_.Remove("zentari probe");
+                ready_ = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!ready_) GTEST_SKIP() << "the keyring daemon did not take a secret within 30 s";
+    }
+
+    void TearDown() override {
+#ifdef ZENTARI_TEST_GIO
+        if (busSet_) secret_service_disconnect();
+#endif
+        keyring_.Stop();
+        bus_.Stop();
+        if (busSet_) {
+            if (hadBus_) setenv("DBUS_SESSION_BUS_ADDRESS", savedBus_.c_str(), 1);
+            else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+        if (!home_.empty()) {
+            std::error_code ec;
+            fs::remove_all(home_, ec);
+        }
+    }
+
+    std::string Folder() const { return (home_ / "app").string(); }
+
+    static std::string FileText(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path home_;
+    std::string address_, savedBus_;
+    bool hadBus_ = false, busSet_ = false, ready_ = false;
+    Child bus_, keyring_;
+    SecretServiceKeyStore keys_;
+};
+
+TEST_F(SecretServiceE2eTest, KeyFileMovesIntoTheStoreAndTheNextStartReadsItFromThere) {
+    std::string keyName;
+    std::string fileKey;
+    {
+        // An older version (or a run without the store) left the key in its file.
+        CredentialStore store(Folder());
+        ASSERT_TRUE(store.SetPassword("pw-before-the-move"));
+        ASSERT_TRUE(fs::exists(store.KeyPath()));
+        fileKey = FileText(store.KeyPath());
+        ASSERT_EQ(fileKey.size(), 32u);
+        keyName = "zentari device key " + fs::absolute(Folder()).lexically_normal().string();
+        EXPECT_EQ(keys_.Load(keyName).status, KeyStore::Status::Missing);
+    }
+    {
+        CredentialStore store(Folder());
+        store.UseKeyStore(&keys_);
+        EXPECT_EQ(store.GetPassword(), "pw-before-the-move");
+        const KeyStore::Lookup kept = keys_.Load(keyName);
+        ASSERT_EQ(kept.status, KeyStore::Status::Found);
+        EXPECT_EQ(kept.secret, Base64::Encode(fileKey));
+        EXPECT_FALSE(fs::exists(store.KeyPath()));
+    }
+    {
+        // The next start: the key comes from the store alone, and a new password uses it too.
+        CredentialStore store(Folder());
+        store.UseKeyStore(&keys_);
+        EXPECT_EQ(store.GetPassword(), "pw-before-the-move");
+        ASSERT_TRUE(store.SetPassword("pw-after-the-move"));
+        EXPECT_EQ(store.GetPassword(), "pw-after-the-move");
+        EXPECT_FALSE(fs::exists(store.KeyPath()));
+        EXPECT_EQ(keys_.Load(keyName).secret, Base64::Encode(fileKey));
+    }
+    {
+        // Without the store's key the password cannot be read: it really is the store's.
+        CredentialStore store(Folder());
+        EXPECT_EQ(store.GetPassword(), std::nullopt);
+    }
+    EXPECT_TRUE(keys_.Remove(keyName));
+    EXPECT_EQ(keys_.Load(keyName).status, KeyStore::Status::Missing);
+}
+
+}  // namespace
+}  // namespace zentari
