@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/Json.h"
+#include "platform/JsonScan.h"
 
 namespace zentari {
 
 namespace {
 
-// What a reader needs of argument 0. Parsing builds only that, never a tree of the whole message:
+// What a reader needs of argument 0. The one reading of the list (JsonScan, which keeps nothing of
+// what it passes) builds only that, never a tree of the whole message:
 // the other arguments and the members of objects not named are read past, an argument of another
 // kind than wanted is kept as that kind alone (so the reader refuses it as before), and an array
 // longer than any event has, or more values than any event carries, ends the read.
@@ -31,46 +33,33 @@ constexpr size_t MAX_KEPT_VALUES = 1024;
 
 class ArgumentBuilder {
 public:
-    using string_t = JsonValue::string_t;
-    using number_integer_t = JsonValue::number_integer_t;
-    using number_unsigned_t = JsonValue::number_unsigned_t;
-    using number_float_t = JsonValue::number_float_t;
-    using binary_t = JsonValue::binary_t;
-
     explicit ArgumentBuilder(const Need& need) : need_(need) {}
 
-    bool null() {
+    // JsonScan's reports.
+    bool Null() {
         return Scalar([] { return JsonValue(nullptr); });
     }
-    bool boolean(bool value) {
+    bool Boolean(bool value) {
         return Scalar([value] { return JsonValue(value); });
     }
-    bool number_integer(number_integer_t value) {
-        return Scalar([value] { return JsonValue(value); });
+    bool Number(std::string_view token) {
+        return Scalar([token] { return JsonScan::NumberValue(token); });
     }
-    bool number_unsigned(number_unsigned_t value) {
-        return Scalar([value] { return JsonValue(value); });
+    bool String(const JsonScan::Text& text) {
+        Look(text);
+        // Only a kept text is decoded; one read past costs nothing.
+        return Scalar([&text] { return JsonValue(text.Decoded()); });
     }
-    bool number_float(number_float_t value, const string_t&) {
-        return Scalar([value] { return JsonValue(value); });
-    }
-    bool string(string_t& value) {
-        Look(value);
-        // Only a kept text is taken from the parser; one read past costs nothing more.
-        return Scalar([&value] { return JsonValue(std::move(value)); });
-    }
-    bool binary(binary_t&) {
-        return Scalar([] { return JsonValue(nullptr); });
-    }
-    bool start_object(std::size_t) { return Open(JsonValue::object()); }
-    bool start_array(std::size_t) { return Open(JsonValue::array()); }
-    bool end_object() { return Close(); }
-    bool end_array() { return Close(); }
-    bool key(string_t& name) {
+    bool StartObject() { return Open(JsonValue::object()); }
+    bool StartArray() { return Open(JsonValue::array()); }
+    bool EndObject() { return Close(); }
+    bool EndArray() { return Close(); }
+    bool Key(const JsonScan::Text& text) {
         Frame& f = frames_.back();
-        Look(name);
+        Look(text);
         key_ = Mode::Skip;
         if (!f.value) return true;
+        std::string name = text.Decoded();
         if (!f.filtered) {
             key_ = Mode::Whole;
         } else if (Named(need_.members, name)) {
@@ -80,10 +69,6 @@ public:
         }
         if (key_ != Mode::Skip) keyName_ = std::move(name);
         return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-        if (error_.empty()) error_ = "argument list is not JSON";
-        return false;
     }
 
     // Argument 0, or the reason there is none.
@@ -137,9 +122,11 @@ private:
         return true;
     }
 
-    void Look(std::string_view text) {
-        if (!need_.find.empty() && !frames_.empty() && InFirst() && text.find(need_.find) != std::string_view::npos)
-            found_ = true;
+    void Look(const JsonScan::Text& text) {
+        if (need_.find.empty() || frames_.empty() || !InFirst()) return;
+        const bool has = text.escaped ? text.Decoded().find(need_.find) != std::string::npos
+                                      : text.raw.find(need_.find) != std::string_view::npos;
+        if (has) found_ = true;
     }
     bool InFirst() const {
         const Frame& f = frames_.back();
@@ -226,7 +213,7 @@ private:
     std::vector<Frame> frames_;
     JsonValue argument_;
     Mode key_ = Mode::Skip;
-    string_t keyName_;
+    std::string keyName_;
     bool listSeen_ = false;
     size_t arguments_ = 0;
     size_t kept_ = 0;
@@ -241,7 +228,7 @@ std::optional<JsonValue> FirstArgument(std::string_view argumentList, const Need
     bool parsed = false;
     if (json_detail::NestingDepth(argumentList, JSON_MAX_DEPTH) <= JSON_MAX_DEPTH) {
         try {
-            parsed = JsonValue::sax_parse(argumentList.begin(), argumentList.end(), &builder);
+            parsed = JsonScan::Run(argumentList, builder);
         } catch (...) {
             parsed = false;
         }

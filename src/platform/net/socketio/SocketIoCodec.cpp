@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonScan.h"
+
 namespace zentari {
 
 namespace {
@@ -144,7 +146,8 @@ int SocketIoCodec::JsonDepth(std::string_view text) {
 bool SocketIoCodec::IsJson(std::string_view text) {
     int depth = JsonDepth(text);
     if (depth < 0 || depth > MAX_JSON_DEPTH) return false;
-    return Json::accept(text.begin(), text.end());
+    // Checked without keeping anything: a long text costs no copy of itself.
+    return JsonScan::Accept(text);
 }
 
 std::optional<std::string> SocketIoCodec::DecodeEngine(std::string_view frame, EnginePacket& out) {
