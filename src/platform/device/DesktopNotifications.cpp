@@ -1,8 +1,10 @@
 #include "platform/device/DesktopNotifications.h"
 
 #include <dbus/dbus.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/Log.h"
 
@@ -15,6 +17,65 @@ constexpr const char* kPath = "/org/freedesktop/Notifications";
 constexpr const char* kAppName = "Zentari";
 constexpr size_t kMaxText = 1000;
 
+// libdbus (and libsystemd under it) is loaded with the first question, so a program that never
+// shows a notification (the headless commands, a screenshot) never maps them.
+struct BusLibrary {
+    decltype(&::dbus_error_init) error_init = nullptr;
+    decltype(&::dbus_error_free) error_free = nullptr;
+    decltype(&::dbus_bus_get_private) bus_get_private = nullptr;
+    decltype(&::dbus_connection_set_exit_on_disconnect) connection_set_exit_on_disconnect = nullptr;
+    decltype(&::dbus_bus_name_has_owner) bus_name_has_owner = nullptr;
+    decltype(&::dbus_connection_close) connection_close = nullptr;
+    decltype(&::dbus_connection_unref) connection_unref = nullptr;
+    decltype(&::dbus_connection_flush) connection_flush = nullptr;
+    decltype(&::dbus_validate_utf8) validate_utf8 = nullptr;
+    decltype(&::dbus_message_new_method_call) message_new_method_call = nullptr;
+    decltype(&::dbus_message_iter_init_append) message_iter_init_append = nullptr;
+    decltype(&::dbus_message_iter_append_basic) message_iter_append_basic = nullptr;
+    decltype(&::dbus_message_iter_open_container) message_iter_open_container = nullptr;
+    decltype(&::dbus_message_iter_close_container) message_iter_close_container = nullptr;
+    decltype(&::dbus_connection_send) connection_send = nullptr;
+    decltype(&::dbus_message_unref) message_unref = nullptr;
+    bool loaded = false;
+};
+
+BusLibrary& Bus() {
+    static BusLibrary library;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* handle = dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            LogInfo(kTag, "no libdbus (", why ? why : "not found", "): messages show as toasts");
+            return;
+        }
+        bool complete = true;
+        auto bind = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            complete = complete && function != nullptr;
+        };
+        bind(library.error_init, "dbus_error_init");
+        bind(library.error_free, "dbus_error_free");
+        bind(library.bus_get_private, "dbus_bus_get_private");
+        bind(library.connection_set_exit_on_disconnect, "dbus_connection_set_exit_on_disconnect");
+        bind(library.bus_name_has_owner, "dbus_bus_name_has_owner");
+        bind(library.connection_close, "dbus_connection_close");
+        bind(library.connection_unref, "dbus_connection_unref");
+        bind(library.connection_flush, "dbus_connection_flush");
+        bind(library.validate_utf8, "dbus_validate_utf8");
+        bind(library.message_new_method_call, "dbus_message_new_method_call");
+        bind(library.message_iter_init_append, "dbus_message_iter_init_append");
+        bind(library.message_iter_append_basic, "dbus_message_iter_append_basic");
+        bind(library.message_iter_open_container, "dbus_message_iter_open_container");
+        bind(library.message_iter_close_container, "dbus_message_iter_close_container");
+        bind(library.connection_send, "dbus_connection_send");
+        bind(library.message_unref, "dbus_message_unref");
+        library.loaded = complete;
+        if (!complete) LogInfo(kTag, "libdbus lacks a function: messages show as toasts");
+    });
+    return library;
+}
+
 // The bus takes only valid UTF-8 without NULs (libdbus refuses anything else): cut to what a
 // notification can show, and a text that is still not valid UTF-8 keeps only its ASCII.
 std::string BusText(std::string text) {
@@ -22,9 +83,9 @@ std::string BusText(std::string text) {
     if (text.size() > kMaxText) {
         text.resize(kMaxText);
         // A character cut in two at the end goes.
-        for (int k = 0; k < 3 && !text.empty() && !dbus_validate_utf8(text.c_str(), nullptr); ++k) text.pop_back();
+        for (int k = 0; k < 3 && !text.empty() && !Bus().validate_utf8(text.c_str(), nullptr); ++k) text.pop_back();
     }
-    if (dbus_validate_utf8(text.c_str(), nullptr)) return text;
+    if (Bus().validate_utf8(text.c_str(), nullptr)) return text;
     for (char& c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) c = '?';
     }
@@ -43,21 +104,22 @@ bool DesktopNotifications::Available() {
 }
 
 void DesktopNotifications::Connect() {
+    if (!Bus().loaded) return;
     DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    Bus().error_init(&error);
+    DBusConnection* bus = Bus().bus_get_private(DBUS_BUS_SESSION, &error);
     if (!bus) {
         LogInfo(kTag, "no session bus: messages show as toasts");
-        dbus_error_free(&error);
+        Bus().error_free(&error);
         return;
     }
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    const bool owned = dbus_bus_name_has_owner(bus, kService, &error);
-    dbus_error_free(&error);
+    Bus().connection_set_exit_on_disconnect(bus, FALSE);
+    const bool owned = Bus().bus_name_has_owner(bus, kService, &error);
+    Bus().error_free(&error);
     if (!owned) {
         LogInfo(kTag, "no notification service on the session bus: messages show as toasts");
-        dbus_connection_close(bus);
-        dbus_connection_unref(bus);
+        Bus().connection_close(bus);
+        Bus().connection_unref(bus);
         return;
     }
     connection_ = bus;
@@ -65,16 +127,16 @@ void DesktopNotifications::Connect() {
 
 DesktopNotifications::~DesktopNotifications() {
     if (auto* bus = static_cast<DBusConnection*>(connection_)) {
-        dbus_connection_flush(bus);
-        dbus_connection_close(bus);
-        dbus_connection_unref(bus);
+        Bus().connection_flush(bus);
+        Bus().connection_close(bus);
+        Bus().connection_unref(bus);
     }
 }
 
 bool DesktopNotifications::Notify(const std::string& title, const std::string& body) {
     if (!Available()) return false;
     auto* bus = static_cast<DBusConnection*>(connection_);
-    DBusMessage* call = dbus_message_new_method_call(kService, kPath, kService, "Notify");
+    DBusMessage* call = Bus().message_new_method_call(kService, kPath, kService, "Notify");
     if (!call) return false;
     // Notify(app_name s, replaces_id u, app_icon s, summary s, body s, actions as, hints a{sv}, timeout i)
     const char* appName = kAppName;
@@ -86,20 +148,20 @@ bool DesktopNotifications::Notify(const std::string& title, const std::string& b
     const char* text = cleanBody.c_str();
     const dbus_int32_t timeout = -1;
     DBusMessageIter args, actions, hints;
-    dbus_message_iter_init_append(call, &args);
-    bool built = dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &appName) &&
-                 dbus_message_iter_append_basic(&args, DBUS_TYPE_UINT32, &replaces) &&
-                 dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &icon) &&
-                 dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &summary) &&
-                 dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &text);
-    built = built && dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &actions) &&
-            dbus_message_iter_close_container(&args, &actions);
-    built = built && dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints) &&
-            dbus_message_iter_close_container(&args, &hints);
-    built = built && dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &timeout);
-    const bool sent = built && dbus_connection_send(bus, call, nullptr);
-    dbus_message_unref(call);
-    if (sent) dbus_connection_flush(bus);
+    Bus().message_iter_init_append(call, &args);
+    bool built = Bus().message_iter_append_basic(&args, DBUS_TYPE_STRING, &appName) &&
+                 Bus().message_iter_append_basic(&args, DBUS_TYPE_UINT32, &replaces) &&
+                 Bus().message_iter_append_basic(&args, DBUS_TYPE_STRING, &icon) &&
+                 Bus().message_iter_append_basic(&args, DBUS_TYPE_STRING, &summary) &&
+                 Bus().message_iter_append_basic(&args, DBUS_TYPE_STRING, &text);
+    built = built && Bus().message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &actions) &&
+            Bus().message_iter_close_container(&args, &actions);
+    built = built && Bus().message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints) &&
+            Bus().message_iter_close_container(&args, &hints);
+    built = built && Bus().message_iter_append_basic(&args, DBUS_TYPE_INT32, &timeout);
+    const bool sent = built && Bus().connection_send(bus, call, nullptr);
+    Bus().message_unref(call);
+    if (sent) Bus().connection_flush(bus);
     else LogWarning(kTag, "a notification could not be sent");
     return sent;
 }

@@ -6,23 +6,17 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/sdl/SdlSound.h"
+#include "support/MappedLibraries.h"
 
 namespace zentari {
 namespace {
 
 const std::string kSounds = std::string(ZENTARI_SOURCE_DIR) + "/assets/sounds";
 
-bool MixerMapped() {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line))
-        if (line.find("libSDL2_mixer") != std::string::npos) return true;
-    return false;
-}
+bool MixerMapped() { return LibraryMapped("libSDL2_mixer"); }
 
 class SdlSoundTest : public ::testing::Test {
 protected:
@@ -30,47 +24,44 @@ protected:
 };
 
 TEST_F(SdlSoundTest, TheMixerIsLoadedByTheFirstSoundHeardAndNeverByASilentHost) {
-    ASSERT_FALSE(MixerMapped()) << "the program links SDL2_mixer again";
-    {
-        SdlSound silent(kSounds, /*audio=*/false);
-        silent.PlayEffect("TokenMove");
-        silent.PlayMusic("music");
-        EXPECT_FALSE(silent.MusicPlaying());
-        EXPECT_FALSE(silent.DeviceOpen());
-    }
-    EXPECT_FALSE(MixerMapped());
+    FreshProcessChecks([](const Check& check) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        check(!MixerMapped(), "SDL2_mixer is not linked");
+        {
+            SdlSound silent(kSounds, /*audio=*/false);
+            silent.PlayEffect("TokenMove");
+            silent.PlayMusic("music");
+            check(!silent.MusicPlaying() && !silent.DeviceOpen(), "a silent host opens nothing");
+        }
+        check(!MixerMapped(), "a silent host loads nothing");
 
-    SdlSound sound(kSounds);
-    sound.SetEffectsEnabled(false);
-    sound.PlayEffect("TokenMove");  // not heard: nothing opens
-    EXPECT_FALSE(MixerMapped());
-    sound.SetEffectsEnabled(true);
-    sound.PlayEffect("TokenMove");
-    EXPECT_TRUE(MixerMapped());
-    EXPECT_TRUE(sound.DeviceOpen());
-    sound.PlayMusic("music");
-    EXPECT_TRUE(sound.MusicPlaying());
-    sound.PlayEffect("no such clip");  // silent, and the rest plays on
-    EXPECT_TRUE(sound.MusicPlaying());
-    sound.StopMusic();
-    EXPECT_FALSE(sound.MusicPlaying());
+        SdlSound sound(kSounds);
+        sound.SetEffectsEnabled(false);
+        sound.PlayEffect("TokenMove");
+        check(!MixerMapped(), "an effect not heard loads nothing");
+        sound.SetEffectsEnabled(true);
+        sound.PlayEffect("TokenMove");
+        check(MixerMapped() && sound.DeviceOpen(), "the first effect heard opens the device");
+        sound.PlayMusic("music");
+        check(sound.MusicPlaying(), "music plays");
+        sound.PlayEffect("no such clip");
+        check(sound.MusicPlaying(), "a missing clip is silent and the music plays on");
+        sound.StopMusic();
+        check(!sound.MusicPlaying(), "music stops");
+    });
 }
 
 TEST_F(SdlSoundTest, ADeviceLeftOpenWhilePlayingEndsTheProcessCleanly) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            auto* sound = new SdlSound(kSounds);
-            sound->PlayMusic("music");
-            sound->PlayEffect("TokenMove");
-            if (!sound->MusicPlaying()) std::exit(3);
-            sound->LeaveDeviceOpenAtExit();
-            delete sound;  // silences; the mixer's thread keeps running over what it still holds
-            SDL_Delay(50);
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    FreshProcessChecks([](const Check& check) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        auto* sound = new SdlSound(kSounds);
+        sound->PlayMusic("music");
+        sound->PlayEffect("TokenMove");
+        check(sound->MusicPlaying(), "music plays");
+        sound->LeaveDeviceOpenAtExit();
+        delete sound;  // silences; the mixer's thread keeps running over what it still holds
+        SDL_Delay(50);
+    });
 }
 
 }  // namespace
