@@ -1,20 +1,18 @@
 // The window host renders the first screen to a PNG, under Xvfb and with SDL's offscreen driver.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/ImageCodec.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 namespace zentari {
 namespace {
@@ -36,21 +34,16 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
-// Runs argv with extra environment entries; returns the exit status (-1 when it could not start).
-int RunProgram(std::vector<std::string> args, const std::vector<std::string>& extraEnv) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs argv with extra "NAME=value" environment entries; returns the exit status (-1 when it could
+// not start or had to be stopped after five minutes).
+int RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    std::map<std::string, std::string> env;
+    for (const std::string& entry : extraEnv) {
+        const size_t eq = entry.find('=');
+        env[entry.substr(0, eq)] = eq == std::string::npos ? "" : entry.substr(eq + 1);
+    }
+    ChildProcess program;
+    return program.Run(args, env, {}, std::chrono::minutes(5));
 }
 
 class ScreenshotTest : public ::testing::Test {

@@ -2,9 +2,6 @@
 // Real autoplay clients against a real devserver: the child processes, the server on free ports
 // with its own data folder, each client's environment, and readers of the clients' output lines.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
+
 namespace zentari::e2e {
 
 namespace fs = std::filesystem;
@@ -25,71 +24,20 @@ namespace fs = std::filesystem;
 // Game seconds run this many times faster than real ones, on the server and in the clients.
 constexpr int kSpeed = 8;
 
-// A child process with its environment; stdout to a file (or a pipe for the server).
-class Child {
+// A client or the server: stdout to outFile (or a pipe for the server), stderr beside it in
+// outFile + ".err". Wait, Stop and Kill are ChildProcess's.
+class Child : public ChildProcess {
 public:
-    ~Child() { Stop(); }
     bool Start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                const std::string& outFile, int* pipeOut = nullptr) {
-        int fds[2] = {-1, -1};
-        if (pipeOut && pipe(fds) != 0) return false;
-        std::vector<std::string> envText;
-        for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
-        std::vector<std::string> args = argv;
-        std::vector<char*> raw;
-        for (auto& a : args) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        const std::string errFile = outFile + ".err";
-        pid_ = fork();
-        if (pid_ == 0) {
-            for (auto& e : envText) putenv(e.data());
-            if (pipeOut) {
-                dup2(fds[1], STDOUT_FILENO);
-                close(fds[0]);
-                close(fds[1]);
-            } else if (FILE* out = std::fopen(outFile.c_str(), "w")) {
-                dup2(fileno(out), STDOUT_FILENO);
-            }
-            if (FILE* err = std::fopen(errFile.c_str(), "w")) dup2(fileno(err), STDERR_FILENO);
-            execvp(raw[0], raw.data());
-            _exit(127);
-        }
-        if (pipeOut) {
-            close(fds[1]);
-            *pipeOut = fds[0];
-        }
-        return pid_ > 0;
+        ChildOutput output;
+        output.out = pipeOut ? "" : outFile;
+        output.err = outFile + ".err";
+        output.outPipe = pipeOut != nullptr;
+        if (!ChildProcess::Start(argv, env, output)) return false;
+        if (pipeOut) *pipeOut = TakeOutput();
+        return true;
     }
-    // Waits for the exit status, up to the deadline; -1 when it had to be killed.
-    int Wait(std::chrono::steady_clock::time_point deadline) {
-        while (pid_ > 0) {
-            int status = 0;
-            const pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                Stop();
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-    void Stop() { Signal(SIGTERM); }
-    // Ends it at once, as the system ends an app it kills.
-    void Kill() { Signal(SIGKILL); }
-
-private:
-    void Signal(int sig) {
-        if (pid_ <= 0) return;
-        kill(pid_, sig);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-    pid_t pid_ = -1;
 };
 
 inline std::string Unavailable() {
@@ -178,31 +126,26 @@ public:
 private:
     // Starts server.js on the given ports (0: any free one) and reads the ports it took.
     std::string Launch(int api, int match, int payment) {
-        int out = -1;
         // Each start writes a log of its own (out, out1, out2 ...), kept for a failed test.
         const std::string log = dir + "/server/out" + (launches_ > 0 ? std::to_string(launches_) : "");
         ++launches_;
-        if (!server_.Start({"node", std::string(ZENTARI_SOURCE_DIR) + "/devserver/server.js", "--api-port",
-                            std::to_string(api), "--match-port", std::to_string(match), "--payment-port",
-                            std::to_string(payment), "--bot-wait", "-1", "--data", dir + "/server"},
-                           env_, log, &out))
+        ChildOutput output;
+        output.err = log + ".err";
+        output.outPipe = true;
+        if (!server_.ChildProcess::Start({"node", std::string(ZENTARI_SOURCE_DIR) + "/devserver/server.js",
+                                          "--api-port", std::to_string(api), "--match-port", std::to_string(match),
+                                          "--payment-port", std::to_string(payment), "--bot-wait", "-1", "--data",
+                                          dir + "/server"},
+                                         env_, output))
             return "devserver could not be started";
-        std::string line;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (ports.is_null() && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char c = 0;
-            if (read(out, &c, 1) != 1) break;
-            if (c != '\n') {
-                line += c;
-                continue;
-            }
-            auto record = nlohmann::json::parse(line, nullptr, false);
+        while (ports.is_null()) {
+            const auto line = server_.ReadLine(deadline);
+            if (!line) break;
+            auto record = nlohmann::json::parse(*line, nullptr, false);
             if (record.is_object() && record.contains("api")) ports = record;
-            line.clear();
         }
-        close(out);
+        server_.CloseOutput();
         return ports.is_null() ? "devserver did not start" : "";
     }
 

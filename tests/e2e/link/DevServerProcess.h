@@ -1,9 +1,9 @@
 #pragma once
 // devserver/server.js as a child process on free ports, with its own data folder.
-#include <sys/types.h>
-
 #include <map>
 #include <string>
+
+#include "support/ChildProcess.h"
 
 namespace zentari {
 
@@ -25,8 +25,7 @@ public:
     int PaymentPort() const { return paymentPort_; }
 
 private:
-    pid_t pid_ = -1;
-    int out_ = -1;
+    ChildProcess server_;
     int matchPort_ = 0;
     int apiPort_ = 0;
     int paymentPort_ = 0;

@@ -2,9 +2,6 @@
 // display. Skipped when the helper was not built (no WebKitGTK) or Xvfb is not installed.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,9 +12,8 @@
 #include "platform/device/DesktopGalleryPicker.h"
 #include "platform/device/DesktopWebView.h"
 #include "platform/headless/HeadlessHost.h"
+#include "support/ChildProcess.h"
 #include "support/RealTimePump.h"
-
-extern char** environ;
 
 namespace zentari {
 namespace {
@@ -28,20 +24,15 @@ public:
     OwnXvfb() {
         int fds[2];
         if (pipe(fds) != 0) return;
-        std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                                      "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        ChildOutput output;
+        output.err = "/dev/null";
+        output.inherit = {fds[1]};  // Xvfb writes its display number there
+        const bool started = xvfb_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                                          "-nolisten", "tcp"},
+                                         {}, output);
         close(fds[1]);
         if (!started) {
-            pid_ = -1;
             close(fds[0]);
             return;
         }
@@ -51,15 +42,10 @@ public:
         close(fds[0]);
         if (!number.empty()) display_ = ":" + number;
     }
-    ~OwnXvfb() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
     const std::string& Display() const { return display_; }
 
 private:
-    pid_t pid_ = -1;
+    ChildProcess xvfb_;
     std::string display_;
 };
 
@@ -77,32 +63,17 @@ std::string OnPath(const std::string& name) {
     return "";
 }
 
-// Runs a program to its end; its exit status (-1 when it could not start) and, when asked, what
-// it printed.
-int RunToEnd(std::vector<std::string> args, std::string* output = nullptr) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t pid = -1;
-    const bool started = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string said;
-    char buffer[256];
-    ssize_t got;
-    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<size_t>(got));
-    close(fds[0]);
-    if (!started) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
+// Runs a program to its end; its exit status (-1 when it could not start or had to be stopped)
+// and, when asked, what it printed.
+int RunToEnd(const std::vector<std::string>& args, std::string* output = nullptr) {
+    ChildProcess program;
+    ChildOutput streams;
+    streams.outPipe = true;
+    if (!program.Start(args, {}, streams)) return -1;
+    const std::string said = program.ReadAll();
+    const int status = program.Wait(std::chrono::steady_clock::now() + std::chrono::seconds(60));
     if (output) *output = said;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
 }
 
 // A page (or picture) file of the test, removed with it.

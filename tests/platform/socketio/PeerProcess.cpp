@@ -1,7 +1,5 @@
 #include "PeerProcess.h"
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,28 +32,12 @@ bool PeerProcess::Start(const std::vector<std::string>& arguments, int wantedPor
         std::lock_guard lock(mutex);
         lines.clear();
     }
-    int fds[2];
-    if (pipe(fds) != 0) return false;
     std::vector<std::string> argv = {"node", ScriptPath(script), "--port", std::to_string(wantedPort)};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    // Built before fork: the child of a threaded process must not allocate.
-    std::vector<char*> raw;
-    for (auto& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        execvp("node", raw.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        return false;
-    }
-    reader = std::thread([this, fd = fds[0]] { ReadLoop(fd); });
+    ChildOutput output;
+    output.outPipe = true;
+    if (!node.Start(argv, {}, output)) return false;
+    reader = std::thread([this, fd = node.TakeOutput()] { ReadLoop(fd); });
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < deadline) {
         for (const auto& line : Lines()) {
@@ -72,12 +54,7 @@ bool PeerProcess::Start(const std::vector<std::string>& arguments, int wantedPor
 }
 
 void PeerProcess::Stop() {
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-    }
+    node.Kill();
     if (reader.joinable()) reader.join();
 }
 

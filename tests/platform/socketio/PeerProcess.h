@@ -1,13 +1,13 @@
 #pragma once
 // The Socket.IO peer (peer.js) as a child process: started on a free port (or a given one), its
 // stdout lines collected in the background so tests can wait for what the server saw.
-#include <sys/types.h>
-
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/ChildProcess.h"
 
 namespace zentari {
 
@@ -35,7 +35,7 @@ public:
 private:
     void ReadLoop(int fd);
 
-    pid_t pid = -1;
+    ChildProcess node;
     int port = 0;
     std::thread reader;
     std::mutex mutex;
