@@ -21,6 +21,7 @@
 #include "platform/device/HeadlessDeviceServices.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/net/http/ScriptedHttpClient.h"
+#include "support/SentRequests.h"
 #include "session/GlobalGameManager.h"
 #include "session/SessionStoreFixture.h"
 
@@ -78,12 +79,7 @@ protected:
         options.appVersion = "1.0.0";
         session = std::make_unique<GlobalGameManager>(options);
         host.StepFrame();  // the session's first frame
-        http.SetResponder([this](const HttpRequest& request) -> std::optional<HttpResponse> {
-            for (auto& [path, body] : answers) {
-                if (EndsWith(request.url, path)) return HttpResponse{200, "OK", body, ""};
-            }
-            return std::nullopt;
-        });
+        AnswerByAddressEnd(http, answers);
         manager = RegistrationManager::Create(host.GetScene().Root(), &menu);
         ASSERT_NE(manager, nullptr);
     }
@@ -95,9 +91,7 @@ protected:
         SessionStoreFixture::TearDown();
     }
 
-    static bool EndsWith(const std::string& text, const std::string& tail) {
-        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-    }
+    static bool EndsWith(const std::string& text, const std::string& tail) { return AddressEndsWith(text, tail); }
 
     PlayerPersonalDetails& Account() { return session->GetPlayerPersonalDetails(); }
     void SetOnlyOtp(bool on) { session->onlyOTPLogin = on; }
@@ -140,21 +134,8 @@ protected:
         host.Advance(0.6);
     }
     // Bodies sent to an address ending in path, parsed.
-    std::vector<JsonValue> SentTo(const std::string& path) const {
-        std::vector<JsonValue> bodies;
-        for (const auto& sent : http.sent()) {
-            if (!EndsWith(sent.request.url, path)) continue;
-            auto parsed = ParseJson(sent.request.body);
-            bodies.push_back(parsed ? *parsed : JsonValue());
-        }
-        return bodies;
-    }
-    std::string LastBodyTo(const std::string& path) const {
-        std::string body;
-        for (const auto& sent : http.sent())
-            if (EndsWith(sent.request.url, path)) body = sent.request.body;
-        return body;
-    }
+    std::vector<JsonValue> SentTo(const std::string& path) const { return zentari::SentTo(http, path); }
+    std::string LastBodyTo(const std::string& path) const { return zentari::LastBodyTo(http, path); }
 
     HeadlessHost host;
     Reachability reachability;

@@ -33,12 +33,7 @@ protected:
     InstallAPK& Installer() { return *InstallAPK::instance; }
     bool PackageWritten() const { return std::filesystem::exists(InstallAPK::PackagePath()); }
     // The latest download of the package.
-    const ScriptedHttpClient::Sent* Download() const {
-        const ScriptedHttpClient::Sent* found = nullptr;
-        for (const auto& sent : http.sent())
-            if (sent.request.url == kPackageUrl) found = &sent;
-        return found;
-    }
+    const ScriptedHttpClient::Sent* Download() const { return LastRequestTo(http, kPackageUrl); }
     bool PanelShown() {
         Node* panel = InstallAPK::instance->GetNode().Find("DownloadPanel");
         return panel && panel->active;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MenuFixture.h"
+#include "support/SentRequests.h"
 #include "backend/WebServices.h"
 #include "platform/Reachability.h"
 #include "platform/net/http/ScriptedHttpClient.h"
@@ -60,17 +61,10 @@ protected:
         return screen ? screen->GetComponent<PlayerSelectionScript>() : nullptr;
     }
 
-    static bool IsCatalogue(const HttpRequest& request) {
-        return request.url.find("/getRoomDetails") != std::string::npos;
-    }
+    static constexpr const char* kCatalogue = "/getRoomDetails";
+    static bool IsCatalogue(const HttpRequest& request) { return AddressEndsWith(request.url, kCatalogue); }
     // The catalogue requests sent so far, in order.
-    std::vector<ScriptedHttpClient::Sent> CatalogueRequests() const {
-        std::vector<ScriptedHttpClient::Sent> found;
-        for (const auto& sent : http.sent()) {
-            if (IsCatalogue(sent.request)) found.push_back(sent);
-        }
-        return found;
-    }
+    std::vector<const ScriptedHttpClient::Sent*> CatalogueRequests() const { return RequestsTo(http, kCatalogue); }
 
     std::string Entry() const { return TextAt(K::ColorSelection, "RoomSelection/Card/EntryAmount"); }
     std::string Win() const { return TextAt(K::ColorSelection, "RoomSelection/Card/WinAmount"); }
@@ -145,7 +139,7 @@ TEST_F(PlayerSelectionTest, TablesAreSortedByFeeAndCycleBothWays) {
                                                                            Table("25", 2, "25", "Classic")));
     ASSERT_NE(choice, nullptr);
     ASSERT_EQ(CatalogueRequests().size(), 1u);
-    EXPECT_EQ(CatalogueRequests()[0].request.body, "{}");
+    EXPECT_EQ(CatalogueRequests()[0]->request.body, "{}");
     const char* forward[] = {"10.00", "25.00", "50.00", "10.00"};
     for (const char* fee : forward) {
         EXPECT_EQ(Entry(), fee);
@@ -350,7 +344,7 @@ TEST_F(PlayerSelectionTest, AnswerAfterTheScreenClosedIsDropped) {
     menu()->ShowScreen(K::MainMenu);
     host.Advance(0.8);
     ASSERT_FALSE(menu()->IsScreenActive(K::ColorSelection));
-    http.Reply(CatalogueRequests()[0].id, 200, Catalogue(""));
+    http.Reply(CatalogueRequests()[0]->id, 200, Catalogue(""));
     host.Advance(0.2);
     EXPECT_FALSE(menu()->IsScreenActive(K::Message));
 }

@@ -37,12 +37,7 @@ protected:
         ASSERT_TRUE(menu()->IsScreenActive(K::MainMenu));
     }
     Node* HubPhoto() const { return menu()->GetScreen(K::MainMenu)->Find("TopBar/Profile/Avatar/Photo"); }
-    size_t PictureRequests() const {
-        size_t n = 0;
-        for (const auto& sent : http.sent())
-            if (sent.request.url.find("/picture?type=large") != std::string::npos) ++n;
-        return n;
-    }
+    size_t PictureRequests() const { return RequestsTo(http, "/picture?type=large").size(); }
     static PlayerPersonalDetails Facebook(const std::string& socialId) {
         PlayerPersonalDetails account = StoredAccount();
         account.loginType = LoginType::facebook;
@@ -67,10 +62,10 @@ TEST_F(ProfilePictureTest, FacebookAccountDownloadsItsPicture) {
     answers["/fb-4411/picture?type=large"] = Png(8);
     StartOnFirstOpen(Facebook("fb-4411"), "facebook");
     ASSERT_GE(PictureRequests(), 1u);
-    bool asked = false;
-    for (const auto& sent : http.sent())
-        asked |= sent.request.url == GameConstant::FACEBOOK_GRAPH_URL() + "/fb-4411/picture?type=large";
-    EXPECT_TRUE(asked);
+    const std::string address = GameConstant::FACEBOOK_GRAPH_URL() + "/fb-4411/picture?type=large";
+    const ScriptedHttpClient::Sent* asked = LastRequestTo(http, address);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->request.url, address);
     ASSERT_NE(session->userProfileSprite.image, nullptr);
     EXPECT_EQ(session->userProfileSprite.name, "facebook");
     EXPECT_EQ(session->userProfileSprite.image->width, 8);

@@ -17,6 +17,7 @@
 #include "screens/MainMenuStartup.h"
 #include "screens/MessageScript.h"
 #include "session/PlayerPrefsData.h"
+#include "support/SentRequests.h"
 
 namespace zentari {
 
@@ -26,21 +27,14 @@ protected:
         MenuFixture::SetUp();
         MainThreadQueue::Clear();
         reachability.SetOverride(true);
-        http.SetResponder([this](const HttpRequest& request) -> std::optional<HttpResponse> {
-            for (auto& [path, body] : answers) {
-                if (EndsWith(request.url, path)) return HttpResponse{200, "OK", body, ""};
-            }
-            return std::nullopt;
-        });
+        AnswerByAddressEnd(http, answers);
     }
     void TearDown() override {
         MenuFixture::TearDown();
         MainThreadQueue::Clear();
     }
 
-    static bool EndsWith(const std::string& text, const std::string& tail) {
-        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-    }
+    static bool EndsWith(const std::string& text, const std::string& tail) { return AddressEndsWith(text, tail); }
 
     static PlayerPersonalDetails StoredAccount() {
         PlayerPersonalDetails account;
@@ -76,29 +70,12 @@ protected:
                                }});
     }
 
-    std::vector<JsonValue> SentTo(const std::string& path) const {
-        std::vector<JsonValue> bodies;
-        for (const auto& sent : http.sent()) {
-            if (!EndsWith(sent.request.url, path)) continue;
-            auto parsed = ParseJson(sent.request.body);
-            bodies.push_back(parsed ? *parsed : JsonValue());
-        }
-        return bodies;
-    }
+    std::vector<JsonValue> SentTo(const std::string& path) const { return zentari::SentTo(http, path); }
 
     // Raw bodies keep the members' order, which parsing does not.
-    std::string LastBodyTo(const std::string& path) const {
-        std::string body;
-        for (const auto& sent : http.sent())
-            if (EndsWith(sent.request.url, path)) body = sent.request.body;
-        return body;
-    }
+    std::string LastBodyTo(const std::string& path) const { return zentari::LastBodyTo(http, path); }
     // The open request to an address ending in path; 0 when there is none.
-    HttpRequestId OpenRequestTo(const std::string& path) const {
-        for (const auto& sent : http.sent())
-            if (sent.open && EndsWith(sent.request.url, path)) return sent.id;
-        return 0;
-    }
+    HttpRequestId OpenRequestTo(const std::string& path) const { return zentari::OpenRequestTo(http, path); }
 
     std::string MessageText() const { return MessageScript::instance ? MessageScript::instance->DescText() : ""; }
     static std::string Label(Node* node) { return node && node->text ? node->text->content : "<none>"; }
