@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MatchFixture.h"
+#include "support/CaseName.h"
 #include "platform/Input.h"
 #include "platform/Node.h"
 
@@ -42,26 +43,27 @@ struct KeysCase {
     int moved;
 };
 
-TEST_F(KeyboardPlayTest, NumbersAndArrowsChooseAmongTheHighlightedTokens) {
-    const KeysCase cases[] = {
-        {"2 moves the second", {Key::Number2}, 1},
-        {"4 with three highlighted does nothing", {Key::Number4}, -1},
-        {"Enter moves the ringed first", {Key::Enter}, 0},
-        {"right then Enter", {Key::Right, Key::Enter}, 1},
-        {"left wraps to the last", {Key::Left, Key::Space}, 2},
-        {"down, down, up, Space", {Key::Down, Key::Down, Key::Up, Key::Space}, 1},
-        {"arrows alone move nothing", {Key::Right, Key::Right}, -1},
-    };
-    for (const KeysCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ChoiceOfThree();
-        for (Key key : c.keys) host->PressKey(key);
-        Advance(2.0);
-        EXPECT_EQ(Moved(), c.moved);
-        scene.reset();
-        Advance(0.1);
-    }
+const KeysCase kKeysCases[] = {
+    {"2 moves the second", {Key::Number2}, 1},
+    {"4 with three highlighted does nothing", {Key::Number4}, -1},
+    {"Enter moves the ringed first", {Key::Enter}, 0},
+    {"right then Enter", {Key::Right, Key::Enter}, 1},
+    {"left wraps to the last", {Key::Left, Key::Space}, 2},
+    {"down, down, up, Space", {Key::Down, Key::Down, Key::Up, Key::Space}, 1},
+    {"arrows alone move nothing", {Key::Right, Key::Right}, -1},
+};
+
+class KeyChoiceTest : public KeyboardPlayTest, public ::testing::WithParamInterface<KeysCase> {};
+
+TEST_P(KeyChoiceTest, NumbersAndArrowsChooseAmongTheHighlightedTokens) {
+    const KeysCase& c = GetParam();
+    ChoiceOfThree();
+    for (Key key : c.keys) host->PressKey(key);
+    Advance(2.0);
+    EXPECT_EQ(Moved(), c.moved);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyChoiceTest, ::testing::ValuesIn(kKeysCases), CaseName());
 
 TEST_F(KeyboardPlayTest, TheRingAndKeyNumbersShowForKeyboardPlayersOnly) {
     ChoiceOfThree();

@@ -1,5 +1,6 @@
 #include "MatchFixture.h"
 #include "platform/Node.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -29,32 +30,33 @@ struct LandingCase {
     int captures;
 };
 
-TEST_F(MovementTest, LandingRulesTable) {
-    const LandingCase cases[] = {
-        {"six opens one step", {}, 0, 0, DiceNumber::SIX, 1, {}, 0},
-        {"five from 52 reaches home", {{0, 0, 52}}, 0, 0, DiceNumber::FIVE, 57, {}, 0},
-        {"six from 51 reaches home", {{0, 0, 51}}, 0, 0, DiceNumber::SIX, 57, {}, 0},
-        // Seat 0 from 2 by 3 lands on global 5; seats 1 and 2 have tokens there.
-        {"two seats captured at once", {{0, 0, 2}, {1, 0, 44}, {2, 1, 31}}, 0, 0, DiceNumber::THREE, 5,
-         {{1, 0, 0}, {2, 1, 0}}, 1},
-        // Global 14 is seat 1's start square: a stop point.
-        {"no capture on a stop point", {{0, 0, 10}, {1, 0, 1}}, 0, 0, DiceNumber::FOUR, 14, {{1, 0, 1}}, 0},
-        {"own token stays", {{0, 0, 10}, {0, 1, 12}}, 0, 0, DiceNumber::TWO, 12, {{0, 1, 12}}, 0},
-        {"home lane is safe", {{0, 0, 50}, {1, 0, 40}}, 0, 0, DiceNumber::THREE, 53, {{1, 0, 40}}, 0},
-    };
-    for (const LandingCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        Place(c.board);
-        Move(c.seat, c.token, c.die);
-        Advance(6.0);
-        EXPECT_EQ(Token(c.seat, c.token).currentPos, c.endPos);
-        EXPECT_FALSE(Token(c.seat, c.token).IsTokenMoving());
-        for (const Placement& p : c.expectedAfter) EXPECT_EQ(Token(p.seat, p.token).currentPos, p.pos);
-        EXPECT_EQ(manager->stats.captures, c.captures);
-    }
+const LandingCase kLandingCases[] = {
+    {"six opens one step", {}, 0, 0, DiceNumber::SIX, 1, {}, 0},
+    {"five from 52 reaches home", {{0, 0, 52}}, 0, 0, DiceNumber::FIVE, 57, {}, 0},
+    {"six from 51 reaches home", {{0, 0, 51}}, 0, 0, DiceNumber::SIX, 57, {}, 0},
+    // Seat 0 from 2 by 3 lands on global 5; seats 1 and 2 have tokens there.
+    {"two seats captured at once", {{0, 0, 2}, {1, 0, 44}, {2, 1, 31}}, 0, 0, DiceNumber::THREE, 5,
+     {{1, 0, 0}, {2, 1, 0}}, 1},
+    // Global 14 is seat 1's start square: a stop point.
+    {"no capture on a stop point", {{0, 0, 10}, {1, 0, 1}}, 0, 0, DiceNumber::FOUR, 14, {{1, 0, 1}}, 0},
+    {"own token stays", {{0, 0, 10}, {0, 1, 12}}, 0, 0, DiceNumber::TWO, 12, {{0, 1, 12}}, 0},
+    {"home lane is safe", {{0, 0, 50}, {1, 0, 40}}, 0, 0, DiceNumber::THREE, 53, {{1, 0, 40}}, 0},
+};
+
+class LandingRulesTest : public MovementTest, public ::testing::WithParamInterface<LandingCase> {};
+
+TEST_P(LandingRulesTest, TokenEndsWhereTheRulesSayAndCapturesWhatTheySay) {
+    const LandingCase& c = GetParam();
+    Place(c.board);
+    Move(c.seat, c.token, c.die);
+    Advance(6.0);
+    EXPECT_EQ(Token(c.seat, c.token).currentPos, c.endPos);
+    EXPECT_FALSE(Token(c.seat, c.token).IsTokenMoving());
+    for (const Placement& p : c.expectedAfter) EXPECT_EQ(Token(p.seat, p.token).currentPos, p.pos);
+    EXPECT_EQ(manager->stats.captures, c.captures);
 }
+
+INSTANTIATE_TEST_SUITE_P(Landing, LandingRulesTest, ::testing::ValuesIn(kLandingCases), CaseName());
 
 TEST_F(MovementTest, CapturedTokenWalksBackAfterTheCaptureAnimationToItsYard) {
     // Seat 1's token at its route 10 is global 23; seat 0 lands there from 20 with a three.

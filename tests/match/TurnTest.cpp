@@ -2,6 +2,7 @@
 // nothing to move, the moves the player is spared the tap for.
 #include "MatchFixture.h"
 #include "match/BoardRules.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -23,33 +24,42 @@ protected:
     }
 };
 
-TEST_F(TurnTest, NextTurnSkipsFinishedAndDepartedSeats) {
-    struct Case { int players; int current; std::vector<int> finished; std::vector<int> left; int expected; };
-    const Case cases[] = {
-        {4, 1, {2}, {3}, 0},
-        {4, 0, {}, {}, 1},
-        {4, 3, {}, {}, 0},
-        {2, 0, {}, {}, 2},
-        {2, 2, {}, {}, 0},
-        {4, 1, {0, 2, 3}, {}, 1},  // everyone else done: the same seat plays on
-        {3, 2, {}, {0, 1}, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("players " + std::to_string(c.players) + " current " + std::to_string(c.current));
-        TearDown();
-        SetUp();
-        BuildScene(c.players);
-        for (int s : c.finished) Finish(s);
-        for (int s : c.left) Seat(s).OnPlayerLeft();
-        // A plain move by the current seat: no extra turn.
-        Place({{c.current, 0, 10}});
-        Rolled(c.current, DiceNumber::THREE);
-        ASSERT_TRUE(NextTurnStarts(5.0));
-        EXPECT_EQ(Token(c.current, 0).currentPos, 13);
-        ASSERT_NE(manager->currentPlayer, nullptr);
-        EXPECT_EQ(manager->currentPlayer, &Seat(c.expected));
-    }
+struct NextTurnCase {
+    const char* name;
+    int players;
+    int current;
+    std::vector<int> finished;
+    std::vector<int> left;
+    int expected;
+};
+
+const NextTurnCase kNextTurnCases[] = {
+    {"past a finished and a departed seat", 4, 1, {2}, {3}, 0},
+    {"four seats first to second", 4, 0, {}, {}, 1},
+    {"four seats last wraps to first", 4, 3, {}, {}, 0},
+    {"two seats play opposite", 2, 0, {}, {}, 2},
+    {"two seats wrap back", 2, 2, {}, {}, 0},
+    {"everyone else finished", 4, 1, {0, 2, 3}, {}, 1},  // the same seat plays on
+    {"others departed", 3, 2, {}, {0, 1}, 2},
+};
+
+class NextTurnTest : public TurnTest, public ::testing::WithParamInterface<NextTurnCase> {};
+
+TEST_P(NextTurnTest, NextTurnSkipsFinishedAndDepartedSeats) {
+    const NextTurnCase& c = GetParam();
+    BuildScene(c.players);
+    for (int s : c.finished) Finish(s);
+    for (int s : c.left) Seat(s).OnPlayerLeft();
+    // A plain move by the current seat: no extra turn.
+    Place({{c.current, 0, 10}});
+    Rolled(c.current, DiceNumber::THREE);
+    ASSERT_TRUE(NextTurnStarts(5.0));
+    EXPECT_EQ(Token(c.current, 0).currentPos, 13);
+    ASSERT_NE(manager->currentPlayer, nullptr);
+    EXPECT_EQ(manager->currentPlayer, &Seat(c.expected));
 }
+
+INSTANTIATE_TEST_SUITE_P(Seats, NextTurnTest, ::testing::ValuesIn(kNextTurnCases), CaseName());
 
 TEST_F(TurnTest, NoAvailableSeatGivesNoTurn) {
     BuildScene(2);
@@ -63,35 +73,37 @@ TEST_F(TurnTest, NoAvailableSeatGivesNoTurn) {
     EXPECT_TRUE(Engine().IsOver());
 }
 
-TEST_F(TurnTest, ExtraTurnsForSixCaptureAndHomeButNotWithoutAMoveOrAfterFinishing) {
-    struct Case {
-        const char* name;
-        std::vector<Placement> board;  // seat 1 rolls `die` and moves as the computer chooses
-        DiceNumber die;
-        bool allHome;
-        bool playsAgain;
-    };
-    // Seat 1's route 12 is global 25, where seat 0's token at route 25 stands.
-    const Case cases[] = {
-        {"six", {{1, 0, 10}}, DiceNumber::SIX, false, true},
-        {"capture with a two", {{1, 0, 10}, {0, 0, 25}}, DiceNumber::TWO, false, true},
-        {"token home", {{1, 0, 54}}, DiceNumber::THREE, false, true},
-        {"plain move", {{1, 0, 10}}, DiceNumber::THREE, false, false},
-        {"six without a movable token", {{1, 0, 53}, {1, 1, 57}, {1, 2, 57}, {1, 3, 57}}, DiceNumber::SIX, false, false},
-        {"last token home", {{1, 0, 53}, {1, 1, 57}, {1, 2, 57}, {1, 3, 57}}, DiceNumber::FOUR, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        BuildScene(4);
-        Place(c.board);
-        Rolled(1, c.die);
-        ASSERT_TRUE(NextTurnStarts(5.0));
-        EXPECT_EQ(manager->currentPlayer, c.playsAgain ? &Seat(1) : &Seat(2));
-        EXPECT_EQ(Seat(1).isPass, c.allHome);
-    }
+struct ExtraTurnCase {
+    const char* name;
+    std::vector<Placement> board;  // seat 1 rolls `die` and moves as the computer chooses
+    DiceNumber die;
+    bool allHome;
+    bool playsAgain;
+};
+
+// Seat 1's route 12 is global 25, where seat 0's token at route 25 stands.
+const ExtraTurnCase kExtraTurnCases[] = {
+    {"six", {{1, 0, 10}}, DiceNumber::SIX, false, true},
+    {"capture with a two", {{1, 0, 10}, {0, 0, 25}}, DiceNumber::TWO, false, true},
+    {"token home", {{1, 0, 54}}, DiceNumber::THREE, false, true},
+    {"plain move", {{1, 0, 10}}, DiceNumber::THREE, false, false},
+    {"six without a movable token", {{1, 0, 53}, {1, 1, 57}, {1, 2, 57}, {1, 3, 57}}, DiceNumber::SIX, false, false},
+    {"last token home", {{1, 0, 53}, {1, 1, 57}, {1, 2, 57}, {1, 3, 57}}, DiceNumber::FOUR, true, false},
+};
+
+class ExtraTurnTest : public TurnTest, public ::testing::WithParamInterface<ExtraTurnCase> {};
+
+TEST_P(ExtraTurnTest, ExtraTurnsForSixCaptureAndHomeButNotWithoutAMoveOrAfterFinishing) {
+    const ExtraTurnCase& c = GetParam();
+    BuildScene(4);
+    Place(c.board);
+    Rolled(1, c.die);
+    ASSERT_TRUE(NextTurnStarts(5.0));
+    EXPECT_EQ(manager->currentPlayer, c.playsAgain ? &Seat(1) : &Seat(2));
+    EXPECT_EQ(Seat(1).isPass, c.allHome);
 }
+
+INSTANTIATE_TEST_SUITE_P(Turns, ExtraTurnTest, ::testing::ValuesIn(kExtraTurnCases), CaseName());
 
 TEST_F(TurnTest, SeatWithNothingMovablePassesTheTurnAtOnce) {
     BuildScene(4);
@@ -125,35 +137,45 @@ TEST_F(TurnTest, LocalChoiceBetweenTwoSquaresWaitsForATap) {
 
 // A die result that comes while one of the seat's tokens walks back is weighed once the tokens
 // rest: the turn completes and the walking token is never started forward.
-TEST_F(TurnTest, DieResultDuringAWalkBackWaitsForRestAndStillEndsTheTurn) {
-    // waitsForTap: the local player has a real choice once the tokens rest.
-    struct Case { int seat; DiceNumber die; bool waitsForTap; };
-    const Case cases[] = {
-        {1, DiceNumber::SIX, false}, {1, DiceNumber::TWO, false}, {0, DiceNumber::TWO, false}, {0, DiceNumber::SIX, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE("seat " + std::to_string(c.seat) + " die " + std::to_string(FaceValue(c.die)));
-        TearDown();
-        SetUp();
-        BuildScene(4);
-        Place({{c.seat, 0, 40}, {c.seat, 1, 5}});
-        WalkBack(c.seat, 0);
-        Advance(0.1);
-        Rolled(c.seat, c.die);
-        EXPECT_TRUE(Seat(c.seat).IsEvaluationPending());
-        EXPECT_FALSE(Token(c.seat, 0).isMovingToken);
-        for (int t = 0; t < 4; ++t) EXPECT_FALSE(Token(c.seat, t).IsActive());
-        ASSERT_TRUE(host->PumpUntil([&] { return !Token(c.seat, 0).IsTokenMoving(); }, 3.0));
-        ASSERT_TRUE(host->PumpUntil([&] { return !Seat(c.seat).IsEvaluationPending(); }, 0.5));
-        if (c.waitsForTap) {
-            EXPECT_EQ(Token(c.seat, 0).currentPos, 0);
-            EXPECT_TRUE(Token(c.seat, 0).IsActive());
-            EXPECT_TRUE(Token(c.seat, 1).IsActive());
-            continue;
-        }
-        // The seat moved or passed; either way a next turn starts.
-        ASSERT_TRUE(NextTurnStarts(6.0)) << "seat " << c.seat;
+struct WalkBackCase {
+    const char* name;
+    int seat;
+    DiceNumber die;
+    bool waitsForTap;  // the local player has a real choice once the tokens rest
+};
+
+const WalkBackCase kWalkBackCases[] = {
+    {"seat 1 six", 1, DiceNumber::SIX, false},
+    {"seat 1 two", 1, DiceNumber::TWO, false},
+    {"local seat two", 0, DiceNumber::TWO, false},
+    {"local seat six waits for a tap", 0, DiceNumber::SIX, true},
+};
+
+class WalkBackTurnTest : public TurnTest, public ::testing::WithParamInterface<WalkBackCase> {};
+
+TEST_P(WalkBackTurnTest, DieResultDuringAWalkBackWaitsForRestAndStillEndsTheTurn) {
+    const WalkBackCase& c = GetParam();
+    BuildScene(4);
+    Place({{c.seat, 0, 40}, {c.seat, 1, 5}});
+    WalkBack(c.seat, 0);
+    Advance(0.1);
+    Rolled(c.seat, c.die);
+    EXPECT_TRUE(Seat(c.seat).IsEvaluationPending());
+    EXPECT_FALSE(Token(c.seat, 0).isMovingToken);
+    for (int t = 0; t < 4; ++t) EXPECT_FALSE(Token(c.seat, t).IsActive());
+    ASSERT_TRUE(host->PumpUntil([&] { return !Token(c.seat, 0).IsTokenMoving(); }, 3.0));
+    ASSERT_TRUE(host->PumpUntil([&] { return !Seat(c.seat).IsEvaluationPending(); }, 0.5));
+    if (c.waitsForTap) {
+        EXPECT_EQ(Token(c.seat, 0).currentPos, 0);
+        EXPECT_TRUE(Token(c.seat, 0).IsActive());
+        EXPECT_TRUE(Token(c.seat, 1).IsActive());
+        return;
     }
+    // The seat moved or passed; either way a next turn starts.
+    ASSERT_TRUE(NextTurnStarts(6.0)) << "seat " << c.seat;
 }
+
+INSTANTIATE_TEST_SUITE_P(WalkBack, WalkBackTurnTest, ::testing::ValuesIn(kWalkBackCases), CaseName());
 
 }  // namespace
 }  // namespace zentari

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MenuFixture.h"
+#include "support/CaseName.h"
 #include "screens/MessageScript.h"
 
 namespace zentari {
@@ -87,30 +88,32 @@ TEST_F(MainMenuControllerTest, ASecondMessageIsNotShown) {
     EXPECT_EQ(MessageText(), "later");
 }
 
-TEST_F(MainMenuControllerTest, DestroyScreenEmptiesTheWholeLayerOfTheKind) {
-    struct Case {
-        const char* name;
-        K open;
-        K destroyed;
-        std::set<K> left;
-    };
-    const Case cases[] = {
-        {"splash removes the hub too", K::MainMenu, K::Splash, {}},
-        {"settings kind removes the open wallet", K::Wallet, K::Settings, {}},
-        {"message removes the open message only", K::Message, K::Message, {K::MainMenu}},
-        {"loading leaves the full screen", K::LoadingScreen, K::FetchingData, {K::MainMenu, K::LoadingScreen}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        StartAtHub();
-        Open(c.open);
-        menu()->DestroyScreen(c.destroyed);
-        host.StepFrame();
-        EXPECT_EQ(Present(), c.left);
-        session.reset();
-        host.Advance(1.2);
-    }
+struct DestroyLayerCase {
+    const char* name;
+    K open;
+    K destroyed;
+    std::set<K> left;
+};
+
+const DestroyLayerCase kDestroyLayerCases[] = {
+    {"splash removes the hub too", K::MainMenu, K::Splash, {}},
+    {"settings kind removes the open wallet", K::Wallet, K::Settings, {}},
+    {"message removes the open message only", K::Message, K::Message, {K::MainMenu}},
+    {"loading leaves the full screen", K::LoadingScreen, K::FetchingData, {K::MainMenu, K::LoadingScreen}},
+};
+
+class DestroyLayerTest : public MainMenuControllerTest, public ::testing::WithParamInterface<DestroyLayerCase> {};
+
+TEST_P(DestroyLayerTest, DestroyScreenEmptiesTheWholeLayerOfTheKind) {
+    const DestroyLayerCase& c = GetParam();
+    StartAtHub();
+    Open(c.open);
+    menu()->DestroyScreen(c.destroyed);
+    host.StepFrame();
+    EXPECT_EQ(Present(), c.left);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DestroyLayerTest, ::testing::ValuesIn(kDestroyLayerCases), CaseName());
 
 TEST_F(MainMenuControllerTest, ButtonLockIgnoresPressesForHalfASecond) {
     struct Case {

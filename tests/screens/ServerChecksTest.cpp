@@ -5,6 +5,7 @@
 #include "StartupFixture.h"
 #include "device/InstallAPK.h"
 #include "screens/MainMenuServerChecks.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -118,29 +119,28 @@ TEST_F(ServerChecksTest, MaintenanceOffOrWithoutStatusOneShowsNothing) {
     }
 }
 
-TEST_F(ServerChecksTest, VersionAnswerAsksForAnUpdateOnlyWhenItDiffers) {
-    struct Case {
-        const char* name;
-        const char* answer;
-        bool asks;
-    };
-    const Case cases[] = {
-        {"same version", R"({"status":1,"result":[{"version":"1.0.0"}]})", false},
-        {"other version", R"({"status":1,"result":[{"version":"1.1.0"}]})", true},
-        {"other version as a number", R"({"status":1,"result":[{"version":2}]})", true},
-        {"status 0", R"({"status":0,"result":[{"version":"1.1.0"}]})", false},
-        {"no version member", R"({"status":1,"result":[{}]})", false},
-        {"not JSON", "<html>", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        StartWith("", c.answer);
-        EXPECT_EQ(MessageText() == MainMenuServerChecks::MSG_UPDATE, c.asks);
-        session.reset();
-        host.Advance(1.2);
-        answers.clear();
-    }
+struct VersionCase {
+    const char* name;
+    const char* answer;
+    bool asks;
+};
+
+class VersionAnswerTest : public ServerChecksTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(VersionAnswerTest, VersionAnswerAsksForAnUpdateOnlyWhenItDiffers) {
+    StartWith("", GetParam().answer);
+    EXPECT_EQ(MessageText() == MainMenuServerChecks::MSG_UPDATE, GetParam().asks);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, VersionAnswerTest,
+    ::testing::Values(VersionCase{"same version", R"({"status":1,"result":[{"version":"1.0.0"}]})", false},
+                      VersionCase{"other version", R"({"status":1,"result":[{"version":"1.1.0"}]})", true},
+                      VersionCase{"other version as a number", R"({"status":1,"result":[{"version":2}]})", true},
+                      VersionCase{"status 0", R"({"status":0,"result":[{"version":"1.1.0"}]})", false},
+                      VersionCase{"no version member", R"({"status":1,"result":[{}]})", false},
+                      VersionCase{"not JSON", "<html>", false}),
+    CaseName());
 
 TEST_F(ServerChecksTest, CloseOnTheUpdateQuestionQuitsAfterASecond) {
     StartWith("", R"({"status":1,"result":[{"version":"9.9.9"}]})");

@@ -17,6 +17,7 @@
 #include "session/PlayerPrefsData.h"
 #include "session/Utility.h"
 #include "session/SessionStoreFixture.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -59,117 +60,121 @@ protected:
     std::unique_ptr<GlobalGameManager> session;
 };
 
-TEST_F(SessionTest, FirstStartAndNewVersionWipeEverythingAndWriteTheMarker) {
-    struct Case {
-        const char* name;
-        std::optional<std::string> storedVersion;  // marker left by an earlier run
-        std::string runningVersion;
-        bool wiped;
-    };
-    const Case cases[] = {
-        {"fresh install", std::nullopt, "1.0.0", true},
-        {"new version", "1.0.0", "1.1.0", true},
-        {"same version", "1.0.0", "1.0.0", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        session.reset();
-        prefs().DeleteAll();
-        if (c.storedVersion) prefs().SetString(*c.storedVersion, "true");
-        prefs().SetString("AI_Data", "{\"learned\":1}");
-        prefs().SetString("PlayerPersonalDetails", R"({"userId":"5","userName":"Asha","coins":"12"})");
-        prefs().SetString("SettingsData", R"({"isMusicOn":false,"isSfxOn":true})");
-        prefs().SetString("MatchDetails", R"({"numberOfPlayers":4,"userChoosenColor":2})");
+struct FirstStartCase {
+    const char* name;
+    std::optional<std::string> storedVersion;  // marker left by an earlier run
+    std::string runningVersion;
+    bool wiped;
+};
 
-        Start(c.runningVersion);
-        EXPECT_EQ(prefs().GetString(c.runningVersion), "true");
-        EXPECT_EQ(prefs().HasKey("AI_Data"), !c.wiped);
-        const auto& account = session->GetPlayerPersonalDetails();
-        const auto& match = session->GetMatchDetails();
-        if (c.wiped) {
-            EXPECT_EQ(account.userName, "Guest");
-            EXPECT_EQ(account.coins, "000");
-            EXPECT_EQ(match.numberOfPlayers, 2);
-            EXPECT_EQ(match.userChoosenColor, BoardColors::BLUE);
-            EXPECT_TRUE(session->GetSettingsData().isMusicOn);
-            EXPECT_TRUE(session->GetSettingsData().isSfxOn);
-            if (c.storedVersion) {
-                EXPECT_FALSE(prefs().HasKey(*c.storedVersion));
-            }
-        } else {
-            EXPECT_EQ(account.userName, "Asha");
-            EXPECT_EQ(account.coins, "12");
-            EXPECT_EQ(match.numberOfPlayers, 4);
-            EXPECT_FALSE(session->GetSettingsData().isMusicOn);
+const FirstStartCase kFirstStartCases[] = {
+    {"fresh install", std::nullopt, "1.0.0", true},
+    {"new version", "1.0.0", "1.1.0", true},
+    {"same version", "1.0.0", "1.0.0", false},
+};
+
+class FirstStartTest : public SessionTest, public ::testing::WithParamInterface<FirstStartCase> {};
+
+TEST_P(FirstStartTest, FirstStartAndNewVersionWipeEverythingAndWriteTheMarker) {
+    const FirstStartCase& c = GetParam();
+    if (c.storedVersion) prefs().SetString(*c.storedVersion, "true");
+    prefs().SetString("AI_Data", "{\"learned\":1}");
+    prefs().SetString("PlayerPersonalDetails", R"({"userId":"5","userName":"Asha","coins":"12"})");
+    prefs().SetString("SettingsData", R"({"isMusicOn":false,"isSfxOn":true})");
+    prefs().SetString("MatchDetails", R"({"numberOfPlayers":4,"userChoosenColor":2})");
+
+    Start(c.runningVersion);
+    EXPECT_EQ(prefs().GetString(c.runningVersion), "true");
+    EXPECT_EQ(prefs().HasKey("AI_Data"), !c.wiped);
+    const auto& account = session->GetPlayerPersonalDetails();
+    const auto& match = session->GetMatchDetails();
+    if (c.wiped) {
+        EXPECT_EQ(account.userName, "Guest");
+        EXPECT_EQ(account.coins, "000");
+        EXPECT_EQ(match.numberOfPlayers, 2);
+        EXPECT_EQ(match.userChoosenColor, BoardColors::BLUE);
+        EXPECT_TRUE(session->GetSettingsData().isMusicOn);
+        EXPECT_TRUE(session->GetSettingsData().isSfxOn);
+        if (c.storedVersion) {
+            EXPECT_FALSE(prefs().HasKey(*c.storedVersion));
         }
-        EXPECT_TRUE(session->IsGameJustOpened());
-        EXPECT_EQ(GlobalGameManager::instance, session.get());
+    } else {
+        EXPECT_EQ(account.userName, "Asha");
+        EXPECT_EQ(account.coins, "12");
+        EXPECT_EQ(match.numberOfPlayers, 4);
+        EXPECT_FALSE(session->GetSettingsData().isMusicOn);
     }
+    EXPECT_TRUE(session->IsGameJustOpened());
+    EXPECT_EQ(GlobalGameManager::instance, session.get());
     session.reset();
     EXPECT_EQ(GlobalGameManager::instance, nullptr);
 }
 
-TEST_F(SessionTest, UnreadableRecordComesUpWithDefaultsAndIsSavedBackWhileOthersSurvive) {
-    struct Case {
-        const char* name;
-        const char* key;
-        std::string stored;
-    };
-    const Case cases[] = {
-        {"account not json", "PlayerPersonalDetails", R"({"userId":"5",)"},
-        {"account text for a number", "PlayerPersonalDetails", R"({"userId":"5","loginType":"abc"})"},
-        {"progress short counters", "PlayerProgressData", R"({"winMatches":[1,2,3]})"},
-        {"match text for a number", "MatchDetails", R"({"tableId":"T","numberOfPlayers":"x"})"},
-        {"settings not json", "SettingsData", "\x01\xFF garbage"},
-    };
+INSTANTIATE_TEST_SUITE_P(Versions, FirstStartTest, ::testing::ValuesIn(kFirstStartCases), CaseName());
+
+struct UnreadableRecordCase {
+    const char* name;
+    const char* key;
+    std::string stored;
+};
+
+const UnreadableRecordCase kUnreadableRecordCases[] = {
+    {"account not json", "PlayerPersonalDetails", R"({"userId":"5",)"},
+    {"account text for a number", "PlayerPersonalDetails", R"({"userId":"5","loginType":"abc"})"},
+    {"progress short counters", "PlayerProgressData", R"({"winMatches":[1,2,3]})"},
+    {"match text for a number", "MatchDetails", R"({"tableId":"T","numberOfPlayers":"x"})"},
+    {"settings not json", "SettingsData", "\x01\xFF garbage"},
+};
+
+class UnreadableRecordTest : public SessionTest, public ::testing::WithParamInterface<UnreadableRecordCase> {};
+
+TEST_P(UnreadableRecordTest, UnreadableRecordComesUpWithDefaultsAndIsSavedBackWhileOthersSurvive) {
     const std::string goodAccount = R"({"userId":"5","userName":"Asha","isMobileVerified":true})";
     const std::string goodProgress =
         R"({"profilePicture":"p.png","socialId":"","winMatches":[0,0,0,0,2,0,0,0,0,0,0,0,0,0,0,0]})";
     const std::string goodMatch = R"({"tableId":"T7"})";
     const std::string goodSettings = R"({"isMusicOn":false,"isSfxOn":false})";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        session.reset();
-        prefs().DeleteAll();
-        prefs().SetString("1.0.0", "true");
-        prefs().SetString("PlayerPersonalDetails", goodAccount);
-        prefs().SetString("PlayerProgressData", goodProgress);
-        prefs().SetString("MatchDetails", goodMatch);
-        prefs().SetString("SettingsData", goodSettings);
-        prefs().SetString(c.key, c.stored);
+    const UnreadableRecordCase& c = GetParam();
+    prefs().SetString("1.0.0", "true");
+    prefs().SetString("PlayerPersonalDetails", goodAccount);
+    prefs().SetString("PlayerProgressData", goodProgress);
+    prefs().SetString("MatchDetails", goodMatch);
+    prefs().SetString("SettingsData", goodSettings);
+    prefs().SetString(c.key, c.stored);
 
-        Start();
-        const std::string key = c.key;
-        const auto& account = session->GetPlayerPersonalDetails();
-        const auto& progress = session->GetPlayerProgressData();
-        if (key == "PlayerPersonalDetails") {
-            EXPECT_EQ(account.userId, "");
-            EXPECT_EQ(account.userName, "Guest");
-            EXPECT_EQ(prefs().GetString(c.key), PlayerPrefsData::ToJsonText(PlayerPersonalDetails{}));
-        } else {
-            EXPECT_EQ(account.userName, "Asha");
-            EXPECT_TRUE(account.isMobileVerified);
-        }
-        if (key == "PlayerProgressData") {
-            EXPECT_EQ(progress.profilePicture, "user");
-            EXPECT_EQ(prefs().GetString(c.key), PlayerPrefsData::ToJsonText(PlayerProgressData{}));
-        } else {
-            EXPECT_EQ(progress.Count(GameMode::ONLINE, MatchCounters::ClassicWin), 2);
-        }
-        if (key == "MatchDetails") {
-            EXPECT_EQ(session->GetMatchDetails().tableId, "");
-            EXPECT_EQ(prefs().GetString(c.key), PlayerPrefsData::ToJsonText(MatchDetails{}));
-        } else {
-            EXPECT_EQ(session->GetMatchDetails().tableId, "T7");
-        }
-        if (key == "SettingsData") {
-            EXPECT_TRUE(session->GetSettingsData().isMusicOn);
-            EXPECT_EQ(prefs().GetString(c.key), PlayerPrefsData::ToJsonText(SettingsData{}));
-        } else {
-            EXPECT_FALSE(session->GetSettingsData().isMusicOn);
-        }
+    Start();
+    const std::string key = c.key;
+    const auto& account = session->GetPlayerPersonalDetails();
+    const auto& progress = session->GetPlayerProgressData();
+    if (key == "PlayerPersonalDetails") {
+        EXPECT_EQ(account.userId, "");
+        EXPECT_EQ(account.userName, "Guest");
+        EXPECT_EQ(prefs().GetString(c.key), PlayerPrefsData::ToJsonText(PlayerPersonalDetails{}));
+    } else {
+        EXPECT_EQ(account.userName, "Asha");
+        EXPECT_TRUE(account.isMobileVerified);
+    }
+    if (key == "PlayerProgressData") {
+        EXPECT_EQ(progress.profilePicture, "user");
+        EXPECT_EQ(prefs().GetString(c.key), PlayerPrefsData::ToJsonText(PlayerProgressData{}));
+    } else {
+        EXPECT_EQ(progress.Count(GameMode::ONLINE, MatchCounters::ClassicWin), 2);
+    }
+    if (key == "MatchDetails") {
+        EXPECT_EQ(session->GetMatchDetails().tableId, "");
+        EXPECT_EQ(prefs().GetString(c.key), PlayerPrefsData::ToJsonText(MatchDetails{}));
+    } else {
+        EXPECT_EQ(session->GetMatchDetails().tableId, "T7");
+    }
+    if (key == "SettingsData") {
+        EXPECT_TRUE(session->GetSettingsData().isMusicOn);
+        EXPECT_EQ(prefs().GetString(c.key), PlayerPrefsData::ToJsonText(SettingsData{}));
+    } else {
+        EXPECT_FALSE(session->GetSettingsData().isMusicOn);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Records, UnreadableRecordTest, ::testing::ValuesIn(kUnreadableRecordCases), CaseName());
 
 TEST_F(SessionTest, MissingEntriesGiveDefaultsWithoutSaving) {
     prefs().SetString("1.0.0", "true");

@@ -8,6 +8,7 @@
 #include "platform/device/HeadlessWebView.h"
 #include "platform/device/OAuthFacebookKit.h"
 #include "platform/net/http/ScriptedHttpClient.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -99,44 +100,45 @@ TEST_F(OAuthFacebookKitTest, ACodeForOurStateBecomesASessionAndTheGamePausesMean
     EXPECT_FALSE(kit.IsLoggedIn());
 }
 
-TEST_F(OAuthFacebookKitTest, AnswersThatDoNotEndInASessionSayWhy) {
-    struct Case {
-        const char* name;
-        std::string finished;  // "" for the player closing the view
-        bool sameState;
-        int tokenStatus;  // 0 for no token request
-        bool cancelled;
-        bool error;
-    };
-    const Case cases[] = {
-        {"the player cancels on the page", "/done?error=access_denied", true, 0, true, false},
-        {"the provider reports an error", "/done?error=server_error", true, 0, false, true},
-        {"an answer with another state", "/done?code=C", false, 0, false, true},
-        {"no code", "/done?", true, 0, false, true},
-        {"the code is refused", "/done?code=C", true, 400, false, true},
-        {"the player closes the view", "", true, 0, true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        result.reset();
-        visibility.clear();
-        const std::string url = StartLogin();
-        const std::string state = c.sameState ? Param(url, "state") : "forged";
-        if (c.finished.empty()) {
-            view.PressBack();
-        } else {
-            const char* sep = c.finished.back() == '?' ? "" : "&";
-            view.FinishLoading(std::string(kProvider) + c.finished + sep + "state=" + state);
-        }
-        if (c.tokenStatus) Reply(c.tokenStatus, R"({"error":"invalid_grant"})");
-        ASSERT_TRUE(result);
-        EXPECT_EQ(result->cancelled, c.cancelled);
-        EXPECT_EQ(!result->error.empty(), c.error);
-        EXPECT_FALSE(kit.IsLoggedIn());
-        EXPECT_EQ(visibility, (std::vector<bool>{false, true})) << "the game runs again";
-        EXPECT_FALSE(view.IsOpen());
+struct EndCase {
+    const char* name;
+    std::string finished;  // "" for the player closing the view
+    bool sameState;
+    int tokenStatus;  // 0 for no token request
+    bool cancelled;
+    bool error;
+};
+
+class SignInEndTest : public OAuthFacebookKitTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(SignInEndTest, AnswersThatDoNotEndInASessionSayWhy) {
+    const EndCase& c = GetParam();
+    const std::string url = StartLogin();
+    const std::string state = c.sameState ? Param(url, "state") : "forged";
+    if (c.finished.empty()) {
+        view.PressBack();
+    } else {
+        const char* sep = c.finished.back() == '?' ? "" : "&";
+        view.FinishLoading(std::string(kProvider) + c.finished + sep + "state=" + state);
     }
+    if (c.tokenStatus) Reply(c.tokenStatus, R"({"error":"invalid_grant"})");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->cancelled, c.cancelled);
+    EXPECT_EQ(!result->error.empty(), c.error);
+    EXPECT_FALSE(kit.IsLoggedIn());
+    EXPECT_EQ(visibility, (std::vector<bool>{false, true})) << "the game runs again";
+    EXPECT_FALSE(view.IsOpen());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SignInEndTest,
+    ::testing::Values(EndCase{"the player cancels on the page", "/done?error=access_denied", true, 0, true, false},
+                      EndCase{"the provider reports an error", "/done?error=server_error", true, 0, false, true},
+                      EndCase{"an answer with another state", "/done?code=C", false, 0, false, true},
+                      EndCase{"no code", "/done?", true, 0, false, true},
+                      EndCase{"the code is refused", "/done?code=C", true, 400, false, true},
+                      EndCase{"the player closes the view", "", true, 0, true, false}),
+    CaseName());
 
 TEST_F(OAuthFacebookKitTest, WithoutASessionGraphQueriesFail) {
     std::optional<FacebookGraphResult> graph;
