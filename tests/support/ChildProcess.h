@@ -22,12 +22,15 @@ extern char** environ;
 
 namespace zentari {
 
-// Where a child's output goes; an empty name leaves that stream to the test's own.
+// Where a child's output goes (an empty name leaves that stream to the test's own), what it reads
+// and which environment it starts from.
 struct ChildOutput {
     std::string out;  // a file for stdout (truncated), "/dev/null" to drop it
     std::string err;  // the same for stderr
     bool outPipe = false;     // stdout to a pipe the test reads (ChildProcess::TakeOutput)
     std::vector<int> inherit;  // descriptors the child keeps under their own number
+    std::string input;        // written to its stdin, which is then closed ("" = the test's own stdin)
+    bool testEnvironment = true;  // false: only the given environment, nothing of the test's
 };
 
 class ChildProcess {
@@ -50,7 +53,7 @@ public:
         CloseOutput();
         if (argv.empty()) return false;
         std::vector<std::string> envText;
-        for (char** e = environ; *e; ++e) {
+        for (char** e = environ; output.testEnvironment && *e; ++e) {
             const std::string entry = *e;
             const std::string key = entry.substr(0, entry.find('='));
             if (!env.contains(key)) envText.push_back(entry);
@@ -63,11 +66,19 @@ public:
         for (auto& e : envText) rawEnv.push_back(e.data());
         rawEnv.push_back(nullptr);
 
-        int fds[2] = {-1, -1};
-        // Close-on-exec, so no other child started meanwhile holds the pipe open.
+        int fds[2] = {-1, -1}, in[2] = {-1, -1};
+        // Close-on-exec, so no other child started meanwhile holds the pipes open.
         if (output.outPipe && pipe2(fds, O_CLOEXEC) != 0) return false;
+        if (!output.input.empty() && pipe2(in, O_CLOEXEC) != 0) {
+            if (output.outPipe) {
+                close(fds[0]);
+                close(fds[1]);
+            }
+            return false;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        if (!output.input.empty()) posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         if (output.outPipe) {
             posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         } else if (!output.out.empty()) {
@@ -93,6 +104,17 @@ public:
             else close(fds[0]);
         }
         pid_ = started ? pid : -1;
+        if (!output.input.empty()) {
+            close(in[0]);
+            // Small inputs (a password line) fit the pipe: the write does not wait for the child.
+            const bool written =
+                started && write(in[1], output.input.data(), output.input.size()) == static_cast<ssize_t>(output.input.size());
+            close(in[1]);
+            if (started && !written) {
+                Kill();
+                return false;
+            }
+        }
         return started;
     }
 
@@ -127,7 +149,11 @@ public:
     // Ends the process group at once, as the system ends an app it kills.
     void Kill() { Signal(SIGKILL); }
 
-    bool Running() const { return pid_ > 0; }
+    // False once it has ended (it is then reaped).
+    bool Running() {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+        return pid_ > 0;
+    }
     pid_t Pid() const { return pid_; }
     // The read end of the stdout pipe; the caller closes it. -1 without a pipe.
     int TakeOutput() { return std::exchange(output_, -1); }
@@ -162,12 +188,22 @@ private:
     void Signal(int sig) {
         if (pid_ <= 0) return;
         kill(-pid_, sig);
+        // A child that does not end within a few seconds of SIGTERM is killed.
+        const auto grace = Clock::now() + std::chrono::seconds(5);
         int status = 0;
+        while (sig != SIGKILL && waitpid(pid_, &status, WNOHANG) == 0) {
+            if (Clock::now() > grace) {
+                kill(-pid_, SIGKILL);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         waitpid(pid_, &status, 0);
         // Whatever of the group outlived its leader goes too.
         if (sig != SIGKILL) kill(-pid_, SIGKILL);
         pid_ = -1;
     }
+
     pid_t pid_ = -1;
     int output_ = -1;
 };

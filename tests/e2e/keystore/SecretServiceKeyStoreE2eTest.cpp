@@ -1,12 +1,6 @@
 // The credential store against a real Secret Service: a private session bus and an unlocked
 // keyring daemon of their own, in a temporary home, so the user's own keyring is never touched.
 // Skipped (with the reason) where the bus or the daemon is not installed or does not start.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #if __has_include(<libsecret/secret.h>)
@@ -19,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +21,7 @@
 #include "platform/Base64.h"
 #include "platform/CredentialStore.h"
 #include "platform/device/SecretServiceKeyStore.h"
+#include "support/ChildProcess.h"
 
 namespace zentari {
 namespace {
@@ -37,97 +33,29 @@ bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-// A child process with the test's private environment; stopped (TERM, then KILL) when it goes.
-class Child {
+// A child process with the test's private environment only; stopped (TERM, then KILL) when it goes.
+class Child : public ChildProcess {
 public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() { Stop(); }
-
     // Starts argv; `input` goes to its standard input, which is then closed. Its standard output
     // can be read with ReadLine.
-    bool Start(std::vector<std::string> argv, const std::vector<std::string>& environment, const std::string& input) {
-        int in[2], out[2];
-        if (pipe(in) != 0) return false;
-        if (pipe(out) != 0) {
-            close(in[0]);
-            close(in[1]);
-            return false;
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               const std::string& input) {
+        std::map<std::string, std::string> env;
+        for (const std::string& entry : environment) {
+            const size_t eq = entry.find('=');
+            env[entry.substr(0, eq)] = eq == std::string::npos ? "" : entry.substr(eq + 1);
         }
-        std::vector<std::string> env = environment;
-        // Built before fork: the child of a threaded process must not allocate.
-        std::vector<char*> rawArgs, rawEnv;
-        for (auto& a : argv) rawArgs.push_back(a.data());
-        rawArgs.push_back(nullptr);
-        for (auto& e : env) rawEnv.push_back(e.data());
-        rawEnv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            close(in[0]);
-            close(in[1]);
-            close(out[0]);
-            close(out[1]);
-            execvpe(rawArgs[0], rawArgs.data(), rawEnv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        out_ = out[0];
-        if (pid_ < 0) {
-            close(in[1]);
-            return false;
-        }
-        if (!input.empty() && write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
-            close(in[1]);
-            return false;
-        }
-        close(in[1]);
-        return true;
+        ChildOutput streams;
+        streams.outPipe = true;
+        streams.input = input;
+        streams.testEnvironment = false;
+        return ChildProcess::Start(argv, env, streams);
     }
 
     // The next line of its output, or "" when none comes before the deadline.
     std::string ReadLine(std::chrono::seconds within) {
-        const auto deadline = Clock::now() + within;
-        std::string line;
-        while (out_ >= 0 && Clock::now() < deadline) {
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char c = 0;
-            if (read(out_, &c, 1) != 1) break;
-            if (c == '\n') return line;
-            line += c;
-        }
-        return "";
+        return ChildProcess::ReadLine(Clock::now() + within).value_or("");
     }
-
-    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            const auto deadline = Clock::now() + std::chrono::seconds(5);
-            while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-                if (Clock::now() > deadline) {
-                    kill(pid_, SIGKILL);
-                    waitpid(pid_, nullptr, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            pid_ = -1;
-        }
-        if (out_ >= 0) {
-            close(out_);
-            out_ = -1;
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
 };
 
 class SecretServiceE2eTest : public ::testing::Test {
