@@ -209,8 +209,11 @@ void TweenManager::Apply(detail::TweenEntry& e, float t, bool atEnd) {
 void TweenManager::Advance(double now) {
     advancing_ = true;
     const size_t count = entries_.size();
-    for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<detail::TweenEntry> e = entries_[i];
+    // Tweens added by a completion wait for the next frame. Entries are walked without copying
+    // their shared pointers (a copy each per frame was most of this loop): nothing removes an
+    // entry before its completion runs, and it is not used after that.
+    for (size_t i = 0; i < count && i < entries_.size(); ++i) {
+        detail::TweenEntry* e = entries_[i].get();
         if (e->dead) continue;
         const double elapsed = now - e->createdAt;
         if (elapsed + kTimeEpsilon < e->delay) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/headless/HeadlessHost.h"
 
@@ -137,6 +138,33 @@ TEST_F(TweenTest, DestroyedNodeEndsItsTweensWithoutCallback) {
     doomed.Destroy();
     host.Advance(1);
     EXPECT_EQ(completed, 0);
+    EXPECT_EQ(host.Loop().Tweens().Count(), 0u);
+}
+
+TEST_F(TweenTest, ACompletionCanChainAndKillTweensOfTheSameFrame) {
+    // Ending in the same frame: the first completion starts the node's next tween (with enough
+    // others to make the list grow) and kills the second tween, which must then neither run on
+    // nor call back; the chained tween runs from the next frame.
+    Node& other = host.GetScene().Root().CreateChild("Other");
+    std::vector<Node*> crowd;
+    for (int i = 0; i < 64; ++i) crowd.push_back(&host.GetScene().Root().CreateChild("Crowd"));
+    int chained = 0, killed = 0;
+    Tweens::MoveLocal(node, {100, 0}, 0.5f).OnComplete([&] {
+        Tweens::MoveLocal(node, {100, 80}, 0.5f).OnComplete([&] { ++chained; });
+        for (Node* n : crowd) Tweens::Fade(*n, 0, 0.25f);
+        Tweens::Kill(other);
+    });
+    Tweens::Scale(other, 3.0f, 0.5f).OnComplete([&] { ++killed; });
+    host.Advance(0.5);
+    EXPECT_EQ(node.position, (Vec2{100, 0}));
+    EXPECT_EQ(killed, 0);
+    const Vec2 otherScale = other.scale;
+    host.Advance(0.5);
+    EXPECT_EQ(node.position, (Vec2{100, 80}));
+    EXPECT_EQ(chained, 1);
+    EXPECT_EQ(other.scale, otherScale);
+    EXPECT_EQ(killed, 0);
+    EXPECT_EQ(crowd.back()->alpha, 0.0f);
     EXPECT_EQ(host.Loop().Tweens().Count(), 0u);
 }
 
