@@ -242,6 +242,9 @@ void SocketIoConnection::ReadNext(const std::shared_ptr<Transport>& t) {
             bool text = t->GotText();
             t->reading.reset();
             std::string frame = std::move(t->incoming);
+            // The string grew by doubling while the message came in; a message that waits in a
+            // queue keeps no more than a little beyond its own size.
+            if (frame.capacity() - frame.size() > 4096) frame.shrink_to_fit();
             if (self->state != State::Closed) {
                 if (text) {
                     self->HandleFrame(t, std::move(frame));
