@@ -15,6 +15,7 @@
 #include "platform/Reachability.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/net/http/ScriptedHttpClient.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -99,85 +100,92 @@ TEST_F(WebServicesTest, NonAsciiTextTravelsAsJsonEscapesAndReadsBackUnchanged) {
     EXPECT_EQ((*parsed)["userName"].get<std::string>(), "Zo\xC3\xAB \xE0\xA4\xA8 \xF0\x9F\x98\x80");
 }
 
-TEST_F(WebServicesTest, AnswerOutcomesReachTheCallbackOnce) {
-    struct Case {
-        const char* name;
-        std::optional<int> status;  // none: network failure
-        std::string body;
-        std::string answer;
-        std::string errorText;
-    };
-    const Case cases[] = {
-        {"ok", 200, R"({"status":1})", R"({"status":1})", ""},
-        {"empty", 200, "", "", ""},
-        {"no content", 204, "", "", ""},
-        {"redirect is an answer", 302, "moved", "moved", ""},
-        {"not found", 404, "<html>gone</html>", "", "404 Not Found"},
-        {"bad request", 400, "details", "", "400 Bad Request"},
-        {"server error", 500, "trace", "", "500 Internal Server Error"},
-        {"unknown status", 599, "x", "", "599"},
-        {"network", std::nullopt, "", "", "Couldn't connect to server"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        calls_.clear();
-        const size_t before = http_.sent().size();
-        Send(RequestType::GetRoomDetails);
-        ASSERT_EQ(http_.sent().size(), before + 1);
-        const HttpRequestId id = http_.Last()->id;
-        if (c.status) {
-            ASSERT_TRUE(http_.Reply(id, *c.status, c.body));
-        } else {
-            ASSERT_TRUE(http_.Fail(id, "Couldn't connect to server"));
-        }
-        host_.StepFrame();
-        ASSERT_EQ(calls_.size(), 1u);
-        EXPECT_EQ(calls_[0].type, RequestType::GetRoomDetails);
-        EXPECT_EQ(calls_[0].answer, c.answer);
-        EXPECT_EQ(calls_[0].errorText, c.errorText);
-        EXPECT_TRUE(calls_[0].isShowErrorMessage);
-        // Only time-outs are retried.
-        host_.Advance(25);
-        EXPECT_EQ(http_.sent().size(), before + 1);
-        EXPECT_EQ(calls_.size(), 1u);
+struct AnswerOutcomeCase {
+    const char* name;
+    std::optional<int> status;  // none: network failure
+    std::string body;
+    std::string answer;
+    std::string errorText;
+};
+
+const AnswerOutcomeCase kAnswerOutcomeCases[] = {
+    {"ok", 200, R"({"status":1})", R"({"status":1})", ""},
+    {"empty", 200, "", "", ""},
+    {"no content", 204, "", "", ""},
+    {"redirect is an answer", 302, "moved", "moved", ""},
+    {"not found", 404, "<html>gone</html>", "", "404 Not Found"},
+    {"bad request", 400, "details", "", "400 Bad Request"},
+    {"server error", 500, "trace", "", "500 Internal Server Error"},
+    {"unknown status", 599, "x", "", "599"},
+    {"network", std::nullopt, "", "", "Couldn't connect to server"},
+};
+
+class AnswerOutcomeTest : public WebServicesTest, public ::testing::WithParamInterface<AnswerOutcomeCase> {};
+
+TEST_P(AnswerOutcomeTest, AnswerOutcomesReachTheCallbackOnce) {
+    const AnswerOutcomeCase& c = GetParam();
+    const size_t before = http_.sent().size();
+    Send(RequestType::GetRoomDetails);
+    ASSERT_EQ(http_.sent().size(), before + 1);
+    const HttpRequestId id = http_.Last()->id;
+    if (c.status) {
+        ASSERT_TRUE(http_.Reply(id, *c.status, c.body));
+    } else {
+        ASSERT_TRUE(http_.Fail(id, "Couldn't connect to server"));
     }
+    host_.StepFrame();
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].type, RequestType::GetRoomDetails);
+    EXPECT_EQ(calls_[0].answer, c.answer);
+    EXPECT_EQ(calls_[0].errorText, c.errorText);
+    EXPECT_TRUE(calls_[0].isShowErrorMessage);
+    // Only time-outs are retried.
+    host_.Advance(25);
+    EXPECT_EQ(http_.sent().size(), before + 1);
+    EXPECT_EQ(calls_.size(), 1u);
     EXPECT_EQ(web_.PendingRequests(), 0u);
 }
 
-TEST_F(WebServicesTest, SilentServerGivesServerNotReachableAfterEveryAttemptTimedOut) {
-    struct Case {
-        RequestType type;
-        bool retry;
-        size_t attempts;
-        double failAt;
-    };
-    const Case cases[] = {
-        {RequestType::Login, true, 2, 20},
-        {RequestType::Login, false, 1, 10},
-        {RequestType::GetKycDetails, true, 2, 400},
-        {RequestType::SetKycDetails, false, 1, 200},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(RequestTypeName(c.type)) + (c.retry ? " with retry" : " without retry"));
-        calls_.clear();
-        const size_t before = http_.sent().size();
-        const double start = elapsed_;
-        // Sent without wanting errors shown: the failure is reported all the same.
-        Send(c.type, "{}", false, c.retry);
-        AdvanceTo(start + c.failAt - 0.1);
-        EXPECT_TRUE(calls_.empty());
-        EXPECT_EQ(http_.sent().size() - before, c.attempts);
-        AdvanceTo(start + c.failAt + 0.1);
-        ASSERT_EQ(calls_.size(), 1u);
-        EXPECT_EQ(calls_[0].errorText, "Server not reachable");
-        EXPECT_EQ(calls_[0].answer, "");
-        EXPECT_FALSE(calls_[0].isShowErrorMessage);
-        EXPECT_EQ(http_.InFlight(), 0u);  // every attempt was abandoned
-        AdvanceTo(start + 2 * c.failAt + 1);
-        EXPECT_EQ(calls_.size(), 1u);
-        EXPECT_EQ(http_.sent().size() - before, c.attempts);
-    }
+INSTANTIATE_TEST_SUITE_P(Outcomes, AnswerOutcomeTest, ::testing::ValuesIn(kAnswerOutcomeCases), CaseName());
+
+struct SilentServerCase {
+    const char* name;
+    RequestType type;
+    bool retry;
+    size_t attempts;
+    double failAt;
+};
+
+const SilentServerCase kSilentServerCases[] = {
+    {"Login with retry", RequestType::Login, true, 2, 20},
+    {"Login without retry", RequestType::Login, false, 1, 10},
+    {"GetKycDetails with retry", RequestType::GetKycDetails, true, 2, 400},
+    {"SetKycDetails without retry", RequestType::SetKycDetails, false, 1, 200},
+};
+
+class SilentServerTest : public WebServicesTest, public ::testing::WithParamInterface<SilentServerCase> {};
+
+TEST_P(SilentServerTest, SilentServerGivesServerNotReachableAfterEveryAttemptTimedOut) {
+    const SilentServerCase& c = GetParam();
+    const size_t before = http_.sent().size();
+    const double start = elapsed_;
+    // Sent without wanting errors shown: the failure is reported all the same.
+    Send(c.type, "{}", false, c.retry);
+    AdvanceTo(start + c.failAt - 0.1);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(http_.sent().size() - before, c.attempts);
+    AdvanceTo(start + c.failAt + 0.1);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].errorText, "Server not reachable");
+    EXPECT_EQ(calls_[0].answer, "");
+    EXPECT_FALSE(calls_[0].isShowErrorMessage);
+    EXPECT_EQ(http_.InFlight(), 0u);  // every attempt was abandoned
+    AdvanceTo(start + 2 * c.failAt + 1);
+    EXPECT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(http_.sent().size() - before, c.attempts);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SilentServerTest, ::testing::ValuesIn(kSilentServerCases), CaseName());
 
 TEST_F(WebServicesTest, SecondAttemptStartsOnlyWhenTheFirstTimesOut) {
     Send(RequestType::Login);
@@ -292,20 +300,22 @@ TEST_F(WebServicesTest, LoopbackPaymentAddressIsUsedOverPlainHttp) {
 
 // Pictures.
 
+// The bytes of a PNG picture of that size.
+std::string PngBytes(int width, int height) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(static_cast<size_t>(width * height * 4), 0x7f);
+    auto bytes = EncodePng(image);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 class DownloadImageTest : public WebServicesTest {
 protected:
     void Download(const std::string& url, const std::string& name) {
         web_.DownloadImage(url, name, [this](ImagePtr picture, const std::string& label) {
             pictures_.push_back({std::move(picture), label});
         });
-    }
-    static std::string PngBytes(int width, int height) {
-        Image image;
-        image.width = width;
-        image.height = height;
-        image.rgba.assign(static_cast<size_t>(width * height * 4), 0x7f);
-        auto bytes = EncodePng(image);
-        return std::string(bytes.begin(), bytes.end());
     }
     std::vector<std::pair<ImagePtr, std::string>> pictures_;
 };
@@ -327,39 +337,44 @@ TEST_F(DownloadImageTest, PngAnswerBecomesAPictureOfItsOwnSize) {
     EXPECT_EQ(pictures_[0].second, "facebook");
 }
 
-TEST_F(DownloadImageTest, AnythingButAPictureGivesNoPicture) {
-    struct Case {
-        const char* name;
-        int status;
-        std::string body;
-        bool fail;
-    };
-    const std::string png = PngBytes(2, 2);
-    const Case cases[] = {
-        {"garbage", 200, "\x89PNG not really", false},
-        {"html", 200, "<html></html>", false},
-        {"empty", 200, "", false},
-        {"truncated png", 200, png.substr(0, png.size() / 2), false},
-        {"error status with a picture", 404, png, false},
-        {"network failure", 0, "", true},
-        {"oversized", 200, std::string(WebServices::MAX_IMAGE_BYTES + 1, 'x'), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        pictures_.clear();
-        Download("http://127.0.0.1:3015/doc.jpg", "document");
-        ASSERT_EQ(http_.Last()->request.maxResponseBytes, WebServices::MAX_IMAGE_BYTES);
-        if (c.fail) {
-            http_.Fail(http_.Last()->id, "Connection reset");
-        } else {
-            http_.Reply(http_.Last()->id, c.status, c.body);
-        }
-        host_.StepFrame();
-        ASSERT_EQ(pictures_.size(), 1u);
-        EXPECT_FALSE(pictures_[0].first);
-        EXPECT_EQ(pictures_[0].second, "document");
+struct NotAPictureCase {
+    const char* name;
+    int status;
+    std::string body;
+    bool fail;
+    size_t size = 0;  // set: a body of that many bytes instead
+};
+
+const std::string kSmallPng = PngBytes(2, 2);
+const NotAPictureCase kNotAPictureCases[] = {
+    {"garbage", 200, "\x89PNG not really", false},
+    {"html", 200, "<html></html>", false},
+    {"empty", 200, "", false},
+    {"truncated png", 200, kSmallPng.substr(0, kSmallPng.size() / 2), false},
+    {"error status with a picture", 404, kSmallPng, false},
+    {"network failure", 0, "", true},
+    {"oversized", 200, "", false, WebServices::MAX_IMAGE_BYTES + 1},
+};
+
+class NotAPictureTest : public DownloadImageTest, public ::testing::WithParamInterface<NotAPictureCase> {};
+
+TEST_P(NotAPictureTest, AnythingButAPictureGivesNoPicture) {
+    ASSERT_FALSE(kSmallPng.empty());
+    const NotAPictureCase& c = GetParam();
+    Download("http://127.0.0.1:3015/doc.jpg", "document");
+    ASSERT_EQ(http_.Last()->request.maxResponseBytes, WebServices::MAX_IMAGE_BYTES);
+    if (c.fail) {
+        http_.Fail(http_.Last()->id, "Connection reset");
+    } else {
+        http_.Reply(http_.Last()->id, c.status, c.size ? std::string(c.size, 'x') : c.body);
     }
+    host_.StepFrame();
+    ASSERT_EQ(pictures_.size(), 1u);
+    EXPECT_FALSE(pictures_[0].first);
+    EXPECT_EQ(pictures_[0].second, "document");
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, NotAPictureTest, ::testing::ValuesIn(kNotAPictureCases), CaseName());
 
 TEST_F(DownloadImageTest, NoNetworkCallsBackAtOnceWithoutAPicture) {
     reachability_.SetOverride(false);

@@ -9,6 +9,7 @@
 #include "platform/Digest.h"
 #include "platform/device/HeadlessAndroid.h"
 #include "screens/StartupFixture.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -45,54 +46,57 @@ protected:
     HeadlessAndroid android;
 };
 
-TEST_F(InstallAPKTest, ChoosesTheUpdatePath) {
-    struct Case {
-        const char* name;
-        std::optional<std::string> installer;
-        const char* websiteLink;
-        bool checksum;
-        // expected
-        const char* opened;  // "" for no link
-        bool downloads;
-    };
-    const Case cases[] = {
-        {"installed from the store", std::string("com.android.vending"), kPackageUrl, true, "https://store.example/app",
-         false},
-        {"another store takes the website path", std::string("org.other.store"), kPackageUrl, true, "", true},
-        {"a failed installer check counts as not from the store", std::nullopt, kPackageUrl, true, "", true},
-        {"a market website link opens directly", std::string(""), "market://details?id=x", true,
-         "market://details?id=x", false},
-        {"no announced checksum: the website instead", std::string(""), kPackageUrl, false, "<portal>", false},
-        {"plain http off this machine is refused", std::string(""), "http://zentari.example/p.apk", true, "", false},
-        {"plain http on loopback is allowed", std::string(""), "http://127.0.0.1:9/p.apk", true, "", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        android.installerName = c.installer;
-        session->websitedownloadlink = c.websiteLink;
-        Installer().SetAnnouncedPackage(c.checksum ? Sha256Hex(kPackage) : "");
-        device.openedUrls.clear();
-        const size_t before = http.sent().size();
-        Installer().checkandUpdate();
-        const std::string expected =
-            std::string(c.opened) == "<portal>" ? GameConstant::GAME_PORTAL_URL() : std::string(c.opened);
-        if (expected.empty()) {
-            EXPECT_TRUE(device.openedUrls.empty());
-        } else {
-            // market: links are refused by the desktop's link opener, but they are asked for.
-            const bool asked = !device.openedUrls.empty() && device.openedUrls.back() == expected;
-            const bool refused = !device.refusedUrls.empty() && device.refusedUrls.back() == expected;
-            EXPECT_TRUE(asked || refused);
-        }
-        EXPECT_EQ(http.sent().size() > before, c.downloads);
-        EXPECT_EQ(Installer().IsDownloading(), c.downloads);
-        for (const auto& sent : http.sent())
-            if (sent.open) http.Fail(sent.id, "stopped");
-        host.Advance(0.1);
-        menu()->DestroyScreen(MainMenuScreens::Message);
-        host.Advance(0.6);
+struct UpdatePathCase {
+    const char* name;
+    std::optional<std::string> installer;
+    const char* websiteLink;
+    bool checksum;
+    // expected
+    const char* opened;  // "" for no link
+    bool downloads;
+};
+
+const UpdatePathCase kUpdatePathCases[] = {
+    {"installed from the store", std::string("com.android.vending"), kPackageUrl, true, "https://store.example/app",
+     false},
+    {"another store takes the website path", std::string("org.other.store"), kPackageUrl, true, "", true},
+    {"a failed installer check counts as not from the store", std::nullopt, kPackageUrl, true, "", true},
+    {"a market website link opens directly", std::string(""), "market://details?id=x", true,
+     "market://details?id=x", false},
+    {"no announced checksum: the website instead", std::string(""), kPackageUrl, false, "<portal>", false},
+    {"plain http off this machine is refused", std::string(""), "http://zentari.example/p.apk", true, "", false},
+    {"plain http on loopback is allowed", std::string(""), "http://127.0.0.1:9/p.apk", true, "", true},
+};
+
+class UpdatePathTest : public InstallAPKTest, public ::testing::WithParamInterface<UpdatePathCase> {};
+
+TEST_P(UpdatePathTest, ChoosesTheUpdatePath) {
+    const UpdatePathCase& c = GetParam();
+    android.installerName = c.installer;
+    session->websitedownloadlink = c.websiteLink;
+    Installer().SetAnnouncedPackage(c.checksum ? Sha256Hex(kPackage) : "");
+    const size_t before = http.sent().size();
+    Installer().checkandUpdate();
+    const std::string expected =
+        std::string(c.opened) == "<portal>" ? GameConstant::GAME_PORTAL_URL() : std::string(c.opened);
+    if (expected.empty()) {
+        EXPECT_TRUE(device.openedUrls.empty());
+    } else {
+        // market: links are refused by the desktop's link opener, but they are asked for.
+        const bool asked = !device.openedUrls.empty() && device.openedUrls.back() == expected;
+        const bool refused = !device.refusedUrls.empty() && device.refusedUrls.back() == expected;
+        EXPECT_TRUE(asked || refused);
     }
+    EXPECT_EQ(http.sent().size() > before, c.downloads);
+    EXPECT_EQ(Installer().IsDownloading(), c.downloads);
+    for (const auto& sent : http.sent())
+        if (sent.open) http.Fail(sent.id, "stopped");
+    host.Advance(0.1);
+    menu()->DestroyScreen(MainMenuScreens::Message);
+    host.Advance(0.6);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, UpdatePathTest, ::testing::ValuesIn(kUpdatePathCases), CaseName());
 
 TEST_F(InstallAPKTest, AGoodPackageIsWrittenAndHandedToTheInstaller) {
     Installer().SetAnnouncedPackage(Sha256Hex(kPackage));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "StartupFixture.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -23,70 +24,79 @@ const char* kEscapedProgress =
     R"({"success":"1","result":{"playerProgress":"{\\\"profilePicture\\\":\\\"3\\\",\\\"socialId\\\":\\\"old\\\",)"
     R"(\\\"winMatches\\\":[5,1,2,3,0,0,0,0,0,0,0,0,0,0,0,0]}"}})";
 
-TEST_F(ProgressFetchTest, ProgressAnswerDecidesTheRecordThatIsKeptAndReported) {
-    struct Case {
-        const char* name;
-        const char* answer;
-        const char* picture;  // expected profilePicture
-        int played;           // expected winMatches[0][0]
-    };
-    const Case cases[] = {
-        {"escaped record", kEscapedProgress, "3", 5},
-        {"unreadable record keeps the local one", R"({"success":1,"result":{"playerProgress":"{\"profilePicture\":\"7\",\"winMatches\":[9]}"}})",
-         "user", 2},
-        {"ten characters or fewer", R"({"success":"1","result":{"playerProgress":"{\"a\":1}"}})", "user", 2},
-        {"not successful", R"({"success":"0","result":{"playerProgress":"{\"profilePicture\":\"3\"}"}})", "user", 2},
-        {"no playerProgress", R"({"success":"1","result":{}})", "user", 2},
-        {"result is not an object", R"({"success":"1","result":"x"})", "user", 2},
-        {"not JSON", "oops", "user", 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        answers = {{"/getplayerProgress", c.answer}};
-        PlayerProgressData local;
-        local.profilePicture = "";  // completed on the way out
-        local.winMatches[0][0] = 2;
-        prefs_->SetString("1.0.0", "true");
-        PlayerPrefsData::SavePlayerProgressData(local);
-        PlayerPersonalDetails account = StoredAccount();
-        account.socialId = "social-9";
-        StartSignedIn(account);
-        host.Advance(0.1);
+struct ProgressAnswerCase {
+    const char* name;
+    const char* answer;
+    const char* picture;  // expected profilePicture
+    int played;           // expected winMatches[0][0]
+};
 
-        const PlayerProgressData& record = session->GetPlayerProgressData();
-        EXPECT_EQ(record.profilePicture, c.picture);
-        EXPECT_EQ(record.winMatches[0][0], c.played);
-        EXPECT_EQ(record.socialId, "social-9");
-        auto reported = Reported();
-        ASSERT_TRUE(reported.has_value());
-        EXPECT_EQ(reported->profilePicture, c.picture);
-        EXPECT_EQ(reported->winMatches[0][0], c.played);
-        EXPECT_EQ(reported->socialId, "social-9");
-        auto stored = PlayerPrefsData::GetPlayerProgressData();
-        ASSERT_TRUE(stored.has_value());
-        EXPECT_EQ(stored->winMatches[0][0], c.played);
-        Restart();
-    }
+const ProgressAnswerCase kProgressAnswerCases[] = {
+    {"escaped record", kEscapedProgress, "3", 5},
+    {"unreadable record keeps the local one", R"({"success":1,"result":{"playerProgress":"{\"profilePicture\":\"7\",\"winMatches\":[9]}"}})",
+     "user", 2},
+    {"ten characters or fewer", R"({"success":"1","result":{"playerProgress":"{\"a\":1}"}})", "user", 2},
+    {"not successful", R"({"success":"0","result":{"playerProgress":"{\"profilePicture\":\"3\"}"}})", "user", 2},
+    {"no playerProgress", R"({"success":"1","result":{}})", "user", 2},
+    {"result is not an object", R"({"success":"1","result":"x"})", "user", 2},
+    {"not JSON", "oops", "user", 2},
+};
+
+class ProgressAnswerTest : public ProgressFetchTest, public ::testing::WithParamInterface<ProgressAnswerCase> {};
+
+TEST_P(ProgressAnswerTest, ProgressAnswerDecidesTheRecordThatIsKeptAndReported) {
+    const ProgressAnswerCase& c = GetParam();
+    answers = {{"/getplayerProgress", c.answer}};
+    PlayerProgressData local;
+    local.profilePicture = "";  // completed on the way out
+    local.winMatches[0][0] = 2;
+    prefs_->SetString("1.0.0", "true");
+    PlayerPrefsData::SavePlayerProgressData(local);
+    PlayerPersonalDetails account = StoredAccount();
+    account.socialId = "social-9";
+    StartSignedIn(account);
+    host.Advance(0.1);
+
+    const PlayerProgressData& record = session->GetPlayerProgressData();
+    EXPECT_EQ(record.profilePicture, c.picture);
+    EXPECT_EQ(record.winMatches[0][0], c.played);
+    EXPECT_EQ(record.socialId, "social-9");
+    auto reported = Reported();
+    ASSERT_TRUE(reported.has_value());
+    EXPECT_EQ(reported->profilePicture, c.picture);
+    EXPECT_EQ(reported->winMatches[0][0], c.played);
+    EXPECT_EQ(reported->socialId, "social-9");
+    auto stored = PlayerPrefsData::GetPlayerProgressData();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->winMatches[0][0], c.played);
 }
 
-TEST_F(ProgressFetchTest, EmptyPictureIsNamedAfterTheLoginKind) {
-    struct Case {
-        const char* name;
-        LoginType type;
-        const char* picture;
-    };
-    const Case cases[] = {{"facebook", LoginType::facebook, "facebook"}, {"mobile", LoginType::custom, "user"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        PlayerPersonalDetails account = StoredAccount();
-        account.loginType = c.type;
-        StartSignedIn(account);
-        session->GetPlayerProgressData().profilePicture.clear();
-        MainMenuStartup::instance->UpdatePlayerProgressData();
-        EXPECT_EQ(session->GetPlayerProgressData().profilePicture, c.picture);
-        Restart();
-    }
+INSTANTIATE_TEST_SUITE_P(Answers, ProgressAnswerTest, ::testing::ValuesIn(kProgressAnswerCases), CaseName());
+
+struct EmptyPictureCase {
+    const char* name;
+    LoginType type;
+    const char* picture;
+};
+
+const EmptyPictureCase kEmptyPictureCases[] = {
+    {"facebook", LoginType::facebook, "facebook"},
+    {"mobile", LoginType::custom, "user"},
+};
+
+class EmptyPictureTest : public ProgressFetchTest, public ::testing::WithParamInterface<EmptyPictureCase> {};
+
+TEST_P(EmptyPictureTest, EmptyPictureIsNamedAfterTheLoginKind) {
+    const EmptyPictureCase& c = GetParam();
+    PlayerPersonalDetails account = StoredAccount();
+    account.loginType = c.type;
+    StartSignedIn(account);
+    session->GetPlayerProgressData().profilePicture.clear();
+    MainMenuStartup::instance->UpdatePlayerProgressData();
+    EXPECT_EQ(session->GetPlayerProgressData().profilePicture, c.picture);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EmptyPictureTest, ::testing::ValuesIn(kEmptyPictureCases), CaseName());
 
 TEST_F(ProgressFetchTest, FailedProgressFetchIsSilentAndReportsNothing) {
     StartSignedIn();
