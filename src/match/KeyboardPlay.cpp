@@ -38,6 +38,10 @@ Node* FaceChild(TokenScript& token, const char* name, bool needed, const std::fu
 }  // namespace
 
 void KeyboardPlay::ShowChoice(PlayerScript& seat, const std::vector<TokenScript*>& movable) {
+    Shown now{&seat, 0, selected, keyboardUsed_};
+    for (const TokenScript* token : movable) now.movable |= 1u << token->tokenId;
+    if (shown_ == now) return;
+    shown_ = now;
     for (TokenScript* token : seat.tokens) {
         if (!token) continue;
         const auto at = std::find(movable.begin(), movable.end(), token);
@@ -82,12 +86,14 @@ void KeyboardPlay::Update(float /*dt*/) {
     Input* input = Input::instance;
     if (input) {
         // The ring is for keyboard players: it shows once a game key is used, until the next tap.
-        for (Key key : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down})
-            if (input->KeyWentDown(key)) keyboardUsed_ = true;
+        if (input->AnyKeyWentDown())
+            for (Key key : {Key::Enter, Key::Space, Key::Left, Key::Right, Key::Up, Key::Down})
+                if (input->KeyWentDown(key)) keyboardUsed_ = true;
         if (input->PointerWentDown()) keyboardUsed_ = false;
     }
     ShowChoice(*me, movable);
-    if (!input || !MatchUi::CanClickOnToken()) return;
+    // Without a key this frame there is nothing to roll, move or step.
+    if (!input || !input->AnyKeyWentDown() || !MatchUi::CanClickOnToken()) return;
     const bool confirm = input->KeyWentDown(Key::Enter) || input->KeyWentDown(Key::Space);
     if (movable.empty()) {
         // Roll as a tap on the die does: the die's own press handler decides whether it may.

@@ -4,6 +4,7 @@
 // ring from one to the next and Space or Enter moves the ringed one. Once a key is used (until
 // the next tap) the ring shows, and each highlighted token carries its key number. The keys act exactly as taps
 // do, and only when a tap would reach the board (no covering screen). Escape is the back key.
+#include <optional>
 #include <vector>
 
 #include "platform/Component.h"
@@ -27,9 +28,18 @@ public:
 
 private:
     static PlayerScript* MySeat();
-    // The ring on the selected token and the key numbers on the highlighted ones.
+    // The ring on the selected token and the key numbers on the highlighted ones; nothing to do
+    // (no search of the token faces) while what they show has not changed since the last frame.
     void ShowChoice(PlayerScript& seat, const std::vector<TokenScript*>& movable);
     bool keyboardUsed_ = false;
+    struct Shown {
+        const PlayerScript* seat = nullptr;
+        unsigned movable = 0;  // bit per token id
+        int selected = 0;
+        bool keyboardUsed = false;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown_;
 };
 
 }  // namespace zentari

@@ -160,6 +160,10 @@ private:
     std::vector<Component*> components_;
     std::vector<Component*> updating_;  // the registered components that override Update
     std::vector<Component*> pendingStart_;
+    // An entry of these lists ended or went this frame; Sweep combs only those.
+    bool routinesEnded_ = false;
+    bool invokesEnded_ = false;
+    bool componentsGone_ = false;
     TweenManager tweens_;
 };
 

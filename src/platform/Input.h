@@ -53,6 +53,7 @@ public:
     // A game key (Enter, Space, the arrows, 1 to 4) pressed this frame while no input field had
     // the focus; in a field, Enter ends the edit instead.
     bool KeyWentDown(Key key) const;
+    bool AnyKeyWentDown() const { return !keysDown_.empty(); }
 
     // Top-most collider with the tag under the pointer (or a given scene point).
     Node* ColliderUnderPointer(std::string_view tag) const;

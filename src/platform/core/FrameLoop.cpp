@@ -125,6 +125,7 @@ void FrameLoop::RunInvokes() {
             e->running = false;
             if (!e->repeating) {
                 e->dead = true;
+                invokesEnded_ = true;
             } else if (e->period <= 0) {
                 break;  // once per frame
             } else {
@@ -208,12 +209,17 @@ void FrameLoop::RunEndOfFrame() {
     inEndOfFrame_ = false;
 }
 
+// Only lists that lost an entry this frame are combed: most frames lose none.
 void FrameLoop::Sweep() {
-    std::erase_if(routines_, [](const auto& e) { return e->dead && !e->running; });
-    std::erase_if(invokes_, [](const auto& e) { return e->dead && !e->running; });
-    std::erase(components_, nullptr);
-    std::erase(updating_, nullptr);
-    std::erase(pendingStart_, nullptr);
+    if (std::exchange(routinesEnded_, false))
+        std::erase_if(routines_, [](const auto& e) { return e->dead && !e->running; });
+    if (std::exchange(invokesEnded_, false))
+        std::erase_if(invokes_, [](const auto& e) { return e->dead && !e->running; });
+    if (std::exchange(componentsGone_, false)) {
+        std::erase(components_, nullptr);
+        std::erase(updating_, nullptr);
+        std::erase(pendingStart_, nullptr);
+    }
 }
 
 void FrameLoop::Resume(detail::RoutineEntry& e) {
@@ -228,6 +234,7 @@ void FrameLoop::Resume(detail::RoutineEntry& e) {
 
 void FrameLoop::Finish(detail::RoutineEntry& e) {
     e.dead = true;
+    routinesEnded_ = true;
     e.task.until = nullptr;
     if (e.root) {
         auto root = std::exchange(e.root, {});
@@ -278,12 +285,14 @@ InvokeHandle FrameLoop::InvokeRepeating(const void* owner, std::function<void()>
 void FrameLoop::StopRoutine(detail::RoutineEntry& e) {
     if (e.dead) return;
     e.dead = true;
+    routinesEnded_ = true;
     if (!e.running) Finish(e);  // a running routine is destroyed when it next suspends
 }
 
 void FrameLoop::CancelInvoke(detail::InvokeEntry& e) {
     if (e.dead) return;
     e.dead = true;
+    invokesEnded_ = true;
     if (!e.running) e.fn = nullptr;
 }
 
@@ -330,6 +339,7 @@ void FrameLoop::RegisterComponent(Component& c) {
 void FrameLoop::UnregisterComponent(Component& c) {
     if (!c.registered_) return;
     c.registered_ = false;
+    componentsGone_ = true;
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
     std::replace(updating_.begin(), updating_.end(), &c, static_cast<Component*>(nullptr));
     std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));

@@ -3,8 +3,13 @@
 namespace zentari {
 
 Affine Affine::Make(Vec2 position, Vec2 scale, float rotationDegrees) {
-    const float rad = rotationDegrees * 3.14159265358979323846f / 180.0f;
-    const float cs = std::cos(rad), sn = std::sin(rad);
+    // Most nodes are not turned: cos 0 and sin 0 are exactly 1 and 0, so skipping them changes no bit.
+    float cs = 1.0f, sn = 0.0f;
+    if (rotationDegrees != 0) {
+        const float rad = rotationDegrees * 3.14159265358979323846f / 180.0f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     Affine m;
     m.a = cs * scale.x;
     m.b = sn * scale.x;

@@ -173,7 +173,11 @@ Affine Node::LocalTransform() const {
 
 Affine Node::WorldTransform() const {
     Affine m = LocalTransform();
-    for (const Node* p = parent_; p; p = p->parent_) m = p->LocalTransform() * m;
+    for (const Node* p = parent_; p; p = p->parent_) {
+        // Plain containers (no offset, scale or turn) change nothing: most parents of a board piece.
+        if (p->position == Vec2{0, 0} && p->scale == Vec2{1, 1} && p->rotation == 0 && p->rotationY == 0) continue;
+        m = p->LocalTransform() * m;
+    }
     return m;
 }
 

@@ -208,13 +208,17 @@ void TweenManager::Apply(detail::TweenEntry& e, float t, bool atEnd) {
 
 void TweenManager::Advance(double now) {
     advancing_ = true;
+    bool anyDead = false;
     const size_t count = entries_.size();
     // Tweens added by a completion wait for the next frame. Entries are walked without copying
     // their shared pointers (a copy each per frame was most of this loop): nothing removes an
     // entry before its completion runs, and it is not used after that.
     for (size_t i = 0; i < count && i < entries_.size(); ++i) {
         detail::TweenEntry* e = entries_[i].get();
-        if (e->dead) continue;
+        if (e->dead) {
+            anyDead = true;
+            continue;
+        }
         const double elapsed = now - e->createdAt;
         if (elapsed + kTimeEpsilon < e->delay) continue;
         if (!e->started) Start(*e);
@@ -224,13 +228,15 @@ void TweenManager::Advance(double now) {
         Apply(*e, t, atEnd);
         if (atEnd) {
             e->dead = true;
+            anyDead = true;
             auto done = std::move(e->onComplete);
             e->onComplete = nullptr;
             if (done) done();
         }
     }
     advancing_ = false;
-    std::erase_if(entries_, [](const auto& e) { return e->dead; });
+    // Dead entries are skipped everywhere; the list is combed when this pass met one or grew.
+    if (anyDead || entries_.size() != count) std::erase_if(entries_, [](const auto& e) { return e->dead; });
 }
 
 void TweenManager::Kill(detail::TweenEntry& e, bool complete) {
