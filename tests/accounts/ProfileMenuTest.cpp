@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ProfileFixture.h"
+#include "support/CaseName.h"
 #include "accounts/PlayerProfileMenuHandller.h"
 
 namespace zentari {
@@ -43,31 +44,33 @@ TEST_F(ProfileMenuTest, ButtonsOpenTheirScreens) {
     }
 }
 
-TEST_F(ProfileMenuTest, PasswordChangeIsRefusedForOtpOnlyAndSocialAccounts) {
-    struct Case {
-        const char* name;
-        bool onlyOtp;
-        LoginType type;
-        const char* message;  // "" : the pop-up opens
-    };
-    const Case cases[] = {
-        {"otp only", true, LoginType::custom, "You cannot change password"},
-        {"facebook", false, LoginType::facebook, "You have login with social platform you cannot change your password"},
-        {"google", false, LoginType::google, "You have login with social platform you cannot change your password"},
-        {"custom", false, LoginType::custom, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        StartAt(K::PlayerProfileMenu, AccountOf(c.type));
-        EXPECT_FALSE(PopUpShown()) << "hidden when the menu opens";
-        session->onlyOTPLogin = c.onlyOtp;
-        Tap(K::PlayerProfileMenu, "Panel/ChangePassword");
-        EXPECT_EQ(MessageText(), c.message);
-        EXPECT_EQ(PopUpShown(), std::string(c.message).empty());
-        session.reset();
-        host.Advance(1.2);
-    }
+struct PasswordRefusalCase {
+    const char* name;
+    bool onlyOtp;
+    LoginType type;
+    const char* message;  // "" : the pop-up opens
+};
+
+const PasswordRefusalCase kPasswordRefusalCases[] = {
+    {"otp only", true, LoginType::custom, "You cannot change password"},
+    {"facebook", false, LoginType::facebook, "You have login with social platform you cannot change your password"},
+    {"google", false, LoginType::google, "You have login with social platform you cannot change your password"},
+    {"custom", false, LoginType::custom, ""},
+};
+
+class PasswordRefusalTest : public ProfileMenuTest, public ::testing::WithParamInterface<PasswordRefusalCase> {};
+
+TEST_P(PasswordRefusalTest, PasswordChangeIsRefusedForOtpOnlyAndSocialAccounts) {
+    const PasswordRefusalCase& c = GetParam();
+    StartAt(K::PlayerProfileMenu, AccountOf(c.type));
+    EXPECT_FALSE(PopUpShown()) << "hidden when the menu opens";
+    session->onlyOTPLogin = c.onlyOtp;
+    Tap(K::PlayerProfileMenu, "Panel/ChangePassword");
+    EXPECT_EQ(MessageText(), c.message);
+    EXPECT_EQ(PopUpShown(), std::string(c.message).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Accounts, PasswordRefusalTest, ::testing::ValuesIn(kPasswordRefusalCases), CaseName());
 
 struct PasswordCase {
     const char* name;

@@ -27,41 +27,43 @@ protected:
     std::string MessageText() const { return MessageScript::instance ? MessageScript::instance->DescText() : ""; }
 };
 
-TEST_F(MainMenuControllerTest, LayerRulesReplaceFullScreensAndKeepOverlaysApart) {
-    struct Case {
-        const char* name;
-        std::vector<K> before;  // opened one after another on top of the hub
-        K shown;
-        std::set<K> afterFrame;
-        std::set<K> afterDelay;  // 0.2 s later
-    };
-    const Case cases[] = {
-        {"full screen replaces the hub 0.2 s later", {}, K::Wallet, {}, {K::Wallet}},
-        {"wallet over an open profile", {K::Profile}, K::Wallet, {}, {K::Wallet}},
-        {"a shown kind stays", {K::Wallet}, K::Wallet, {K::Wallet}, {K::Wallet}},
-        {"loading overlay over the hub", {}, K::LoadingScreen, {K::MainMenu, K::LoadingScreen},
-         {K::MainMenu, K::LoadingScreen}},
-        {"fetching overlay over the hub", {}, K::FetchingData, {K::MainMenu, K::FetchingData},
-         {K::MainMenu, K::FetchingData}},
-        {"message over settings", {K::Settings}, K::Message, {K::Settings, K::Message}, {K::Settings, K::Message}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        StartAtHub();
-        for (K kind : c.before) Open(kind);
-        Node* before = menu()->GetScreen(c.shown);
-        menu()->ShowScreen(c.shown);
-        host.StepFrame();
-        EXPECT_EQ(Present(), c.afterFrame);
-        host.Advance(0.2);
-        EXPECT_EQ(Present(), c.afterDelay);
-        if (before) {
-            EXPECT_EQ(menu()->GetScreen(c.shown), before) << "the open screen must stay the same one";
-        }
-        session.reset();
-        host.Advance(1.2);
+struct LayerRulesCase {
+    const char* name;
+    std::vector<K> before;  // opened one after another on top of the hub
+    K shown;
+    std::set<K> afterFrame;
+    std::set<K> afterDelay;  // 0.2 s later
+};
+
+const LayerRulesCase kLayerRulesCases[] = {
+    {"full screen replaces the hub 0.2 s later", {}, K::Wallet, {}, {K::Wallet}},
+    {"wallet over an open profile", {K::Profile}, K::Wallet, {}, {K::Wallet}},
+    {"a shown kind stays", {K::Wallet}, K::Wallet, {K::Wallet}, {K::Wallet}},
+    {"loading overlay over the hub", {}, K::LoadingScreen, {K::MainMenu, K::LoadingScreen},
+     {K::MainMenu, K::LoadingScreen}},
+    {"fetching overlay over the hub", {}, K::FetchingData, {K::MainMenu, K::FetchingData},
+     {K::MainMenu, K::FetchingData}},
+    {"message over settings", {K::Settings}, K::Message, {K::Settings, K::Message}, {K::Settings, K::Message}},
+};
+
+class LayerRulesTest : public MainMenuControllerTest, public ::testing::WithParamInterface<LayerRulesCase> {};
+
+TEST_P(LayerRulesTest, LayerRulesReplaceFullScreensAndKeepOverlaysApart) {
+    const LayerRulesCase& c = GetParam();
+    StartAtHub();
+    for (K kind : c.before) Open(kind);
+    Node* before = menu()->GetScreen(c.shown);
+    menu()->ShowScreen(c.shown);
+    host.StepFrame();
+    EXPECT_EQ(Present(), c.afterFrame);
+    host.Advance(0.2);
+    EXPECT_EQ(Present(), c.afterDelay);
+    if (before) {
+        EXPECT_EQ(menu()->GetScreen(c.shown), before) << "the open screen must stay the same one";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LayerRulesTest, ::testing::ValuesIn(kLayerRulesCases), CaseName());
 
 TEST_F(MainMenuControllerTest, ASecondMessageIsNotShown) {
     StartAtHub();
@@ -115,38 +117,40 @@ TEST_P(DestroyLayerTest, DestroyScreenEmptiesTheWholeLayerOfTheKind) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DestroyLayerTest, ::testing::ValuesIn(kDestroyLayerCases), CaseName());
 
-TEST_F(MainMenuControllerTest, ButtonLockIgnoresPressesForHalfASecond) {
-    struct Case {
-        const char* name;
-        double relockAt;  // < 0: locked once
-        double pressAt;
-        bool handled;
-    };
-    const Case cases[] = {
-        {"just after the lock", -1, 0.1, false},
-        {"just before the release", -1, 0.45, false},
-        {"after the release", -1, 0.55, true},
-        {"a new lock restarts the half second", 0.3, 0.6, false},
-        {"released half a second after the new lock", 0.3, 0.85, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        StartAtHub();
+struct ButtonLockCase {
+    const char* name;
+    double relockAt;  // < 0: locked once
+    double pressAt;
+    bool handled;
+};
+
+const ButtonLockCase kButtonLockCases[] = {
+    {"just after the lock", -1, 0.1, false},
+    {"just before the release", -1, 0.45, false},
+    {"after the release", -1, 0.55, true},
+    {"a new lock restarts the half second", 0.3, 0.6, false},
+    {"released half a second after the new lock", 0.3, 0.85, true},
+};
+
+class ButtonLockTest : public MainMenuControllerTest, public ::testing::WithParamInterface<ButtonLockCase> {};
+
+TEST_P(ButtonLockTest, ButtonLockIgnoresPressesForHalfASecond) {
+    const ButtonLockCase& c = GetParam();
+    StartAtHub();
+    menu()->ToggleButtonLock(true);
+    if (c.relockAt >= 0) {
+        host.Advance(c.relockAt);
         menu()->ToggleButtonLock(true);
-        if (c.relockAt >= 0) {
-            host.Advance(c.relockAt);
-            menu()->ToggleButtonLock(true);
-            host.Advance(c.pressAt - c.relockAt);
-        } else {
-            host.Advance(c.pressAt);
-        }
-        ASSERT_TRUE(Press(K::MainMenu, "TopBar/Settings"));
-        host.Advance(0.3);
-        EXPECT_EQ(menu()->IsScreenActive(K::Settings), c.handled);
-        session.reset();
-        host.Advance(1.2);
+        host.Advance(c.pressAt - c.relockAt);
+    } else {
+        host.Advance(c.pressAt);
     }
+    ASSERT_TRUE(Press(K::MainMenu, "TopBar/Settings"));
+    host.Advance(0.3);
+    EXPECT_EQ(menu()->IsScreenActive(K::Settings), c.handled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Presses, ButtonLockTest, ::testing::ValuesIn(kButtonLockCases), CaseName());
 
 TEST_F(MainMenuControllerTest, BackKeyStepsBackByTheScreenOnTop) {
     enum class Expect { Hub, ProfileMenu, Stays, ExitQuestion };

@@ -40,48 +40,50 @@ TEST_F(ServerChecksTest, BothChecksAreSentWithAnEmptyBody) {
     EXPECT_EQ(LastBodyTo("/getGameVersion"), "{}");
 }
 
-TEST_F(ServerChecksTest, MaintenanceAnswerSetsLinksAndSwitchesInOrder) {
-    struct Case {
-        const char* name;
-        const char* result;  // element 0 of "result"
-        int status;
-        // expected
-        bool otp, bank, upi;
-        const char *apk, *video;
-    };
-    const Case cases[] = {
-        {"all switches, any letter case and blanks",
-         R"({"apk":"https://site/p.apk","website":"market://x","address":" TRUE ","email1":"True",)"
-         R"("email2":"false","copyright":"https://v","contact_us_desc":"https://c"})",
-         1, true, true, false, "https://site/p.apk", "https://v"},
-        {"status 0 still applies",
-         R"({"apk":"a","website":"w","address":"true","email1":"true","email2":"true","copyright":"v",)"
-         R"("contact_us_desc":"c"})",
-         0, true, true, true, "a", "v"},
-        {"a switch that is not a boolean stops there",
-         R"({"apk":"a","website":"w","address":"true","email1":"yes","email2":"true","copyright":"v",)"
-         R"("contact_us_desc":"c"})",
-         1, true, false, false, "a", "old-video"},
-        {"a missing switch stops there; a missing link keeps its value",
-         R"({"website":"w","email1":"true","email2":"true","copyright":"v"})", 1, false, false, false, "old-apk",
-         "old-video"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        StartSession(false);
-        PresetSession();
-        MainMenuServerChecks::instance->OnServerResponseFound(
-            RequestType::GetMaintenance,
-            R"({"status":)" + std::to_string(c.status) + R"(,"result":[)" + c.result + "]}", true, "");
-        EXPECT_EQ(session->onlyOTPLogin, c.otp);
-        EXPECT_EQ(session->enableBankTransfer, c.bank);
-        EXPECT_EQ(session->EnableUPITransfer, c.upi);
-        EXPECT_EQ(session->websitedownloadlink, c.apk);
-        EXPECT_EQ(session->youtubewithdrawlink, c.video);
-        session.reset();
-        host.Advance(1.2);
-    }
+struct MaintenanceAnswerCase {
+    const char* name;
+    const char* result;  // element 0 of "result"
+    int status;
+    // expected
+    bool otp, bank, upi;
+    const char *apk, *video;
+};
+
+const MaintenanceAnswerCase kMaintenanceAnswerCases[] = {
+    {"all switches, any letter case and blanks",
+     R"({"apk":"https://site/p.apk","website":"market://x","address":" TRUE ","email1":"True",)"
+     R"("email2":"false","copyright":"https://v","contact_us_desc":"https://c"})",
+     1, true, true, false, "https://site/p.apk", "https://v"},
+    {"status 0 still applies",
+     R"({"apk":"a","website":"w","address":"true","email1":"true","email2":"true","copyright":"v",)"
+     R"("contact_us_desc":"c"})",
+     0, true, true, true, "a", "v"},
+    {"a switch that is not a boolean stops there",
+     R"({"apk":"a","website":"w","address":"true","email1":"yes","email2":"true","copyright":"v",)"
+     R"("contact_us_desc":"c"})",
+     1, true, false, false, "a", "old-video"},
+    {"a missing switch stops there; a missing link keeps its value",
+     R"({"website":"w","email1":"true","email2":"true","copyright":"v"})", 1, false, false, false, "old-apk",
+     "old-video"},
+};
+
+class MaintenanceAnswerTest : public ServerChecksTest, public ::testing::WithParamInterface<MaintenanceAnswerCase> {};
+
+TEST_P(MaintenanceAnswerTest, MaintenanceAnswerSetsLinksAndSwitchesInOrder) {
+    const MaintenanceAnswerCase& c = GetParam();
+    StartSession(false);
+    PresetSession();
+    MainMenuServerChecks::instance->OnServerResponseFound(
+        RequestType::GetMaintenance,
+        R"({"status":)" + std::to_string(c.status) + R"(,"result":[)" + c.result + "]}", true, "");
+    EXPECT_EQ(session->onlyOTPLogin, c.otp);
+    EXPECT_EQ(session->enableBankTransfer, c.bank);
+    EXPECT_EQ(session->EnableUPITransfer, c.upi);
+    EXPECT_EQ(session->websitedownloadlink, c.apk);
+    EXPECT_EQ(session->youtubewithdrawlink, c.video);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, MaintenanceAnswerTest, ::testing::ValuesIn(kMaintenanceAnswerCases), CaseName());
 
 TEST_F(ServerChecksTest, FailedOrUnreadableMaintenanceAnswersChangeNothing) {
     StartSession(false);

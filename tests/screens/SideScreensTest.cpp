@@ -3,6 +3,7 @@
 #include <string>
 
 #include "StartupFixture.h"
+#include "support/CaseName.h"
 #include "platform/device/HeadlessAndroid.h"
 #include "screens/HotToPlayScript.h"
 #include "screens/SupportUiManager.h"
@@ -111,39 +112,43 @@ TEST_F(SideScreensTest, SupportCountsCharactersNotBytes) {
     EXPECT_EQ(SentTo("/support").size(), 1u);
 }
 
-TEST_F(SideScreensTest, SupportAnswersAreShownAndTheTextStays) {
-    struct Case {
-        const char* name;
-        const char* answer;
-        const char* error;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"stored", R"({"status":1,"success":2,"message":"ok"})", "", "Thank you for submiting your feedback."},
-        {"stored, as text", R"({"success":"2","message":"ok"})", "", "Thank you for submiting your feedback."},
-        {"refused", R"({"status":0,"success":0,"message":"Please write your queries or ideas."})", "",
-         "Please write your queries or ideas."},
-        {"success 1 is not the stored answer here", R"({"status":1,"success":1,"message":"Try later"})", "",
-         "Try later"},
-        {"empty answer", "", "", "Server response not found."},
-        {"pipeline error", "", "Internet Connection not available.", "Internet Connection not available."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Open(K::Support);
-        TypeFeedback("My dice feel slow today");
-        auto* support = Script<SupportUiManager>(K::Support);
-        ASSERT_NE(support, nullptr);
-        menu()->ShowScreen(K::LoadingScreen);
-        support->OnServerResponseFound(RequestType::Report, c.answer, true, c.error);
-        host.Advance(0.1);
-        EXPECT_FALSE(menu()->IsScreenActive(K::LoadingScreen));
-        EXPECT_EQ(MessageText(), c.shown);
-        EXPECT_EQ(support->inputField->input->content, "My dice feel slow today");
-        menu()->DestroyScreen(K::Message);
-        host.Advance(0.8);
-    }
+struct SupportAnswerCase {
+    const char* name;
+    const char* answer;
+    const char* error;
+    const char* shown;
+};
+
+const SupportAnswerCase kSupportAnswerCases[] = {
+    {"stored", R"({"status":1,"success":2,"message":"ok"})", "", "Thank you for submiting your feedback."},
+    {"stored, as text", R"({"success":"2","message":"ok"})", "", "Thank you for submiting your feedback."},
+    {"refused", R"({"status":0,"success":0,"message":"Please write your queries or ideas."})", "",
+     "Please write your queries or ideas."},
+    {"success 1 is not the stored answer here", R"({"status":1,"success":1,"message":"Try later"})", "",
+     "Try later"},
+    {"empty answer", "", "", "Server response not found."},
+    {"pipeline error", "", "Internet Connection not available.", "Internet Connection not available."},
+};
+
+class SupportAnswerTest : public SideScreensTest, public ::testing::WithParamInterface<SupportAnswerCase> {};
+
+TEST_P(SupportAnswerTest, SupportAnswersAreShownAndTheTextStays) {
+    const SupportAnswerCase& c = GetParam();
+    Open(K::Support);
+    TypeFeedback("My dice feel slow today");
+    auto* support = Script<SupportUiManager>(K::Support);
+    ASSERT_NE(support, nullptr);
+    menu()->ShowScreen(K::LoadingScreen);
+    support->OnServerResponseFound(RequestType::Report, c.answer, true, c.error);
+    host.Advance(0.1);
+    EXPECT_FALSE(menu()->IsScreenActive(K::LoadingScreen));
+    EXPECT_EQ(MessageText(), c.shown);
+    EXPECT_EQ(support->inputField->input->content, "My dice feel slow today");
+    menu()->DestroyScreen(K::Message);
+    host.Advance(0.8);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, SupportAnswerTest, ::testing::ValuesIn(kSupportAnswerCases), CaseName());
 
 TEST_F(SideScreensTest, SupportBackReturnsToTheProfileMenu) {
     Open(K::Support);
