@@ -137,7 +137,8 @@ private:
         }
     }
 
-    bool AtEnd() const { return pos_ >= text_.size(); }
+    // A zero byte ends the text, as it does for nlohmann::json.
+    bool AtEnd() const { return pos_ >= text_.size() || text_[pos_] == '\0'; }
     unsigned char Peek() const { return static_cast<unsigned char>(text_[pos_]); }
 
     void SkipSpace() {

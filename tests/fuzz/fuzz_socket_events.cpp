@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "online/SocketEventReader.h"
+#include "platform/JsonScan.h"
 #include "platform/Log.h"
 
 namespace {
@@ -34,6 +35,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view list(reinterpret_cast<const char*>(data), size);
+
+    // The scanner the readers and the socket layer use accepts exactly what nlohmann::json does.
+    Require(zentari::JsonScan::Accept(list) == nlohmann::json::accept(list.begin(), list.end()));
 
     const auto players = SocketEventReader::PlayerObject(list);
     RequireShape(players);

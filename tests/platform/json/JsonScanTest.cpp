@@ -131,6 +131,9 @@ TEST(JsonScan, AcceptsAndReadsWhatNlohmannDoes) {
         {"mark alone", "\xef\xbb\xbf"},
         {"half a mark", "\xef\xbb[1]"},
         {"unterminated text", "[\"abc"},
+        {"a zero byte ends the text", std::string("[1]\0junk", 8)},
+        {"a zero byte inside a list", std::string("[1,\0]", 5)},
+        {"a zero byte inside a text", std::string("[\"a\0\"]", 6)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +148,8 @@ TEST(JsonScan, AgreesWithNlohmannOnMangledTexts) {
         R"({"a":[1,-2.5e3,true,null,{"b":"\u20b9\ud83d\ude00"}],"c":""})",
         "[\"Zo\xc3\xab\",\"\xe4\xb8\xad\xf0\x9f\x98\x80\",0.5,-0,1E9]",
     };
-    const std::string alphabet = "{}[],:\"\\ \t\n-+.0123456789eEtrufalsn/ubfx\x01\x7f\x80\xbf\xc2\xe0\xed\xef\xf0\xf4\xff";
+    const std::string alphabet = "{}[],:\"\\ \t\n-+.0123456789eEtrufalsn/ubfx\x01\x7f\x80\xbf\xc2\xe0\xed\xef\xf0\xf4\xff" +
+                                 std::string(1, '\0');
     std::mt19937 random(1234);
     for (int round = 0; round < 5000; ++round) {
         std::string text = seeds[static_cast<size_t>(round) % seeds.size()];
