@@ -71,73 +71,87 @@ TEST_F(HubTest, TheWholeProfileCardOpensTheProfile) {
     EXPECT_EQ(Message(), "Please login to continue.");
 }
 
-TEST_F(HubTest, MatchButtonsSetTheModeAndCheckTheAccount) {
-    struct Case {
-        const char* event;
-        bool signedIn;
-        GameMode mode;
-        bool quick;
-        K screen;             // shown afterwards (Message: the sign-in prompt)
-        const char* message;  // prompt text when screen is Message
-    };
-    const Case cases[] = {
-        {"offline", false, GameMode::OFFLINE, false, K::ColorSelection, ""},
-        {"online", false, GameMode::ONLINE, false, K::Message, "Please login to continue."},
-        {"quick_play", false, GameMode::ONLINE, false, K::Message, "Please login to continue."},
-        {"play_with_friends", false, GameMode::PlAY_WITH_FRIENDS, false, K::Message, "Please login to continue."},
-        {"online", true, GameMode::ONLINE, false, K::ColorSelection, ""},
-        {"quick_play", true, GameMode::ONLINE, true, K::ColorSelection, ""},
-        {"play_with_friends", true, GameMode::PlAY_WITH_FRIENDS, false, K::ColorSelection, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.event) + (c.signedIn ? " signed in" : " signed out"));
-        StartAtHub();
-        if (c.signedIn) SignIn();
-        session->GetMatchDetails().isQuickMode = !c.quick;
-        ASSERT_NE(MenuHandller::instance, nullptr);
-        MenuHandller::instance->OnClickOnButton(c.event);
-        host.Advance(0.3);
-        EXPECT_EQ(session->GetMatchDetails().gameMode, c.mode);
-        EXPECT_TRUE(menu()->IsScreenActive(c.screen));
-        if (c.screen == K::Message) {
-            EXPECT_EQ(Message(), c.message);
-            EXPECT_FALSE(menu()->IsScreenActive(K::ColorSelection));
-            EXPECT_TRUE(menu()->IsScreenActive(K::MainMenu)) << "the hub stays under the prompt";
-        } else {
-            EXPECT_EQ(session->GetMatchDetails().isQuickMode, c.quick);
-        }
-        session.reset();
-        host.Advance(1.2);
+// Case names for the hub's button tables: the button's event and whether the player is signed in.
+struct SignedInName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return std::string(info.param.event) + (info.param.signedIn ? "_signed_in" : "_signed_out");
+    }
+};
+
+struct MatchButtonCase {
+    const char* event;
+    bool signedIn;
+    GameMode mode;
+    bool quick;
+    K screen;             // shown afterwards (Message: the sign-in prompt)
+    const char* message;  // prompt text when screen is Message
+};
+
+const MatchButtonCase kMatchButtonCases[] = {
+    {"offline", false, GameMode::OFFLINE, false, K::ColorSelection, ""},
+    {"online", false, GameMode::ONLINE, false, K::Message, "Please login to continue."},
+    {"quick_play", false, GameMode::ONLINE, false, K::Message, "Please login to continue."},
+    {"play_with_friends", false, GameMode::PlAY_WITH_FRIENDS, false, K::Message, "Please login to continue."},
+    {"online", true, GameMode::ONLINE, false, K::ColorSelection, ""},
+    {"quick_play", true, GameMode::ONLINE, true, K::ColorSelection, ""},
+    {"play_with_friends", true, GameMode::PlAY_WITH_FRIENDS, false, K::ColorSelection, ""},
+};
+
+class MatchButtonTest : public HubTest, public ::testing::WithParamInterface<MatchButtonCase> {};
+
+TEST_P(MatchButtonTest, MatchButtonsSetTheModeAndCheckTheAccount) {
+    const MatchButtonCase& c = GetParam();
+    StartAtHub();
+    if (c.signedIn) SignIn();
+    session->GetMatchDetails().isQuickMode = !c.quick;
+    ASSERT_NE(MenuHandller::instance, nullptr);
+    MenuHandller::instance->OnClickOnButton(c.event);
+    host.Advance(0.3);
+    EXPECT_EQ(session->GetMatchDetails().gameMode, c.mode);
+    EXPECT_TRUE(menu()->IsScreenActive(c.screen));
+    if (c.screen == K::Message) {
+        EXPECT_EQ(Message(), c.message);
+        EXPECT_FALSE(menu()->IsScreenActive(K::ColorSelection));
+        EXPECT_TRUE(menu()->IsScreenActive(K::MainMenu)) << "the hub stays under the prompt";
+    } else {
+        EXPECT_EQ(session->GetMatchDetails().isQuickMode, c.quick);
     }
 }
 
-TEST_F(HubTest, SideButtonsOpenTheirScreens) {
-    struct Case {
-        const char* event;
-        bool signedIn;
-        K screen;
-        int walletPage;  // -1: unchanged
-    };
-    const Case cases[] = {
-        {"settings", false, K::Settings, -1},      {"leaderboard", false, K::LeaderBoard, -1},
-        {"howtoplay", false, K::HowToPlay, -1},    {"wallet", false, K::Message, -1},
-        {"wallet", true, K::Wallet, -1},           {"addmoney1", true, K::Wallet, 1},
-        {"withdrawmoney1", true, K::Wallet, 2},    {"redeem", true, K::RedeemAmount, -1},
-        {"profile", true, K::PlayerProfileMenu, -1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.event);
-        StartAtHub();
-        if (c.signedIn) SignIn();
-        session->currentscreen = 0;
-        MenuHandller::instance->OnClickOnButton(c.event);
-        host.Advance(0.3);
-        EXPECT_TRUE(menu()->IsScreenActive(c.screen));
-        EXPECT_EQ(session->currentscreen, c.walletPage < 0 ? 0 : c.walletPage);
-        session.reset();
-        host.Advance(1.2);
-    }
+INSTANTIATE_TEST_SUITE_P(Buttons, MatchButtonTest, ::testing::ValuesIn(kMatchButtonCases),
+                         SignedInName());
+
+struct SideButtonCase {
+    const char* event;
+    bool signedIn;
+    K screen;
+    int walletPage;  // -1: unchanged
+};
+
+const SideButtonCase kSideButtonCases[] = {
+    {"settings", false, K::Settings, -1},      {"leaderboard", false, K::LeaderBoard, -1},
+    {"howtoplay", false, K::HowToPlay, -1},    {"wallet", false, K::Message, -1},
+    {"wallet", true, K::Wallet, -1},           {"addmoney1", true, K::Wallet, 1},
+    {"withdrawmoney1", true, K::Wallet, 2},    {"redeem", true, K::RedeemAmount, -1},
+    {"profile", true, K::PlayerProfileMenu, -1},
+};
+
+class SideButtonTest : public HubTest, public ::testing::WithParamInterface<SideButtonCase> {};
+
+TEST_P(SideButtonTest, SideButtonsOpenTheirScreens) {
+    const SideButtonCase& c = GetParam();
+    StartAtHub();
+    if (c.signedIn) SignIn();
+    session->currentscreen = 0;
+    MenuHandller::instance->OnClickOnButton(c.event);
+    host.Advance(0.3);
+    EXPECT_TRUE(menu()->IsScreenActive(c.screen));
+    EXPECT_EQ(session->currentscreen, c.walletPage < 0 ? 0 : c.walletPage);
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SideButtonTest, ::testing::ValuesIn(kSideButtonCases),
+                         SignedInName());
 
 TEST_F(HubTest, HubPressesFollowTheLock) {
     StartAtHub();
@@ -214,28 +228,31 @@ TEST_F(HubTest, OutsidePageThatCannotOpenIsCopiedAndTold) {
     }
 }
 
-TEST_F(HubTest, ModeChoiceSetsQuickModeBeforeTheTableChoice) {
-    struct Case {
-        const char* event;
-        bool quick;
-        K screen;
-    };
-    const Case cases[] = {{"classic", false, K::ColorSelection}, {"quick", true, K::ColorSelection},
-                          {"back", false, K::MainMenu}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.event);
-        StartAtHub();
-        Open(K::Settings);
-        session->GetMatchDetails().isQuickMode = false;
-        ModeSelectionScript mode;
-        mode.OnClickOnButton(c.event);
-        host.Advance(0.3);
-        EXPECT_EQ(session->GetMatchDetails().isQuickMode, c.quick);
-        EXPECT_TRUE(menu()->IsScreenActive(c.screen));
-        session.reset();
-        host.Advance(1.2);
-    }
+struct ModeChoiceCase {
+    const char* event;
+    bool quick;
+    K screen;
+};
+
+const ModeChoiceCase kModeChoiceCases[] = {{"classic", false, K::ColorSelection}, {"quick", true, K::ColorSelection},
+                      {"back", false, K::MainMenu}};
+
+class ModeChoiceTest : public HubTest, public ::testing::WithParamInterface<ModeChoiceCase> {};
+
+TEST_P(ModeChoiceTest, ModeChoiceSetsQuickModeBeforeTheTableChoice) {
+    const ModeChoiceCase& c = GetParam();
+    StartAtHub();
+    Open(K::Settings);
+    session->GetMatchDetails().isQuickMode = false;
+    ModeSelectionScript mode;
+    mode.OnClickOnButton(c.event);
+    host.Advance(0.3);
+    EXPECT_EQ(session->GetMatchDetails().isQuickMode, c.quick);
+    EXPECT_TRUE(menu()->IsScreenActive(c.screen));
 }
+
+INSTANTIATE_TEST_SUITE_P(Choices, ModeChoiceTest, ::testing::ValuesIn(kModeChoiceCases),
+                         [](const auto& info) { return std::string(info.param.event); });
 
 class SettingsTest : public MenuFixture {
 protected:
