@@ -1,6 +1,7 @@
 #pragma once
 // Headless runs against real servers: the virtual clock is stepped in pace with real time while
 // network answers arrive (the game's own code never sleeps; only these tools do).
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -12,7 +13,7 @@ namespace zentari {
 // Steps the virtual clock so that it keeps `speed` virtual seconds per real second while real
 // network answers arrive; `watch` runs after every frame. While `awaitingServer` holds, the clock
 // keeps real time instead, so a network time-out means as many real seconds as it says, however
-// busy the machine and the server are.
+// busy the machine and the server are. A machine too busy for the pace runs the game slower.
 class RealTimePump {
 public:
     RealTimePump(HeadlessHost& host, double speed, std::function<void()> watch,
@@ -36,6 +37,9 @@ public:
                 if (watch_) watch_();
                 ++frames;
             }
+            // Time the frames could not keep up with is not owed: paid later in a burst, it would
+            // run out a time-out in no real time at all.
+            target = std::min(target, host_.Loop().Time() + HeadlessHost::kFrameSeconds);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;

@@ -43,6 +43,17 @@ protected:
                                        server_.ClientEnv(i), p.out));
         }
     }
+    // Both players of the newest match have seen it start, so they know its table: a restart in the
+    // moment between the server's start and theirs would only test a rejoin with no table to name.
+    bool NewestMatchSeen() const {
+        for (size_t i = players_.size() - 2; i < players_.size(); ++i) {
+            bool started = false;
+            for (const std::string& line : Lines(players_[i].out))
+                started = started || (line.rfind("event playerObject", 0) == 0 && line.find(" start turn=") != std::string::npos);
+            if (!started) return false;
+        }
+        return true;
+    }
     bool AllFinished() const {
         for (const Player& p : players_)
             if (Winner(p.out).empty()) return false;
@@ -75,7 +86,7 @@ TEST_F(ServerRestart, EveryMatchFinishesThroughTenRestartsMidMatch) {
             ASSERT_TRUE(WaitFor([&] { return AllFinished(); }, 60)) << "a match ended without a result";
             StartMatch();
         }
-        ASSERT_TRUE(WaitFor([&] { return !RunningTables().empty(); }, 60)) << "no match running";
+        ASSERT_TRUE(WaitFor([&] { return !RunningTables().empty() && NewestMatchSeen(); }, 60)) << "no match running";
         const nlohmann::json before = RunningTables();
         const std::string error = server_.Restart();
         ASSERT_TRUE(error.empty()) << error << " (restart " << restarts + 1 << ")";

@@ -186,11 +186,17 @@ TEST_F(WebViewHelper, KeysTypedAfterOpeningReachThePage) {
         },
         10);
     ASSERT_TRUE(hasKeyboard) << "the keyboard is with: " << focused;
-    ASSERT_EQ(RunToEnd({xdotool, "type", "--delay", "20", "Asha"}), 0);
-    ASSERT_EQ(RunToEnd({xdotool, "key", "Return"}), 0);
     const std::string sent = done.Url() + "?who=Asha";
-    EXPECT_TRUE(Pump([&] { return (!finished.empty() && finished.back() == sent) || !closes.empty(); }))
-        << "last finished: " << finished.back();
+    auto submitted = [&] { return (!finished.empty() && finished.back() == sent) || !closes.empty(); };
+    // On a busy machine the first keys may reach the window before its page can take them (GTK
+    // drops events for a widget not yet realised): type the name again, as a person would.
+    for (int attempt = 0; attempt < 4 && !submitted(); ++attempt) {
+        ASSERT_EQ(RunToEnd({xdotool, "key", "ctrl+a"}), 0);
+        ASSERT_EQ(RunToEnd({xdotool, "type", "--delay", "20", "Asha"}), 0);
+        ASSERT_EQ(RunToEnd({xdotool, "key", "Return"}), 0);
+        Pump(submitted, 15);
+    }
+    EXPECT_TRUE(submitted()) << "last finished: " << finished.back();
     view.Close();
 }
 
@@ -226,8 +232,9 @@ TEST_F(WebViewHelper, PathTypedIntoTheChooserBringsThePicture) {
     });
     ASSERT_TRUE(hasKeyboard) << "the keyboard is with: " << focused;
     ASSERT_FALSE(answered) << error;
-    // On a busy machine the location bar may open after the first keys went by, leaving a wrong
-    // path that the chooser does not take: type the whole path again, as a person would.
+    // On a busy machine the location bar may open after the first keys went by (or the chooser
+    // drops them, not yet realised), leaving a wrong path that it does not take: type the whole
+    // path again, as a person would.
     for (int attempt = 0; attempt < 4 && !answered; ++attempt) {
         ASSERT_EQ(RunToEnd({xdotool, "key", "ctrl+l"}), 0);
         Pump([] { return false; }, 0.5 * (attempt + 1));

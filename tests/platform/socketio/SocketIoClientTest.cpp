@@ -160,11 +160,12 @@ TEST_F(SocketIoClientTest, ServerDisconnectIsReported) {
 }
 
 TEST_F(SocketIoClientTest, AnswersPingsAndDetectsASilentServer) {
-    StartPeer({"--ping-interval", "100", "--ping-timeout", "150"});
+    // Heartbeats short enough to see several, long enough that a busy machine answers them in time.
+    StartPeer({"--ping-interval", "400", "--ping-timeout", "600"});
     Recorder r;
     ConnectAndWait(r);
     // Several heartbeats pass; the server would drop us if we did not answer them.
-    PumpFor(1.0);
+    PumpFor(2.0);
     ASSERT_TRUE(r.disconnects.empty());
     EXPECT_TRUE(r.client.IsConnected());
 
