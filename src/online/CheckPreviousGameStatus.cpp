@@ -31,9 +31,21 @@ CheckPreviousGameStatus::~CheckPreviousGameStatus() {
     if (instance == this) instance = nullptr;
 }
 
+// A probe whose main menu is already giving way to a match (the match was started before the
+// hub's after-splash step made the probe) must not ask about that match: the server would seat the
+// player on the probe's connection and the match link would hear nothing more.
+bool CheckPreviousGameStatus::MenuGivenWay() const {
+    const GlobalGameManager* session = GlobalGameManager::instance;
+    return !session || session->GetSceneName() != GameScenes::MainMenu;
+}
+
 void CheckPreviousGameStatus::Start() {
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;
+    if (MenuGivenWay()) {
+        finished_ = true;
+        return;
+    }
     const MatchDetails& stored = session->GetMatchDetails();
     tableId = stored.tableId;
     isIgnorePreviousGame = tableId.empty();
@@ -65,6 +77,12 @@ void CheckPreviousGameStatus::Start() {
 
 void CheckPreviousGameStatus::OnConnect() {
     if (finished_ || !socketManager) return;
+    if (MenuGivenWay()) {
+        // The stored table now belongs to the match being played: it is kept.
+        finished_ = true;
+        CloseConnection();
+        return;
+    }
     GlobalGameManager* session = GlobalGameManager::instance;
     const std::string userId = session ? session->GetPlayerPersonalDetails().userId : std::string();
     // Asked on every connect until answered: an answer lost with a connection is asked again.

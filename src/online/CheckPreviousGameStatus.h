@@ -53,6 +53,7 @@ public:
     bool IsAsking() const { return asking_; }
 
 private:
+    bool MenuGivenWay() const;
     void CloseConnection();
     void ForgetStoredTable();
 

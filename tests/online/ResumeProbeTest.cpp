@@ -150,5 +150,33 @@ TEST_F(ResumeProbeTest, OnlineCountsReachTheSession) {
     EXPECT_EQ(session->ONLINE_PLAYERS, 42);
 }
 
+// A match started before the hub's after-splash step made the probe: the probe of the menu that
+// gives way must not ask for that match's table (the server would seat the player on the probe's
+// connection and the match link would hear nothing more), nor forget it.
+TEST_F(ResumeProbeTest, ProbeOfAMenuGivingWayToAMatchLeavesThatMatchAlone) {
+    for (const bool connectedFirst : {false, true}) {
+        SCOPED_TRACE(connectedFirst ? "the match starts once the probe is connecting" : "the match starts first");
+        StartAtHub();
+        SignIn();
+        MatchDetails match = session->GetMatchDetails();
+        match.tableId = "T9";  // the new match's table
+        session->SetMatchDetails(match);
+        hub.clock = [this] { return host.Loop().Time(); };
+        Node& node = menu()->GetNode().CreateChild("PreviousGameCheck");
+        node.AddComponent<CheckPreviousGameStatus>(hub.Factory());
+        if (connectedFirst) host.StepFrame();
+        session->LoadScene(GameScenes::InGame);
+        host.StepFrame();
+        if (FakeMatchSocket* socket = hub.Current()) socket->ServerConnect();
+        host.StepFrame();
+        EXPECT_TRUE(hub.emits.empty());
+        EXPECT_TRUE(hub.live.empty());  // no connection left open
+        EXPECT_EQ(StoredTable(), "T9");
+        session.reset();
+        host.Advance(0.1);
+        hub = FakeSocketHub();
+    }
+}
+
 }  // namespace
 }  // namespace zentari

@@ -54,6 +54,30 @@ protected:
         }
         return true;
     }
+    // How often each player of the newest match has lost its connection so far.
+    std::vector<int> Reconnects() const {
+        std::vector<int> counts;
+        for (size_t i = players_.size() - 2; i < players_.size(); ++i) {
+            int n = 0;
+            for (const std::string& line : Lines(players_[i].out)) n += line == "link ReConnecting";
+            counts.push_back(n);
+        }
+        return counts;
+    }
+    // Each player of the newest match lost its connection since `before` and is back at the table,
+    // or is done with the match.
+    bool NewestMatchBack(const std::vector<int>& before) const {
+        const std::vector<int> now = Reconnects();
+        for (size_t k = 0; k < 2; ++k) {
+            const Player& p = players_[players_.size() - 2 + k];
+            if (!Winner(p.out).empty()) continue;
+            std::string lastLink;
+            for (const std::string& line : Lines(p.out))
+                if (line.rfind("link ", 0) == 0) lastLink = line;
+            if (now[k] <= before[k] || lastLink != "link Game_Running") return false;
+        }
+        return true;
+    }
     bool AllFinished() const {
         for (const Player& p : players_)
             if (Winner(p.out).empty()) return false;
@@ -88,10 +112,15 @@ TEST_F(ServerRestart, EveryMatchFinishesThroughTenRestartsMidMatch) {
         }
         ASSERT_TRUE(WaitFor([&] { return !RunningTables().empty() && NewestMatchSeen(); }, 60)) << "no match running";
         const nlohmann::json before = RunningTables();
+        const std::vector<int> reconnectsBefore = Reconnects();
         const std::string error = server_.Restart();
         ASSERT_TRUE(error.empty()) << error << " (restart " << restarts + 1 << ")";
         ++restarts;
-        // The match carries on where it was: the restored table changes as the players reconnect and play.
+        // The match carries on where it was: both players come back to the restored table, which
+        // changes as they play. (A restart before they are back would test a server that keeps
+        // failing, not one that restarts.)
+        ASSERT_TRUE(WaitFor([&] { return NewestMatchBack(reconnectsBefore) || RunningTables().empty(); }, 90))
+            << "the players did not come back after restart " << restarts;
         ASSERT_TRUE(WaitFor([&] { return RunningTables() != before || RunningTables().empty(); }, 60))
             << "the match stood still after restart " << restarts;
     }
