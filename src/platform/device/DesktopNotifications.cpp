@@ -1,12 +1,12 @@
 #include "platform/device/DesktopNotifications.h"
 
 #include <dbus/dbus.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <mutex>
 
 #include "platform/Log.h"
+#include "platform/core/SharedLibrary.h"
 
 namespace zentari {
 
@@ -43,17 +43,14 @@ BusLibrary& Bus() {
     static BusLibrary library;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* handle = dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_LOCAL);
+        std::string why;
+        void* handle = OpenSharedLibrary("libdbus-1.so.3", why);
         if (!handle) {
-            const char* why = dlerror();
-            LogInfo(kTag, "no libdbus (", why ? why : "not found", "): messages show as toasts");
+            LogInfo(kTag, "no libdbus (", why, "): messages show as toasts");
             return;
         }
         bool complete = true;
-        auto bind = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            complete = complete && function != nullptr;
-        };
+        auto bind = [&](auto& function, const char* name) { complete = BindFunction(handle, function, name) && complete; };
         bind(library.error_init, "dbus_error_init");
         bind(library.error_free, "dbus_error_free");
         bind(library.bus_get_private, "dbus_bus_get_private");

@@ -1,7 +1,6 @@
 #include "platform/device/SecretServiceKeyStore.h"
 
 #ifdef ZENTARI_HAS_LIBSECRET
-#include <dlfcn.h>
 #include <libsecret/secret.h>
 #endif
 
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/core/SharedLibrary.h"
 
 namespace zentari {
 
@@ -43,16 +43,13 @@ const Secret* LoadSecret() {
     static bool loaded = false;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* library = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        std::string why;
+        void* library = OpenSharedLibrary("libsecret-1.so.0", why);
         if (!library) {
-            const char* why = dlerror();
-            LogInfo(TAG, "no libsecret (", why ? why : "not found", "): the device key stays in its file");
+            LogInfo(TAG, "no libsecret (", why, "): the device key stays in its file");
             return;
         }
-        auto bind = [library](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            return function != nullptr;
-        };
+        auto bind = [library](auto& function, const char* name) { return BindFunction(library, function, name); };
         loaded = bind(secret.lookup, "secret_password_lookup_sync") && bind(secret.store, "secret_password_store_sync") &&
                  bind(secret.clear, "secret_password_clear_sync") && bind(secret.free, "secret_password_free") &&
                  bind(secret.freeError, "g_error_free");

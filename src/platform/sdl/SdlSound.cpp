@@ -1,13 +1,13 @@
 #include "platform/sdl/SdlSound.h"
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "platform/core/SharedLibrary.h"
 
 namespace zentari {
 
@@ -32,19 +32,17 @@ struct SdlSound::Mixer {
     // Null (with the reason logged) when the library or one of its functions is missing.
     static std::unique_ptr<Mixer> Load() {
         auto mixer = std::make_unique<Mixer>();
-        mixer->library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        std::string why;
+        mixer->library = OpenSharedLibrary("libSDL2_mixer-2.0.so.0", why);
         if (!mixer->library) {
-            const char* why = dlerror();
-            LogWarning("sound", "no SDL2_mixer (", why ? why : "not found", "), playing silently");
+            LogWarning("sound", "no SDL2_mixer (", why, "), playing silently");
             return nullptr;
         }
         bool complete = true;
         auto bind = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(mixer->library, name));
-            if (!function) {
-                LogWarning("sound", "SDL2_mixer has no ", name, ", playing silently");
-                complete = false;
-            }
+            if (BindFunction(mixer->library, function, name)) return;
+            LogWarning("sound", "SDL2_mixer has no ", name, ", playing silently");
+            complete = false;
         };
         bind(mixer->OpenAudio, "Mix_OpenAudio");
         bind(mixer->AllocateChannels, "Mix_AllocateChannels");
@@ -59,7 +57,7 @@ struct SdlSound::Mixer {
         bind(mixer->HaltMusic, "Mix_HaltMusic");
         bind(mixer->CloseAudio, "Mix_CloseAudio");
         if (!complete) {
-            dlclose(mixer->library);
+            CloseSharedLibrary(mixer->library);
             return nullptr;
         }
         return mixer;
