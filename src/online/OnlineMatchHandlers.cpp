@@ -17,6 +17,7 @@
 #include "online/SearchingScreenManager.h"
 #include "online/SocketController.h"
 #include "platform/Digest.h"
+#include "platform/Facebook.h"
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -530,7 +531,7 @@ Routine OnlineMatchHandlers::DownloadRoutine(std::string userId) {
         co_return;
     }
     const ImagePtr image = co_await WebServices::instance->Download(
-        *this, GameConstant::FACEBOOK_GRAPH_URL() + "/" + socialId + "/picture?type=large", "facebook");
+        *this, FacebookKit::ProfilePictureUrl(GameConstant::FACEBOOK_GRAPH_URL(), socialId), "facebook");
     if (const ImagePtr round = image ? RoundPicture(*image) : nullptr) AddProfile(userId, SpriteHandle::Picture(round, "facebook"));
     else AddProfile(userId, SpriteHandle::Resource(std::string(GameConstant::DEFAULT_PROFILE_PICTURE)));
 }

@@ -8,6 +8,7 @@
 #include "backend/WebServices.h"
 #include "device/NativeFunctionalityIntegration.h"
 #include "platform/Device.h"
+#include "platform/Facebook.h"
 #include "platform/Host.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -103,7 +104,7 @@ void MainMenuStartup::DownloadUserProfilePicture() {
     if (!WebServices::instance) return;
     // The session keeps the picture even when the menu has gone meanwhile.
     WebServices::instance->DownloadImage(
-        GameConstant::FACEBOOK_GRAPH_URL() + "/" + account.socialId + "/picture?type=large", "facebook",
+        FacebookKit::ProfilePictureUrl(GameConstant::FACEBOOK_GRAPH_URL(), account.socialId), "facebook",
         [alive = Life().Token(), refreshHub](ImagePtr picture, const std::string& name) {
             // No picture (no network, or an answer that is not one): the shown picture stays.
             if (!picture || !GlobalGameManager::instance) return;

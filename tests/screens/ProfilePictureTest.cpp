@@ -72,6 +72,14 @@ TEST_F(ProfilePictureTest, FacebookAccountDownloadsItsPicture) {
     EXPECT_EQ(HubPhoto()->picture->image, session->userProfileSprite.image);
 }
 
+// The id comes from the server: it is one step of the address, whatever it holds.
+TEST_F(ProfilePictureTest, FacebookIdIsEscapedIntoOneStepOfTheAddress) {
+    StartOnFirstOpen(Facebook("../me?x=1#"), "facebook");
+    ASSERT_GE(PictureRequests(), 1u);
+    EXPECT_NE(LastRequestTo(http, GameConstant::FACEBOOK_GRAPH_URL() + "/%2E%2E%2Fme%3Fx%3D1%23/picture?type=large"),
+              nullptr);
+}
+
 TEST_F(ProfilePictureTest, FacebookAnswerThatIsNotAPictureChangesNothing) {
     answers["/fb-4411/picture?type=large"] = "<html>Sorry, this content isn't available</html>";
     StartOnFirstOpen(Facebook("fb-4411"), "facebook");
