@@ -132,14 +132,15 @@ def profile_menu():
         ("Transactions", "transactions", "history", "Transaction History"),
         ("ChangePassword", "changePassword", "lock", "Change Password"),
     ]
-    children = [avatar("Avatar", (0, 470), 200),
-                label("Name", (0, 320), (800, 80), "Guest", 48, DARK, True),
-                label("Mobile", (0, 255), (800, 56), "", 34, GREY)]
+    children = [avatar("Avatar", (0, 535), 200),
+                label("Name", (0, 385), (800, 80), "Guest", 48, DARK, True),
+                label("Mobile", (0, 320), (800, 56), "", 34, GREY)]
     for i, (n, e, icon, cap) in enumerate(rows):
-        children.append(menu_row(n, 120 - i * 150, e, icon, cap))
-    children.append(menu_row("Logout", 120 - 5 * 150, "logout", "logout", "Logout", "art/Buttons/Danger.png"))
+        children.append(menu_row(n, 185 - i * 150, e, icon, cap))
+    children.append(menu_row("Logout", 185 - 5 * 150, "logout", "logout", "Logout", "art/Buttons/Danger.png"))
     return frame("PlayerProfileMenu", "My Account", [
-        node("Panel", (0, -50), (940, 1400), picture=pic("art/Popup/Panel.png"), children=children),
+        # Tall enough for margins above the picture and below the last row.
+        node("Panel", (0, -50), (940, 1500), picture=pic("art/Popup/Panel.png"), children=children),
         password_popup("ChangePasswordPopUp", ("OldPassword", "NewPassword", "ConfirmPassword"),
                        "submitChangePassword", "changePasswordBack"),
     ])
@@ -175,11 +176,11 @@ def profile_screen():
     panel = node("Panel", (0, -310), (1000, 1180), picture=pic("art/Popup/Panel.png"), children=[
         stat_box("Coins", (-170, 440), "Coins", "coin"),
         stat_box("Bonus", (170, 440), "Bonus", "gift"),
-        label("NameCaption", (-20, 300), (780, 50), "Name", 32, GREY, False, "left"),
+        label("NameCaption", (-20, 310), (780, 50), "Name", 32, GREY, False, "left"),
         field("UserName", (0, 230), (820, 110), "standard", "Your name", 30),
-        label("EmailCaption", (-20, 130), (780, 50), "E-mail", 32, GREY, False, "left"),
+        label("EmailCaption", (-20, 140), (780, 50), "E-mail", 32, GREY, False, "left"),
         field("Email", (0, 60), (820, 110), "email", "Your e-mail address", 60),
-        label("MobileCaption", (-20, -40), (780, 50), "Mobile number", 32, GREY, False, "left"),
+        label("MobileCaption", (-20, -30), (780, 50), "Mobile number", 32, GREY, False, "left"),
         field("Mobile", (0, -110), (820, 110), "phone", "10-digit mobile number", 10),
         button("Update", (0, -300), (600, 130), "updateProfile", "Update Profile"),
         button("Account", (0, -450), (600, 110), "account", "Statistics & Account", "art/Buttons/Blue.png", 38),
