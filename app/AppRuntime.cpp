@@ -7,7 +7,7 @@
 
 #include "Autoplay.h"
 #include "HeadlessLogin.h"
-#include "RealTimePump.h"
+#include "platform/headless/RealTimePump.h"
 #include "SceneFactory.h"
 #include "Simulate.h"
 #include "accounts/FacebookHandller.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "AppRuntime.h"
-#include "RealTimePump.h"
+#include "platform/headless/RealTimePump.h"
 #include "backend/WebServices.h"
 #include "match/InGameManager.h"
 #include "match/MatchAutoPlayer.h"

@@ -8,6 +8,7 @@
 
 #include "platform/MainThreadQueue.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/headless/RealTimePump.h"
 
 namespace zentari {
 
@@ -29,16 +30,7 @@ inline void PumpFor(double seconds) {
 // Steps the host's virtual clock in pace with real time (never ahead of it) while real answers
 // arrive, so timers in the game run as they would on a phone; false after `seconds` of real time.
 inline bool PumpHostUntil(HeadlessHost& host, const std::function<bool()>& done, double seconds) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const double virtualStart = host.Loop().Time();
-    while (!done()) {
-        const double real = std::chrono::duration<double>(Clock::now() - start).count();
-        if (real > seconds) return false;
-        if (host.Loop().Time() - virtualStart < real) host.StepFrame();
-        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return RealTimePump(host, 1.0, {}).Until(done, seconds);
 }
 
 }  // namespace zentari

@@ -1,6 +1,7 @@
 #pragma once
-// Headless runs against real servers: the virtual clock is stepped in pace with real time while
-// network answers arrive (the game's own code never sleeps; only these tools do).
+// Headless runs against real servers (the headless program's tools and the tests against real
+// peers): the virtual clock is stepped in pace with real time while network answers arrive (the
+// game's own code never sleeps; only these tools do).
 #include <algorithm>
 #include <chrono>
 #include <functional>
