@@ -139,6 +139,10 @@ Routine MainMenuController::SplashRoutine() {
     co_await Wait(GameConstant::SPLASH_SCREEN_DELAY);
     DestroyScreen(MainMenuScreens::Splash);
     co_await Wait(GameConstant::NEXT_SCREEN_COME_DELAY);
+    // A menu that gave way to a match during its splash lives on only until it is destroyed: its
+    // after-splash step (version question, resume probe, rewards, hub) would act for nobody.
+    if (GlobalGameManager* session = GlobalGameManager::instance; session && session->GetSceneName() != GameScenes::MainMenu)
+        co_return;
     AfterSplash();
 }
 

@@ -178,5 +178,25 @@ TEST_F(ResumeProbeTest, ProbeOfAMenuGivingWayToAMatchLeavesThatMatchAlone) {
     }
 }
 
+// The same from the menu's side: a menu that gives way to a match during its splash opens no hub
+// and makes no probe.
+TEST_F(ResumeProbeTest, MenuThatGaveWayDuringItsSplashOpensNoHubAndMakesNoProbe) {
+    StartSession(true);
+    SignIn();
+    MatchDetails match = session->GetMatchDetails();
+    match.tableId = "T9";
+    session->SetMatchDetails(match);
+    hub.clock = [this] { return host.Loop().Time(); };
+    host.Advance(GameConstant::SPLASH_SCREEN_DELAY - 0.1);
+    session->LoadScene(GameScenes::InGame);
+    MainMenuController* givenWay = menu();
+    ASSERT_NE(givenWay, nullptr);
+    host.Advance(GameConstant::NEXT_SCREEN_COME_DELAY + 0.3);  // the splash would have ended by now
+    ASSERT_EQ(menu(), givenWay);  // not destroyed yet
+    EXPECT_FALSE(givenWay->IsScreenActive(MainMenuScreens::MainMenu));
+    EXPECT_EQ(Probe(), nullptr);
+    EXPECT_EQ(StoredTable(), "T9");
+}
+
 }  // namespace
 }  // namespace zentari
