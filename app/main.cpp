@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #ifdef ZENTARI_WINDOW_HOST
 #include "platform/sdl/SdlHost.h"
+#include "screens/MainMenuScene.h"
 #endif
 
 using namespace zentari;
@@ -44,6 +45,8 @@ int RunWindow(const AppOptions& options) {
     hostOptions.audio = options.screenshot.empty();  // a screenshot is silent: no device to open or close
     hostOptions.lastingHost = true;
     SdlHost host(hostOptions);
+    // The first screen's pictures are decoded while the window and its GL driver open.
+    host.DecodeAhead(host.GetTemplates().PicturesShown(MainMenuScene::TEMPLATE_NAME));
     if (auto error = host.Open()) {
         const char* display = std::getenv("DISPLAY");
         if ((!display || !*display) && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {

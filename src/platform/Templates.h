@@ -74,6 +74,9 @@ public:
                                               Node& parent);
     // Preloads every assets/templates/*.json; the first error, or nullopt.
     std::optional<std::string> PreloadAll();
+    // The picture paths a fresh copy of the template shows (active nodes only, each once, in
+    // tree order); empty when it cannot be loaded. For decoding them ahead of the first draw.
+    std::vector<std::string> PicturesShown(const std::string& name);
 
     const std::string& AssetsDir() const { return assetsDir_; }
     std::string PathOf(const std::string& name) const;  // assets/templates/<name>.json

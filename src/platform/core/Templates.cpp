@@ -458,6 +458,25 @@ TemplateResult Templates::Instantiate(const std::string& name, Node& parent) {
     return result;
 }
 
+std::vector<std::string> Templates::PicturesShown(const std::string& name) {
+    std::vector<std::string> paths;
+    std::string error;
+    auto def = Load(name, error, 0);
+    if (!def) return paths;
+    Node scratch;  // built the way Instantiate builds it, so overrides and nesting count alike
+    Apply(*def, scratch);
+    auto visit = [&paths](auto& self, const Node& node) -> void {
+        if (!node.active) return;
+        if (node.picture && node.picture->visible) {
+            const std::string& path = node.picture->CurrentPath();
+            if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+        }
+        for (const auto& child : node.Children()) self(self, *child);
+    };
+    visit(visit, scratch);
+    return paths;
+}
+
 TemplateResult Templates::InstantiateFromText(std::string_view jsonText, const std::string& fileLabel, Node& parent) {
     TemplateResult result;
     Templates* owner = instance;

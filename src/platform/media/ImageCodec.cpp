@@ -2,12 +2,14 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/Log.h"
 
@@ -99,6 +101,97 @@ bool WritePng(const Image& image, int level, std::vector<uint8_t>* out) {
         png_write_row(png, const_cast<png_bytep>(image.rgba.data() + static_cast<size_t>(y) * row));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// At the fast levels a large picture (a screenshot) is filtered and deflated in bands of rows on
+// several threads. Each band ends byte-aligned, so the pieces join into one zlib stream, the way
+// parallel gzip joins its blocks; the checksum is combined from the bands'.
+constexpr int kMinBandRows = 64;
+constexpr int kMaxBands = 8;
+
+void AppendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void AppendChunk(std::vector<uint8_t>& out, const char (&type)[5], std::span<const uint8_t> data) {
+    AppendBigEndian(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    AppendBigEndian(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+struct PngBand {
+    int firstRow = 0, endRow = 0;
+    std::vector<uint8_t> deflated;
+    uLong adler = 1;
+    z_off_t filteredBytes = 0;
+    bool ok = false;
+};
+
+// Sub-filters the band's rows and deflates them; the last band finishes the stream.
+void DeflateBand(const Image& image, int level, bool last, PngBand& band) {
+    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> filtered((rowBytes + 1) * static_cast<size_t>(band.endRow - band.firstRow));
+    uint8_t* line = filtered.data();
+    for (int y = band.firstRow; y < band.endRow; ++y, line += rowBytes + 1) {
+        const uint8_t* row = image.rgba.data() + static_cast<size_t>(y) * rowBytes;
+        line[0] = 1;  // Sub: each byte less the same byte of the pixel to its left
+        std::memcpy(line + 1, row, 4);
+        for (size_t x = 4; x < rowBytes; ++x) line[1 + x] = static_cast<uint8_t>(row[x] - row[x - 4]);
+    }
+    band.adler = adler32(1, filtered.data(), static_cast<uInt>(filtered.size()));
+    band.filteredBytes = static_cast<z_off_t>(filtered.size());
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    band.deflated.resize(deflateBound(&stream, static_cast<uLong>(filtered.size())) + 16);  // + a flush's empty block
+    stream.next_in = filtered.data();
+    stream.avail_in = static_cast<uInt>(filtered.size());
+    stream.next_out = band.deflated.data();
+    stream.avail_out = static_cast<uInt>(band.deflated.size());
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    band.ok = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
+    band.deflated.resize(stream.total_out);
+    deflateEnd(&stream);
+}
+
+int BandsFor(const Image& image, int level) {
+    if (level > 2) return 1;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(std::min(cores, image.height / kMinBandRows), 1, kMaxBands);
+}
+
+bool WritePngInBands(const Image& image, int level, int bandCount, std::vector<uint8_t>* out) {
+    std::vector<PngBand> bands(static_cast<size_t>(bandCount));
+    for (int i = 0; i < bandCount; ++i) {
+        bands[size_t(i)].firstRow = static_cast<int>(int64_t{image.height} * i / bandCount);
+        bands[size_t(i)].endRow = static_cast<int>(int64_t{image.height} * (i + 1) / bandCount);
+    }
+    std::vector<std::thread> helpers;
+    for (int i = 0; i + 1 < bandCount; ++i)
+        helpers.emplace_back([&image, level, &band = bands[size_t(i)]] { DeflateBand(image, level, false, band); });
+    DeflateBand(image, level, true, bands.back());
+    for (std::thread& helper : helpers) helper.join();
+
+    std::vector<uint8_t> stream = {0x78, 0x01};  // deflate, 32 KB window, "fastest"
+    uLong adler = 1;
+    for (const PngBand& band : bands) {
+        if (!band.ok) return false;
+        stream.insert(stream.end(), band.deflated.begin(), band.deflated.end());
+        adler = adler32_combine(adler, band.adler, band.filteredBytes);
+    }
+    AppendBigEndian(stream, static_cast<uint32_t>(adler));
+
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    out->assign(std::begin(kSignature), std::end(kSignature));
+    std::vector<uint8_t> header;
+    AppendBigEndian(header, static_cast<uint32_t>(image.width));
+    AppendBigEndian(header, static_cast<uint32_t>(image.height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, not interlaced
+    AppendChunk(*out, "IHDR", header);
+    AppendChunk(*out, "IDAT", stream);
+    AppendChunk(*out, "IEND", {});
     return true;
 }
 
@@ -220,7 +313,12 @@ ImagePtr DecodeImage(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> EncodePng(const Image& image, int level) {
     if (!Consistent(image)) return {};
     std::vector<uint8_t> out;
-    if (!WritePng(image, std::clamp(level, 0, 9), &out)) return {};
+    level = std::clamp(level, 0, 9);
+    if (const int bands = BandsFor(image, level); bands > 1) {
+        if (!WritePngInBands(image, level, bands, &out)) return {};
+        return out;
+    }
+    if (!WritePng(image, level, &out)) return {};
     return out;
 }
 

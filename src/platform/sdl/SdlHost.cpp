@@ -49,14 +49,28 @@ SdlHost::SdlHost(const SdlHostOptions& options) : Host(options.host), options_(o
 SdlHost::~SdlHost() {
     MainThreadQueue::SetWakeHook(nullptr);
     if (textInputOn_) SDL_StopTextInput();
+    if (options_.lastingHost) {
+        // The process is ending. Taking the GL context, the driver's threads and the display
+        // connection down one by one costs about as long as drawing the first frame; the
+        // process's end frees them at once. An open audio device is silenced first.
+        if (sound_ && sound_->DeviceOpen()) sound_->LeaveDeviceOpenAtExit();
+        sound_.reset();
+        static std::unique_ptr<SdlRenderer> leftForTheProcessEnd;  // reachable, so not a leak
+        if (drawer_) drawer_->SetDecodeAhead(nullptr);
+        leftForTheProcessEnd = std::move(drawer_);
+        return;
+    }
     drawer_.reset();
-    const bool audioLeftOpen = options_.lastingHost && sound_ && sound_->DeviceOpen();
-    if (audioLeftOpen) sound_->LeaveDeviceOpenAtExit();
     sound_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (audioLeftOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
-    else SDL_Quit();
+    SDL_Quit();
+}
+
+void SdlHost::DecodeAhead(std::vector<std::string> paths) {
+    if (drawer_) drawer_->SetDecodeAhead(nullptr);
+    decodeAhead_ = std::make_unique<PictureDecodeAhead>(GetTemplates().AssetsDir(), std::move(paths));
+    if (drawer_) drawer_->SetDecodeAhead(decodeAhead_.get());
 }
 
 std::optional<std::string> SdlHost::Open() {
@@ -102,6 +116,7 @@ std::optional<std::string> SdlHost::Open() {
     MainThreadQueue::SetWakeHook(&WakeFrameThread);
 
     drawer_ = std::make_unique<SdlRenderer>(renderer_, GetTemplates().AssetsDir());
+    drawer_->SetDecodeAhead(decodeAhead_.get());
     if (auto error = drawer_->Init()) return error;
     UpdateScreenSize();
     return std::nullopt;

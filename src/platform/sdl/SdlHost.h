@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Host.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -21,8 +22,9 @@ struct SdlHostOptions {
     int windowHeight = 0;
     bool forceSoftware = false;
     bool audio = true;  // false: never open the audio device (screenshots, measurements)
-    // The host lives as long as the process: an open audio device is silenced at the end and
-    // left for the process's end to close (closing waits on SDL's device watch).
+    // The host lives as long as the process: at the end an open audio device is silenced, and
+    // it, the renderer and the window are left for the process's end to close (closing the
+    // device waits on SDL's device watch; the renderer, on the GL driver's threads).
     bool lastingHost = false;
 };
 
@@ -31,6 +33,9 @@ public:
     explicit SdlHost(const SdlHostOptions& options);
     ~SdlHost() override;
 
+    // Starts decoding these pictures (paths under the assets folder) at once, on a thread of
+    // their own, for their first draw; called before Open, they are ready as the window opens.
+    void DecodeAhead(std::vector<std::string> paths);
     // Opens the window and the renderer; an error text (one line) when that is impossible.
     std::optional<std::string> Open();
 
@@ -69,6 +74,7 @@ private:
     SdlHostOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<PictureDecodeAhead> decodeAhead_;  // outlives the drawer that takes from it
     std::unique_ptr<SdlRenderer> drawer_;
     std::unique_ptr<SdlSound> sound_;
     bool textInputOn_ = false;

@@ -81,9 +81,13 @@ SDL_Texture* SdlRenderer::PictureTexture(const std::string& path) {
     if (auto it = pictures_.find(path); it != pictures_.end()) return it->second;
     // Decoded by our own codec (libpng, libjpeg), so the window host loads no image library of its own.
     SDL_Texture* texture = nullptr;
-    std::ifstream in(std::filesystem::path(assetsDir_) / path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (const ImagePtr image = bytes.empty() ? nullptr : DecodeImage(bytes)) {
+    ImagePtr image = decodeAhead_ ? decodeAhead_->Take(path) : nullptr;
+    if (!image) {
+        std::ifstream in(std::filesystem::path(assetsDir_) / path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!bytes.empty()) image = DecodeImage(bytes);
+    }
+    if (image) {
         texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image->width, image->height);
         if (texture) {
             SDL_UpdateTexture(texture, nullptr, image->rgba.data(), image->width * 4);

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/PictureDecodeAhead.h"
 #include "platform/Scene.h"
 #include "platform/TextFit.h"
 #include "platform/sdl/SdlFonts.h"
@@ -47,6 +48,9 @@ public:
     void DrawToast(const std::string& text, float alpha, const Viewport& viewport);
 
     size_t CachedTextures() const { return pictures_.size() + images_.size() + texts_.size(); }
+
+    // Pictures decoded ahead are taken from there on their first draw (null: none).
+    void SetDecodeAhead(PictureDecodeAhead* ahead) { decodeAhead_ = ahead; }
 
     // While set, every text drawn by the next frames is added to the list (null stops it).
     void SetTextReport(std::vector<TextReport>* out) { textReport_ = out; }
@@ -118,6 +122,7 @@ private:
     };
     std::map<FitKey, FitEntry> fits_;
     std::vector<TextReport>* textReport_ = nullptr;
+    PictureDecodeAhead* decodeAhead_ = nullptr;
     SDL_Texture* toastPanel_ = nullptr;
     ToastFit toastFit_;
     uint64_t frame_ = 0;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/headless/HeadlessHost.h"
 
@@ -130,6 +132,31 @@ TEST_F(TemplatesTest, ShippedTemplatesAllLoad) {
     if (!fs::exists(folder)) GTEST_SKIP() << "no shipped templates yet";
     auto error = shipped.PreloadAll();
     EXPECT_FALSE(error) << *error;
+}
+
+// The pictures a fresh copy shows, for decoding them ahead: nested templates and overrides count
+// as Instantiate builds them, hidden nodes and their subtrees do not, each path once.
+TEST_F(TemplatesTest, PicturesShownAreThoseOfTheActiveNodesInTreeOrder) {
+    for (const char* name : {"back", "seat", "dice1", "dice2", "hidden", "under", "off", "swapped"})
+        std::ofstream(dir / "art" / (std::string(name) + ".png")) << "png";
+    Write("Seat", R"({"picture": {"path": "art/seat.png"}, "children": [{"picture": {"path": "art/under.png"}}]})");
+    Write("Screen", R"({
+        "picture": {"path": "art/back.png"},
+        "children": [
+          {"template": "Seat"},
+          {"template": "Seat", "picture": {"path": "art/swapped.png"}},
+          {"template": "Seat", "active": false},
+          {"active": false, "picture": {"path": "art/hidden.png"},
+           "children": [{"picture": {"path": "art/off.png"}}]},
+          {"picture": {"path": "art/back.png"}},
+          {"picture": {"path": "art/dice1.png", "frames": ["art/dice1.png", "art/dice2.png"], "frame": 1}}
+        ]})");
+    const std::vector<std::string> expected = {"art/back.png", "art/seat.png", "art/under.png", "art/swapped.png",
+                                               "art/dice2.png"};
+    const size_t before = Root().Children().size();
+    EXPECT_EQ(T().PicturesShown("Screen"), expected);
+    EXPECT_TRUE(T().PicturesShown("Nothing").empty());
+    EXPECT_EQ(Root().Children().size(), before) << "nothing is added to the scene";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/MainThreadQueue.h"
 #include "platform/net/http/CurlHttpClient.h"
+#include "support/MappedLibraries.h"
 
 namespace zentari {
 namespace {
@@ -351,6 +352,30 @@ TEST_F(CurlHttpClientTest, DestroyingTheClientDropsEveryPendingCompletion) {
     MainThreadQueue::Drain();
     EXPECT_EQ(stalled.calls, 0);
     EXPECT_EQ(finished.calls, 0);
+}
+
+// libcurl and the libraries under it are opened by the client's transfer thread, not at start.
+TEST_F(CurlHttpClientTest, LibcurlIsOpenedByTheTransferThreadNotBeforeMain) {
+    FreshProcessChecks([this](const Check& check) {
+        check(!LibraryMapped("libcurl"), "libcurl is not linked");
+        CurlHttpClient client;
+        Outcome outcome;
+        Send(client, Get("/echo"), outcome);
+        check(PumpUntil([&] { return outcome.calls > 0; }), "the request is answered");
+        check(outcome.response && outcome.response->status == 200, "with its status");
+        check(LibraryMapped("libcurl"), "libcurl is open once the client has worked");
+    });
+}
+
+// A client can go while its thread is still opening libcurl: nothing is called back, nothing hangs.
+TEST_F(CurlHttpClientTest, AClientDestroyedAtOnceEndsCleanly) {
+    Outcome outcome;
+    for (int i = 0; i < 20; ++i) {
+        CurlHttpClient client;
+        if (i % 2) Send(client, Get("/echo"), outcome);
+    }
+    MainThreadQueue::Drain();
+    EXPECT_EQ(outcome.calls, 0);
 }
 
 TEST_F(CurlHttpClientTest, InstanceIsSetAndClearedByTheClient) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/ImageCodec.h"
@@ -36,6 +37,40 @@ TEST(ImageCodec, PngRoundTripKeepsEveryPixelAndRowOrderAtEveryLevel) {
         EXPECT_EQ(back->width, 5);
         EXPECT_EQ(back->height, 3);
         EXPECT_EQ(back->rgba, picture.rgba);
+    }
+}
+
+// Large pictures at the fast levels are deflated in bands on several threads; whatever the
+// split, the file is one valid PNG with every pixel kept.
+TEST(ImageCodec, BandedFastPngKeepsEveryPixelWhateverTheSplit) {
+    struct Case {
+        int width, height, level;
+    };
+    const Case cases[] = {
+        {489, 870, 1},  // a screenshot: rows not a multiple of the bands
+        {489, 870, 0},  // stored blocks
+        {489, 870, 2},
+        {1, 700, 1},    // one pixel a row: nothing to the left to subtract
+        {3, 129, 1},    // two bands of 64 rows and one more
+        {300, 64, 1},   // one band: the ordinary encoder
+        {64, 4096, 1},  // as many bands as there may be
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " level " + std::to_string(c.level));
+        Image picture = MakePicture(c.width, c.height);
+        // Noise in one channel, so the bands' streams are not trivially alike.
+        uint32_t seed = 12345;
+        for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+            seed = seed * 1664525u + 1013904223u;
+            picture.rgba[i + 2] = static_cast<uint8_t>(seed >> 24);
+        }
+        const auto png = EncodePng(picture, c.level);
+        ASSERT_FALSE(png.empty());
+        const auto back = DecodeImage(png);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->width, c.width);
+        EXPECT_EQ(back->height, c.height);
+        EXPECT_TRUE(back->rgba == picture.rgba);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Config.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/core/SharedLibrary.h"
 
 namespace zentari {
 
@@ -42,9 +43,74 @@ std::string_view FailureText(CURLcode result) {
 // Header lines kept of one answer; a server sending more gets the rest ignored.
 constexpr size_t kMaxHeaders = 100;
 
-void GlobalInitOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the thirty-odd libraries under it (TLS, Kerberos, LDAP, SSH, IDN) are opened by the
+// transfer thread as it starts, not before main: the window opens without waiting for them, and
+// the libraries loaded meanwhile (the GL driver) search a shorter list for every symbol.
+struct CurlLibrary {
+    void* library = nullptr;
+    std::string why;  // why it could not be used
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+
+    bool Usable() const { return library != nullptr; }
+
+    static CurlLibrary Load() {
+        CurlLibrary curl;
+        void* library = OpenSharedLibrary("libcurl.so.4", curl.why);
+        if (!library) return curl;
+        bool complete = true;
+        auto bind = [&](auto& function, const char* name) {
+            if (BindFunction(library, function, name)) return;
+            if (complete) curl.why = std::string("libcurl has no ") + name;
+            complete = false;
+        };
+        bind(curl.global_init, "curl_global_init");
+        bind(curl.easy_init, "curl_easy_init");
+        bind(curl.easy_setopt, "curl_easy_setopt");
+        bind(curl.easy_getinfo, "curl_easy_getinfo");
+        bind(curl.easy_strerror, "curl_easy_strerror");
+        bind(curl.easy_cleanup, "curl_easy_cleanup");
+        bind(curl.slist_append, "curl_slist_append");
+        bind(curl.slist_free_all, "curl_slist_free_all");
+        bind(curl.multi_init, "curl_multi_init");
+        bind(curl.multi_add_handle, "curl_multi_add_handle");
+        bind(curl.multi_remove_handle, "curl_multi_remove_handle");
+        bind(curl.multi_perform, "curl_multi_perform");
+        bind(curl.multi_info_read, "curl_multi_info_read");
+        bind(curl.multi_poll, "curl_multi_poll");
+        bind(curl.multi_wakeup, "curl_multi_wakeup");
+        bind(curl.multi_cleanup, "curl_multi_cleanup");
+        if (!complete) {
+            CloseSharedLibrary(library);
+            return curl;
+        }
+        if (curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            curl.why = "libcurl could not set itself up";
+            return curl;  // left open: a library that failed half-way is not unloaded under its users
+        }
+        curl.library = library;
+        return curl;
+    }
+};
+
+// Opened once, by the first transfer thread, for the rest of the process.
+const CurlLibrary& Curl() {
+    static const CurlLibrary curl = CurlLibrary::Load();
+    return curl;
 }
 }  // namespace
 
@@ -52,9 +118,10 @@ void GlobalInitOnce() {
 // (which hold it weakly, so a completion posted after the client died finds nothing to call).
 struct CurlHttpClient::Shared {
     std::mutex mutex;
-    CURLM* multi = nullptr;
+    std::atomic<CURLM*> multi{nullptr};  // made by the worker once libcurl is open
     std::string caBundle;
     bool stopping = false;
+    bool broken = false;  // no libcurl or no transfer engine: every request fails
     std::vector<std::unique_ptr<Transfer>> toAdd;
     std::vector<HttpRequestId> toCancel;
     std::unordered_map<HttpRequestId, Completion> completions;
@@ -72,8 +139,8 @@ struct CurlHttpClient::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) Curl().easy_cleanup(easy);
+        if (headers) Curl().slist_free_all(headers);
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -123,53 +190,55 @@ struct CurlHttpClient::Transfer {
     }
 
     bool Configure(const std::string& caBundle) {
-        easy = curl_easy_init();
+        const CurlLibrary& curl = Curl();
+        easy = curl.easy_init();
         if (!easy) return false;
-        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!caBundle.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caBundle.c_str());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
+        curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+        curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caBundle.empty()) curl.easy_setopt(easy, CURLOPT_CAINFO, caBundle.c_str());
+        curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        curl.easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl.easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
         if (request.timeoutSeconds > 0) {
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000.0f));
+            curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000.0f));
         }
         if (request.method == HttpMethod::Post) {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());  // request outlives the transfer
+            curl.easy_setopt(easy, CURLOPT_POST, 1L);
+            curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());  // request outlives the transfer
         } else {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         }
         for (const auto& [name, value] : request.headers) {
             const std::string line = name + ": " + value;
-            headers = curl_slist_append(headers, line.c_str());
+            headers = curl.slist_append(headers, line.c_str());
         }
         // No "Expect: 100-continue" round trip before large bodies.
-        if (request.method == HttpMethod::Post) headers = curl_slist_append(headers, "Expect:");
-        if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        if (request.method == HttpMethod::Post) headers = curl.slist_append(headers, "Expect:");
+        if (headers) curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         if (request.progress) {
-            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+            curl.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+            curl.easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+            curl.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         }
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        curl.easy_setopt(easy, CURLOPT_PRIVATE, this);
         return true;
     }
 
     void Finish(CURLcode result) {
+        const CurlLibrary& curl = Curl();
         if (result == CURLE_OK) {
             long status = 0;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             response.status = static_cast<int>(status);
             return;
         }
@@ -182,19 +251,39 @@ struct CurlHttpClient::Transfer {
             detail = "answer larger than the limit";
         } else {
             response.error = std::string(FailureText(result));
-            detail = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(result));
+            detail = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl.easy_strerror(result));
         }
     }
 };
 
+namespace {
+// Hands an answer to its completion on the frame thread, unless the request was abandoned meanwhile
+// or the client is gone.
+void PostCompletion(const std::weak_ptr<CurlHttpClient::Shared>& client, HttpRequestId id, HttpResponse response) {
+    MainThreadQueue::Post([client, id, response = std::move(response)] {
+        auto owner = client.lock();
+        if (!owner) return;
+        HttpClient::Completion done;
+        {
+            std::lock_guard lock(owner->mutex);
+            auto it = owner->completions.find(id);
+            if (it == owner->completions.end()) return;
+            done = std::move(it->second);
+            owner->completions.erase(it);
+        }
+        if (done) done(response);
+    });
+}
+
+HttpResponse FailedResponse() {
+    HttpResponse failed;
+    failed.error = std::string(HTTP_FAILED);
+    return failed;
+}
+}  // namespace
+
 CurlHttpClient::CurlHttpClient(std::string caBundle) : shared_(std::make_shared<Shared>()) {
-    GlobalInitOnce();
     shared_->caBundle = std::move(caBundle);
-    shared_->multi = curl_multi_init();
-    if (!shared_->multi) {
-        LogError(kTag, "cannot create the transfer engine");
-        return;
-    }
     worker_ = std::thread([this] { Run(); });
 }
 
@@ -205,10 +294,10 @@ CurlHttpClient::~CurlHttpClient() {
         shared_->stopping = true;
         dropped.swap(shared_->completions);
     }
-    if (shared_->multi) curl_multi_wakeup(shared_->multi);
+    // A worker still opening libcurl sees `stopping` before its first wait.
+    if (CURLM* multi = shared_->multi.load()) Curl().multi_wakeup(multi);
     if (worker_.joinable()) worker_.join();
-    if (shared_->multi) curl_multi_cleanup(shared_->multi);
-    shared_->multi = nullptr;
+    if (CURLM* multi = shared_->multi.exchange(nullptr)) Curl().multi_cleanup(multi);
 }
 
 HttpRequestId CurlHttpClient::Start(HttpRequest request, Completion completion) {
@@ -216,32 +305,18 @@ HttpRequestId CurlHttpClient::Start(HttpRequest request, Completion completion) 
     const HttpRequestId id = shared_->nextId++;
     transfer->id = id;
     transfer->request = std::move(request);
+    bool broken = false;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->completions[id] = std::move(completion);
-        shared_->toAdd.push_back(std::move(transfer));
+        broken = shared_->broken;
+        if (!broken) shared_->toAdd.push_back(std::move(transfer));
     }
-    if (shared_->multi) {
-        curl_multi_wakeup(shared_->multi);
-    } else {
-        // No engine: fail on the next frame like any other network failure.
-        HttpResponse failed;
+    if (broken) {
         LogWarning(kTag, "no transfer engine: request not sent");
-        failed.error = std::string(HTTP_FAILED);
-        std::weak_ptr<Shared> weak = shared_;
-        MainThreadQueue::Post([weak, id, failed] {
-            auto shared = weak.lock();
-            if (!shared) return;
-            Completion done;
-            {
-                std::lock_guard lock(shared->mutex);
-                auto it = shared->completions.find(id);
-                if (it == shared->completions.end()) return;
-                done = std::move(it->second);
-                shared->completions.erase(it);
-            }
-            if (done) done(failed);
-        });
+        PostCompletion(shared_, id, FailedResponse());  // on a later frame, like any network failure
+    } else if (CURLM* multi = shared_->multi.load()) {
+        Curl().multi_wakeup(multi);
     }
     return id;
 }
@@ -256,7 +331,7 @@ void CurlHttpClient::Abandon(HttpRequestId id) {
         shared_->completions.erase(it);
         shared_->toCancel.push_back(id);
     }
-    if (shared_->multi) curl_multi_wakeup(shared_->multi);
+    if (CURLM* multi = shared_->multi.load()) Curl().multi_wakeup(multi);
 }
 
 size_t CurlHttpClient::InFlight() const {
@@ -266,24 +341,21 @@ size_t CurlHttpClient::InFlight() const {
 
 void CurlHttpClient::Run() {
     Shared& shared = *shared_;
+    const CurlLibrary& curl = Curl();
+    CURLM* multi = curl.Usable() ? curl.multi_init() : nullptr;
+    if (!multi) {
+        LogError(kTag, "cannot create the transfer engine: ", curl.Usable() ? "libcurl refused" : curl.why);
+        std::vector<std::unique_ptr<Transfer>> waiting;
+        {
+            std::lock_guard lock(shared.mutex);
+            shared.broken = true;
+            waiting.swap(shared.toAdd);
+        }
+        for (const auto& transfer : waiting) PostCompletion(shared_, transfer->id, FailedResponse());
+        return;
+    }
+    shared.multi.store(multi);
     std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> active;
-    std::weak_ptr<Shared> weak = shared_;
-
-    auto deliver = [&weak](HttpRequestId id, HttpResponse response) {
-        MainThreadQueue::Post([weak, id, response = std::move(response)] {
-            auto owner = weak.lock();
-            if (!owner) return;
-            Completion done;
-            {
-                std::lock_guard lock(owner->mutex);
-                auto it = owner->completions.find(id);
-                if (it == owner->completions.end()) return;  // abandoned meanwhile
-                done = std::move(it->second);
-                owner->completions.erase(it);
-            }
-            if (done) done(response);
-        });
-    };
 
     for (;;) {
         std::vector<std::unique_ptr<Transfer>> adding;
@@ -297,11 +369,9 @@ void CurlHttpClient::Run() {
         for (auto& transfer : adding) {
             const HttpRequestId id = transfer->id;
             if (std::find(cancelling.begin(), cancelling.end(), id) != cancelling.end()) continue;
-            if (!transfer->Configure(shared.caBundle) || curl_multi_add_handle(shared.multi, transfer->easy) != CURLM_OK) {
-                HttpResponse failed;
+            if (!transfer->Configure(shared.caBundle) || curl.multi_add_handle(multi, transfer->easy) != CURLM_OK) {
                 LogWarning(kTag, "cannot start the transfer");
-                failed.error = std::string(HTTP_FAILED);
-                deliver(id, std::move(failed));
+                PostCompletion(shared_, id, FailedResponse());
                 continue;
             }
             active.emplace(id, std::move(transfer));
@@ -309,19 +379,19 @@ void CurlHttpClient::Run() {
         for (HttpRequestId id : cancelling) {
             auto it = active.find(id);
             if (it == active.end()) continue;
-            curl_multi_remove_handle(shared.multi, it->second->easy);
+            curl.multi_remove_handle(multi, it->second->easy);
             active.erase(it);
         }
 
         int running = 0;
-        curl_multi_perform(shared.multi, &running);
+        curl.multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(shared.multi, &left)) {
+        while (CURLMsg* message = curl.multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            curl.easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             const CURLcode result = message->data.result;
-            curl_multi_remove_handle(shared.multi, message->easy_handle);
+            curl.multi_remove_handle(multi, message->easy_handle);
             if (!transfer) continue;
             auto it = active.find(transfer->id);
             if (it == active.end()) continue;
@@ -329,13 +399,13 @@ void CurlHttpClient::Run() {
             if (!transfer->response.error.empty()) {
                 LogWarning(kTag, "transfer failed: ", transfer->detail);
             }
-            deliver(transfer->id, std::move(transfer->response));
+            PostCompletion(shared_, transfer->id, std::move(transfer->response));
             active.erase(it);
         }
-        curl_multi_poll(shared.multi, nullptr, 0, 1000, nullptr);
+        curl.multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 
-    for (auto& [id, transfer] : active) curl_multi_remove_handle(shared.multi, transfer->easy);
+    for (auto& [id, transfer] : active) curl.multi_remove_handle(multi, transfer->easy);
     active.clear();
 }
 

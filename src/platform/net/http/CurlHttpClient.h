@@ -1,6 +1,7 @@
 #pragma once
 // HttpClient on libcurl's multi interface: every transfer runs on one background thread, and
-// finished transfers are handed to the frame thread through MainThreadQueue.
+// finished transfers are handed to the frame thread through MainThreadQueue. That thread opens
+// libcurl itself as it starts; without it every request fails as a network failure.
 #include <memory>
 #include <string>
 #include <thread>
