@@ -112,5 +112,14 @@ int main(int argc, char** argv) {
         status = RunWindow(options);
     }
     Log::CloseFile();
+#if defined(ZENTARI_WINDOW_HOST) && !defined(__SANITIZE_ADDRESS__)
+    if (!options.headless) {
+        // Everything of the game's own is saved and closed by now. The libraries' exit handlers
+        // (the GL driver's, and LLVM's many static objects under it) would only take apart what
+        // the process's end frees at once. Sanitizer builds end normally, so their leak check runs.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+#endif
     return status;
 }

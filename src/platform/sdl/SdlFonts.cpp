@@ -7,37 +7,113 @@
 
 #include "platform/Config.h"
 #include "platform/Log.h"
+#include "platform/core/SharedLibrary.h"
 
 namespace zentari {
+namespace {
+
+struct FontconfigFunctions {
+    bool usable = false;
+    decltype(&::FcInit) Init = nullptr;
+    decltype(&::FcPatternCreate) PatternCreate = nullptr;
+    decltype(&::FcPatternAddString) PatternAddString = nullptr;
+    decltype(&::FcPatternAddInteger) PatternAddInteger = nullptr;
+    decltype(&::FcConfigSubstitute) ConfigSubstitute = nullptr;
+    decltype(&::FcDefaultSubstitute) DefaultSubstitute = nullptr;
+    decltype(&::FcFontMatch) FontMatch = nullptr;
+    decltype(&::FcPatternGetString) PatternGetString = nullptr;
+    decltype(&::FcPatternDestroy) PatternDestroy = nullptr;
+};
+
+// Opens `soname` and binds every function `bindAll` names; false (with the reason logged) when the
+// library or one of them is missing. The library stays open for the rest of the process.
+template <class Functions, class BindAll>
+Functions OpenFunctions(const char* soname, BindAll bindAll) {
+    Functions functions;
+    std::string why;
+    void* library = OpenSharedLibrary(soname, why);
+    if (!library) {
+        LogWarning("sdl", "cannot open ", soname, " (", why, ")");
+        return functions;
+    }
+    bool complete = true;
+    bindAll(functions, [&](auto& function, const char* name) {
+        if (BindFunction(library, function, name)) return;
+        if (complete) LogWarning("sdl", soname, " has no ", name);
+        complete = false;
+    });
+    if (!complete) {
+        CloseSharedLibrary(library);
+        return functions;
+    }
+    functions.usable = true;
+    return functions;
+}
+
+const FontconfigFunctions& Fontconfig() {
+    static const FontconfigFunctions fc = OpenFunctions<FontconfigFunctions>("libfontconfig.so.1", [](auto& f, auto bind) {
+        bind(f.Init, "FcInit");
+        bind(f.PatternCreate, "FcPatternCreate");
+        bind(f.PatternAddString, "FcPatternAddString");
+        bind(f.PatternAddInteger, "FcPatternAddInteger");
+        bind(f.ConfigSubstitute, "FcConfigSubstitute");
+        bind(f.DefaultSubstitute, "FcDefaultSubstitute");
+        bind(f.FontMatch, "FcFontMatch");
+        bind(f.PatternGetString, "FcPatternGetString");
+        bind(f.PatternDestroy, "FcPatternDestroy");
+    });
+    return fc;
+}
+}  // namespace
+
+const TtfFunctions& SdlFonts::Ttf() {
+    static const TtfFunctions ttf = [] {
+        TtfFunctions f = OpenFunctions<TtfFunctions>("libSDL2_ttf-2.0.so.0", [](auto& f, auto bind) {
+            bind(f.Init, "TTF_Init");
+            bind(f.WasInit, "TTF_WasInit");
+            bind(f.OpenFont, "TTF_OpenFont");
+            bind(f.CloseFont, "TTF_CloseFont");
+            bind(f.SetFontWrappedAlign, "TTF_SetFontWrappedAlign");
+            bind(f.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");
+            bind(f.SizeUTF8, "TTF_SizeUTF8");
+        });
+        if (f.usable && !f.WasInit() && f.Init() != 0) {
+            LogWarning("sdl", "SDL_ttf: ", SDL_GetError());
+            f.usable = false;
+        }
+        return f;
+    }();
+    return ttf;
+}
 
 SdlFonts::~SdlFonts() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [key, font] : fonts_) Ttf().CloseFont(font);
 }
 
 std::string SdlFonts::FindFontFile(const std::string& family, bool bold) {
-    if (!FcInit()) return {};
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    const FontconfigFunctions& fc = Fontconfig();
+    if (!fc.usable || !fc.Init()) return {};
+    FcPattern* pattern = fc.PatternCreate();
+    fc.PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    fc.PatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc.PatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+    fc.ConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fc.DefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = fc.FontMatch(nullptr, pattern, &result);
     std::string path;
     if (match) {
         FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        if (fc.PatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
             path = reinterpret_cast<const char*>(file);
         }
-        FcPatternDestroy(match);
+        fc.PatternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    fc.PatternDestroy(pattern);
     return path;
 }
 
 std::optional<std::string> SdlFonts::Init() {
-    if (!TTF_WasInit() && TTF_Init() != 0) return std::string("SDL_ttf: ") + TTF_GetError();
     // A font file named by the settings (fontFile, boldFontFile) is opened directly; asking
     // fontconfig means reading every font configuration on the machine first.
     auto named = [](const char* key) {
@@ -51,7 +127,6 @@ std::optional<std::string> SdlFonts::Init() {
     if (boldPath_.empty()) boldPath_ = FindFontFile("DejaVu Sans", true);
     if (regularPath_.empty()) return std::string("no DejaVu Sans font found through fontconfig (install fonts-dejavu-core)");
     if (boldPath_.empty()) boldPath_ = regularPath_;
-    if (!Get(32, false)) return "cannot open font " + regularPath_ + ": " + TTF_GetError();
     LogInfo("sdl", "font ", regularPath_);
     return std::nullopt;
 }
@@ -61,9 +136,13 @@ TTF_Font* SdlFonts::Get(int pixelSize, bool bold) {
     const auto key = std::make_pair(pixelSize, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::string& path = bold ? boldPath_ : regularPath_;
-    if (path.empty()) return nullptr;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-    if (!font) return nullptr;
+    if (path.empty() || !Ttf().usable) return nullptr;
+    TTF_Font* font = Ttf().OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+        if (!failureLogged_) LogWarning("sdl", "cannot open font ", path, ": ", SDL_GetError());
+        failureLogged_ = true;
+        return nullptr;
+    }
     fonts_[key] = font;
     return font;
 }

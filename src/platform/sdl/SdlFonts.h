@@ -1,5 +1,7 @@
 #pragma once
-// DejaVu Sans (regular and bold) found through fontconfig, opened once per pixel size.
+// DejaVu Sans (regular and bold), opened once per pixel size. SDL2_ttf (with FreeType, HarfBuzz
+// and GLib under it) is opened on the first text and fontconfig only when the settings name no
+// font file, so the first frame, which shows no text, waits for neither.
 #include <SDL2/SDL_ttf.h>
 
 #include <map>
@@ -9,6 +11,18 @@
 
 namespace zentari {
 
+// The SDL2_ttf functions the renderer uses, looked up when the library is first opened.
+struct TtfFunctions {
+    bool usable = false;
+    decltype(&::TTF_Init) Init = nullptr;
+    decltype(&::TTF_WasInit) WasInit = nullptr;
+    decltype(&::TTF_OpenFont) OpenFont = nullptr;
+    decltype(&::TTF_CloseFont) CloseFont = nullptr;
+    decltype(&::TTF_SetFontWrappedAlign) SetFontWrappedAlign = nullptr;
+    decltype(&::TTF_RenderUTF8_Blended_Wrapped) RenderUTF8_Blended_Wrapped = nullptr;
+    decltype(&::TTF_SizeUTF8) SizeUTF8 = nullptr;
+};
+
 class SdlFonts {
 public:
     SdlFonts() = default;
@@ -16,18 +30,22 @@ public:
     SdlFonts(const SdlFonts&) = delete;
     SdlFonts& operator=(const SdlFonts&) = delete;
 
-    // Finds the font files; an error text when none can be found or opened.
+    // Finds the font files; an error text when none can be found.
     std::optional<std::string> Init();
-    // The font at the given pixel size (clamped to 4..400); null only when Init failed.
+    // The font at the given pixel size (clamped to 4..400); null when Init failed or the font
+    // library or file cannot be opened (said once in the log).
     TTF_Font* Get(int pixelSize, bool bold);
 
     // Path of the best match for a family and style, or empty.
     static std::string FindFontFile(const std::string& family, bool bold);
+    // SDL2_ttf, opened and set up on the first call; every font Get returned was made by it.
+    static const TtfFunctions& Ttf();
 
 private:
     std::string regularPath_;
     std::string boldPath_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    bool failureLogged_ = false;
 };
 
 }  // namespace zentari

@@ -120,10 +120,11 @@ const SdlRenderer::TextTexture* SdlRenderer::TextTextureOf(const TextKey& key) {
         TTF_Font* font = fonts_.Get(key.pixelSize, key.bold);
         if (!font) return nullptr;
         // The lines are already broken; wrapping length 0 breaks only at their newlines.
-        TTF_SetFontWrappedAlign(font, key.align == int(TextAlign::Left)    ? TTF_WRAPPED_ALIGN_LEFT
+        const TtfFunctions& ttf = SdlFonts::Ttf();
+        ttf.SetFontWrappedAlign(font, key.align == int(TextAlign::Left)    ? TTF_WRAPPED_ALIGN_LEFT
                                       : key.align == int(TextAlign::Right) ? TTF_WRAPPED_ALIGN_RIGHT
                                                                            : TTF_WRAPPED_ALIGN_CENTER);
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, key.content.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+        SDL_Surface* surface = ttf.RenderUTF8_Blended_Wrapped(font, key.content.c_str(), SDL_Color{255, 255, 255, 255}, 0);
         if (!surface) return nullptr;
         SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
         TextTexture entry{texture, surface->w, surface->h, frame_};
@@ -141,7 +142,7 @@ float SdlRenderer::MeasureLine(std::string_view text, float fontSize, bool bold,
     TTF_Font* font = fonts_.Get(pixelSize, bold);
     if (!font || text.empty()) return 0;
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) return 0;
+    if (SdlFonts::Ttf().SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) return 0;
     return float(w) * fontSize / float(pixelSize);
 }
 
@@ -421,7 +422,7 @@ namespace {
 
 int LineWidth(TTF_Font* font, const std::string& text) {
     int w = 0, h = 0;
-    return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
+    return SdlFonts::Ttf().SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
 }
 
 // Greedy word wrap; a word wider than the line is broken between characters.
