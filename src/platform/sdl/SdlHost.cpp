@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/Device.h"
@@ -430,15 +431,20 @@ std::optional<std::string> SdlHost::Screenshot(const std::string& pngPath, int f
     if (frame.rgba.empty() ||
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, frame.rgba.data(), w * 4) != 0) {
         error = std::string("screenshot: cannot read the frame (") + SDL_GetError() + ")";
+        SDL_RenderPresent(renderer_);
     } else {
-        // A fast zlib level: the file is for a look, and the encoding was most of a screenshot run.
-        const std::vector<uint8_t> png = EncodePng(frame, 1);
-        std::FILE* file = png.empty() ? nullptr : std::fopen(pngPath.c_str(), "wb");
-        const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-        if (file && std::fclose(file) != 0) error = "screenshot: cannot write " + pngPath;
-        if (!written) error = "screenshot: cannot write " + pngPath;
+        // Written while the frame is presented. A fast zlib level: the file is for a look, and
+        // the encoding was most of a screenshot run.
+        std::thread writer([&frame, &pngPath, &error] {
+            const std::vector<uint8_t> png = EncodePng(frame, 1);
+            std::FILE* file = png.empty() ? nullptr : std::fopen(pngPath.c_str(), "wb");
+            const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+            if (file && std::fclose(file) != 0) error = "screenshot: cannot write " + pngPath;
+            if (!written) error = "screenshot: cannot write " + pngPath;
+        });
+        SDL_RenderPresent(renderer_);
+        writer.join();
     }
-    SDL_RenderPresent(renderer_);
     if (!error && !textReportPath.empty()) error = WriteTextReport(textReportPath, texts);
     if (!error) LogInfo("sdl", "screenshot ", pngPath, " (", w, "x", h, ")");
     return error;
