@@ -49,9 +49,9 @@ row "--simulate: whole 4-seat matches per CPU-second" "$rates ($matches matches 
 
 # 2. Window start to first frame against a bare SDL2 program, both in one Xvfb, in rounds of one
 # run each; the figure is the median of the rounds' ratios, so the machine's drift between rounds
-# cancels out. Run back to back, each program starts while the display server is still taking the
-# previous one's window down (some tens of ms of its time); so each round is also run again with a
-# pause before each program, which is the start-up each would have on its own.
+# cancels out. Each program starts after a pause: one started at once after another waits while the
+# display server takes the other's window down (some tens of ms of its time), which would charge it
+# for the program before it.
 startup="not measured (no xvfb-run)"
 startup_runs=${STARTUP_RUNS:-21}
 if command -v xvfb-run >/dev/null && command -v sdl2-config >/dev/null; then
@@ -59,23 +59,18 @@ if command -v xvfb-run >/dev/null && command -v sdl2-config >/dev/null; then
   cc -O2 -o "$work/bare_window" "$root/tools/bench/bare_window.c" $(sdl2-config --cflags --libs)
   cat >"$work/startup.sh" <<INNER
 ms() { local t0=\$(date +%s%N); "\$@" >/dev/null 2>&1; echo \$(( (\$(date +%s%N) - t0) / 1000 )); }
-for pause in 0 0.3; do
-  for i in \$(seq $startup_runs); do
-    sleep \$pause; bare=\$(ms "$work/bare_window")
-    sleep \$pause; ours=\$(ms "$game" --screenshot "$work/shot.png" --frames 1)
-    echo "\$pause \$bare \$ours"
-  done
+for i in \$(seq $startup_runs); do
+  sleep 0.3; bare=\$(ms "$work/bare_window")
+  sleep 0.3; ours=\$(ms "$game" --screenshot "$work/shot.png" --frames 1)
+  echo "\$bare \$ours"
 done
 INNER
   xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/startup.sh" >"$work/startup"
-  figure() {  # pause -> "ratio (ours ms vs bare ms)"
-    local ratio bare ours
-    ratio=$(awk -v p="$1" '$1 == p {printf "%.4f\n", $3 / $2}' "$work/startup" | median)
-    bare=$(awk -v p="$1" '$1 == p {print $2}' "$work/startup" | median)
-    ours=$(awk -v p="$1" '$1 == p {print $3}' "$work/startup" | median)
-    awk -v r="$ratio" -v a="$ours" -v b="$bare" 'BEGIN {printf "%.2fx (%.0f ms vs bare SDL2 %.0f ms)", r, a / 1000, b / 1000}'
-  }
-  startup="$(figure 0) back to back; $(figure 0.3) each after a pause ($startup_runs rounds)"
+  ratio=$(awk '{printf "%.4f\n", $2 / $1}' "$work/startup" | median)
+  bare=$(cut -d' ' -f1 "$work/startup" | median)
+  ours=$(cut -d' ' -f2 "$work/startup" | median)
+  startup=$(awk -v r="$ratio" -v a="$ours" -v b="$bare" -v n="$startup_runs" \
+    'BEGIN {printf "%.2fx (%.0f ms vs bare SDL2 %.0f ms, %d rounds)", r, a / 1000, b / 1000, n}')
 fi
 row "window start to first frame (--screenshot x.png --frames 1, Xvfb) vs a bare SDL2 program" "$startup" "<= 1.15x"
 
