@@ -18,4 +18,22 @@ bool BindFunction(void* library, F& function, const char* name) {
     return function != nullptr;
 }
 
+// Opens the library and looks up every function that bindAll(bind) names with
+// bind(function, "name"). The library, or null with the reason in `why` (the loader's, or the
+// first function missing); a library lacking one is closed again.
+template <class BindAll>
+void* OpenLibraryFunctions(const char* soname, std::string& why, BindAll bindAll) {
+    void* library = OpenSharedLibrary(soname, why);
+    if (!library) return nullptr;
+    bool complete = true;
+    bindAll([&](auto& function, const char* name) {
+        if (BindFunction(library, function, name)) return;
+        if (complete) why = std::string(soname) + " has no " + name;
+        complete = false;
+    });
+    if (complete) return library;
+    CloseSharedLibrary(library);
+    return nullptr;
+}
+
 }  // namespace zentari

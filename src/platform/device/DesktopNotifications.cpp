@@ -44,31 +44,25 @@ BusLibrary& Bus() {
     static std::once_flag once;
     std::call_once(once, [] {
         std::string why;
-        void* handle = OpenSharedLibrary("libdbus-1.so.3", why);
-        if (!handle) {
-            LogInfo(kTag, "no libdbus (", why, "): messages show as toasts");
-            return;
-        }
-        bool complete = true;
-        auto bind = [&](auto& function, const char* name) { complete = BindFunction(handle, function, name) && complete; };
-        bind(library.error_init, "dbus_error_init");
-        bind(library.error_free, "dbus_error_free");
-        bind(library.bus_get_private, "dbus_bus_get_private");
-        bind(library.connection_set_exit_on_disconnect, "dbus_connection_set_exit_on_disconnect");
-        bind(library.bus_name_has_owner, "dbus_bus_name_has_owner");
-        bind(library.connection_close, "dbus_connection_close");
-        bind(library.connection_unref, "dbus_connection_unref");
-        bind(library.connection_flush, "dbus_connection_flush");
-        bind(library.validate_utf8, "dbus_validate_utf8");
-        bind(library.message_new_method_call, "dbus_message_new_method_call");
-        bind(library.message_iter_init_append, "dbus_message_iter_init_append");
-        bind(library.message_iter_append_basic, "dbus_message_iter_append_basic");
-        bind(library.message_iter_open_container, "dbus_message_iter_open_container");
-        bind(library.message_iter_close_container, "dbus_message_iter_close_container");
-        bind(library.connection_send, "dbus_connection_send");
-        bind(library.message_unref, "dbus_message_unref");
-        library.loaded = complete;
-        if (!complete) LogInfo(kTag, "libdbus lacks a function: messages show as toasts");
+        library.loaded = OpenLibraryFunctions("libdbus-1.so.3", why, [](auto bind) {
+            bind(library.error_init, "dbus_error_init");
+            bind(library.error_free, "dbus_error_free");
+            bind(library.bus_get_private, "dbus_bus_get_private");
+            bind(library.connection_set_exit_on_disconnect, "dbus_connection_set_exit_on_disconnect");
+            bind(library.bus_name_has_owner, "dbus_bus_name_has_owner");
+            bind(library.connection_close, "dbus_connection_close");
+            bind(library.connection_unref, "dbus_connection_unref");
+            bind(library.connection_flush, "dbus_connection_flush");
+            bind(library.validate_utf8, "dbus_validate_utf8");
+            bind(library.message_new_method_call, "dbus_message_new_method_call");
+            bind(library.message_iter_init_append, "dbus_message_iter_init_append");
+            bind(library.message_iter_append_basic, "dbus_message_iter_append_basic");
+            bind(library.message_iter_open_container, "dbus_message_iter_open_container");
+            bind(library.message_iter_close_container, "dbus_message_iter_close_container");
+            bind(library.connection_send, "dbus_connection_send");
+            bind(library.message_unref, "dbus_message_unref");
+        }) != nullptr;
+        if (!library.loaded) LogInfo(kTag, "no usable libdbus (", why, "): messages show as toasts");
     });
     return library;
 }

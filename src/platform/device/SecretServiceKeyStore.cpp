@@ -44,16 +44,14 @@ const Secret* LoadSecret() {
     static std::once_flag once;
     std::call_once(once, [] {
         std::string why;
-        void* library = OpenSharedLibrary("libsecret-1.so.0", why);
-        if (!library) {
-            LogInfo(TAG, "no libsecret (", why, "): the device key stays in its file");
-            return;
-        }
-        auto bind = [library](auto& function, const char* name) { return BindFunction(library, function, name); };
-        loaded = bind(secret.lookup, "secret_password_lookup_sync") && bind(secret.store, "secret_password_store_sync") &&
-                 bind(secret.clear, "secret_password_clear_sync") && bind(secret.free, "secret_password_free") &&
-                 bind(secret.freeError, "g_error_free");
-        if (!loaded) LogInfo(TAG, "libsecret lacks a function: the device key stays in its file");
+        loaded = OpenLibraryFunctions("libsecret-1.so.0", why, [](auto bind) {
+            bind(secret.lookup, "secret_password_lookup_sync");
+            bind(secret.store, "secret_password_store_sync");
+            bind(secret.clear, "secret_password_clear_sync");
+            bind(secret.free, "secret_password_free");
+            bind(secret.freeError, "g_error_free");
+        }) != nullptr;
+        if (!loaded) LogInfo(TAG, "no usable libsecret (", why, "): the device key stays in its file");
     });
     return loaded ? &secret : nullptr;
 }

@@ -25,28 +25,13 @@ struct FontconfigFunctions {
     decltype(&::FcPatternDestroy) PatternDestroy = nullptr;
 };
 
-// Opens `soname` and binds every function `bindAll` names; false (with the reason logged) when the
-// library or one of them is missing. The library stays open for the rest of the process.
+// Opens the library with every function bindAll names; not usable (the reason logged) without them.
 template <class Functions, class BindAll>
 Functions OpenFunctions(const char* soname, BindAll bindAll) {
     Functions functions;
     std::string why;
-    void* library = OpenSharedLibrary(soname, why);
-    if (!library) {
-        LogWarning("sdl", "cannot open ", soname, " (", why, ")");
-        return functions;
-    }
-    bool complete = true;
-    bindAll(functions, [&](auto& function, const char* name) {
-        if (BindFunction(library, function, name)) return;
-        if (complete) LogWarning("sdl", soname, " has no ", name);
-        complete = false;
-    });
-    if (!complete) {
-        CloseSharedLibrary(library);
-        return functions;
-    }
-    functions.usable = true;
+    functions.usable = OpenLibraryFunctions(soname, why, [&](auto bind) { bindAll(functions, bind); }) != nullptr;
+    if (!functions.usable) LogWarning("sdl", "cannot use ", soname, " (", why, ")");
     return functions;
 }
 

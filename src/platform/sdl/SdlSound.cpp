@@ -33,31 +33,22 @@ struct SdlSound::Mixer {
     static std::unique_ptr<Mixer> Load() {
         auto mixer = std::make_unique<Mixer>();
         std::string why;
-        mixer->library = OpenSharedLibrary("libSDL2_mixer-2.0.so.0", why);
+        mixer->library = OpenLibraryFunctions("libSDL2_mixer-2.0.so.0", why, [&m = *mixer](auto bind) {
+            bind(m.OpenAudio, "Mix_OpenAudio");
+            bind(m.AllocateChannels, "Mix_AllocateChannels");
+            bind(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+            bind(m.LoadMUS, "Mix_LoadMUS");
+            bind(m.FreeChunk, "Mix_FreeChunk");
+            bind(m.FreeMusic, "Mix_FreeMusic");
+            bind(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+            bind(m.PlayMusic, "Mix_PlayMusic");
+            bind(m.PlayingMusic, "Mix_PlayingMusic");
+            bind(m.HaltChannel, "Mix_HaltChannel");
+            bind(m.HaltMusic, "Mix_HaltMusic");
+            bind(m.CloseAudio, "Mix_CloseAudio");
+        });
         if (!mixer->library) {
             LogWarning("sound", "no SDL2_mixer (", why, "), playing silently");
-            return nullptr;
-        }
-        bool complete = true;
-        auto bind = [&](auto& function, const char* name) {
-            if (BindFunction(mixer->library, function, name)) return;
-            LogWarning("sound", "SDL2_mixer has no ", name, ", playing silently");
-            complete = false;
-        };
-        bind(mixer->OpenAudio, "Mix_OpenAudio");
-        bind(mixer->AllocateChannels, "Mix_AllocateChannels");
-        bind(mixer->LoadWAV_RW, "Mix_LoadWAV_RW");
-        bind(mixer->LoadMUS, "Mix_LoadMUS");
-        bind(mixer->FreeChunk, "Mix_FreeChunk");
-        bind(mixer->FreeMusic, "Mix_FreeMusic");
-        bind(mixer->PlayChannelTimed, "Mix_PlayChannelTimed");
-        bind(mixer->PlayMusic, "Mix_PlayMusic");
-        bind(mixer->PlayingMusic, "Mix_PlayingMusic");
-        bind(mixer->HaltChannel, "Mix_HaltChannel");
-        bind(mixer->HaltMusic, "Mix_HaltMusic");
-        bind(mixer->CloseAudio, "Mix_CloseAudio");
-        if (!complete) {
-            CloseSharedLibrary(mixer->library);
             return nullptr;
         }
         return mixer;

@@ -70,34 +70,25 @@ struct CurlLibrary {
 
     static CurlLibrary Load() {
         CurlLibrary curl;
-        void* library = OpenSharedLibrary("libcurl.so.4", curl.why);
+        void* library = OpenLibraryFunctions("libcurl.so.4", curl.why, [&curl](auto bind) {
+            bind(curl.global_init, "curl_global_init");
+            bind(curl.easy_init, "curl_easy_init");
+            bind(curl.easy_setopt, "curl_easy_setopt");
+            bind(curl.easy_getinfo, "curl_easy_getinfo");
+            bind(curl.easy_strerror, "curl_easy_strerror");
+            bind(curl.easy_cleanup, "curl_easy_cleanup");
+            bind(curl.slist_append, "curl_slist_append");
+            bind(curl.slist_free_all, "curl_slist_free_all");
+            bind(curl.multi_init, "curl_multi_init");
+            bind(curl.multi_add_handle, "curl_multi_add_handle");
+            bind(curl.multi_remove_handle, "curl_multi_remove_handle");
+            bind(curl.multi_perform, "curl_multi_perform");
+            bind(curl.multi_info_read, "curl_multi_info_read");
+            bind(curl.multi_poll, "curl_multi_poll");
+            bind(curl.multi_wakeup, "curl_multi_wakeup");
+            bind(curl.multi_cleanup, "curl_multi_cleanup");
+        });
         if (!library) return curl;
-        bool complete = true;
-        auto bind = [&](auto& function, const char* name) {
-            if (BindFunction(library, function, name)) return;
-            if (complete) curl.why = std::string("libcurl has no ") + name;
-            complete = false;
-        };
-        bind(curl.global_init, "curl_global_init");
-        bind(curl.easy_init, "curl_easy_init");
-        bind(curl.easy_setopt, "curl_easy_setopt");
-        bind(curl.easy_getinfo, "curl_easy_getinfo");
-        bind(curl.easy_strerror, "curl_easy_strerror");
-        bind(curl.easy_cleanup, "curl_easy_cleanup");
-        bind(curl.slist_append, "curl_slist_append");
-        bind(curl.slist_free_all, "curl_slist_free_all");
-        bind(curl.multi_init, "curl_multi_init");
-        bind(curl.multi_add_handle, "curl_multi_add_handle");
-        bind(curl.multi_remove_handle, "curl_multi_remove_handle");
-        bind(curl.multi_perform, "curl_multi_perform");
-        bind(curl.multi_info_read, "curl_multi_info_read");
-        bind(curl.multi_poll, "curl_multi_poll");
-        bind(curl.multi_wakeup, "curl_multi_wakeup");
-        bind(curl.multi_cleanup, "curl_multi_cleanup");
-        if (!complete) {
-            CloseSharedLibrary(library);
-            return curl;
-        }
         if (curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
             curl.why = "libcurl could not set itself up";
             return curl;  // left open: a library that failed half-way is not unloaded under its users
