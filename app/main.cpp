@@ -18,17 +18,6 @@ using namespace zentari;
 
 namespace {
 
-// libcurl loads GnuTLS only for two protocols the game never uses (RTMP and LDAP), and GnuTLS sets
-// itself up as it loads: about 1 MB of memory and its start-up work. Those protocols set it up
-// themselves when used. This runs before any library is initialised (and once main runs, the
-// setting is taken back so that programs started from here see the environment as it was).
-bool gnutlsSetUpLater = false;
-void BeforeLibraries(int, char**, char**) {
-    if (std::getenv("GNUTLS_NO_IMPLICIT_INIT")) return;
-    gnutlsSetUpLater = setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 0) == 0;
-}
-__attribute__((section(".preinit_array"), used)) void (*const beforeLibraries)(int, char**, char**) = BeforeLibraries;
-
 LogLevel LevelFrom(const std::string& name) {
     if (name == "debug") return LogLevel::Debug;
     if (name == "warning") return LogLevel::Warning;
@@ -83,7 +72,6 @@ int RunWindow(const AppOptions& /*options*/) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (gnutlsSetUpLater) unsetenv("GNUTLS_NO_IMPLICIT_INIT");
     AppOptions options;
     if (auto error = options.Parse(argc, argv)) {
         std::fprintf(stderr, "zentari: %s\n", error->c_str());
