@@ -270,8 +270,8 @@ private:
         if (Literal("\xEF\xBB\xBF")) {
             // A byte order mark at the start is read past, as nlohmann::json does.
         }
-        // What each open container expects next.
-        enum class Next : uint8_t { FirstMember, Member, FirstElement, Element };
+        // What each open container expects next (an array always takes "," or "]" after a value).
+        enum class Next : uint8_t { FirstMember, Member, Element };
         std::vector<Next> open;
         bool value = true;  // a value is due
         for (;;) {
@@ -289,7 +289,7 @@ private:
                 if (c == '[') {
                     ++pos_;
                     if (!handler.StartArray()) return false;
-                    open.push_back(Next::FirstElement);
+                    open.push_back(Next::Element);
                     SkipSpace();
                     if (!AtEnd() && Peek() == ']') {
                         ++pos_;
@@ -318,7 +318,6 @@ private:
                 if (!ok) return false;
                 value = false;
                 if (open.empty()) break;
-                if (open.back() == Next::FirstElement) open.back() = Next::Element;
                 continue;
             }
             // After a value, or at an object's start: what the container allows next.
@@ -332,7 +331,6 @@ private:
                     open.pop_back();
                     if (!handler.EndObject()) return false;
                     if (open.empty()) break;
-                    if (open.back() == Next::FirstElement) open.back() = Next::Element;
                     continue;
                 }
                 if (next == Next::Member) {
@@ -356,7 +354,6 @@ private:
                 open.pop_back();
                 if (!handler.EndArray()) return false;
                 if (open.empty()) break;
-                if (open.back() == Next::FirstElement) open.back() = Next::Element;
                 continue;
             }
             if (c != ',') return false;
