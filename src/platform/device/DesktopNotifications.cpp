@@ -3,7 +3,6 @@
 #include <dbus/dbus.h>
 
 #include <algorithm>
-#include <mutex>
 
 #include "platform/Log.h"
 #include "platform/core/SharedLibrary.h"
@@ -39,12 +38,12 @@ struct BusLibrary {
     bool loaded = false;
 };
 
-BusLibrary& Bus() {
-    static BusLibrary library;
-    static std::once_flag once;
-    std::call_once(once, [] {
+// Opened once, by the first call from any thread.
+const BusLibrary& Bus() {
+    static const BusLibrary bus = [] {
+        BusLibrary library;
         std::string why;
-        library.loaded = OpenLibraryFunctions("libdbus-1.so.3", why, [](auto bind) {
+        library.loaded = OpenLibraryFunctions("libdbus-1.so.3", why, [&library](auto bind) {
             bind(library.error_init, "dbus_error_init");
             bind(library.error_free, "dbus_error_free");
             bind(library.bus_get_private, "dbus_bus_get_private");
@@ -63,8 +62,9 @@ BusLibrary& Bus() {
             bind(library.message_unref, "dbus_message_unref");
         }) != nullptr;
         if (!library.loaded) LogInfo(kTag, "no usable libdbus (", why, "): messages show as toasts");
-    });
-    return library;
+        return library;
+    }();
+    return bus;
 }
 
 // The bus takes only valid UTF-8 without NULs (libdbus refuses anything else): cut to what a

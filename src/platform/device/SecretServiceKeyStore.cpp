@@ -4,7 +4,6 @@
 #include <libsecret/secret.h>
 #endif
 
-#include <mutex>
 #include <string>
 
 #include "platform/Log.h"
@@ -35,25 +34,25 @@ struct Secret {
     decltype(&::secret_password_clear_sync) clear = nullptr;
     decltype(&::secret_password_free) free = nullptr;
     decltype(&::g_error_free) freeError = nullptr;
+    bool loaded = false;
 };
 
 // Null when the library or one of its functions is missing: the key store is then unavailable.
 const Secret* LoadSecret() {
-    static Secret secret;
-    static bool loaded = false;
-    static std::once_flag once;
-    std::call_once(once, [] {
+    static const Secret secret = [] {
+        Secret library;
         std::string why;
-        loaded = OpenLibraryFunctions("libsecret-1.so.0", why, [](auto bind) {
-            bind(secret.lookup, "secret_password_lookup_sync");
-            bind(secret.store, "secret_password_store_sync");
-            bind(secret.clear, "secret_password_clear_sync");
-            bind(secret.free, "secret_password_free");
-            bind(secret.freeError, "g_error_free");
+        library.loaded = OpenLibraryFunctions("libsecret-1.so.0", why, [&library](auto bind) {
+            bind(library.lookup, "secret_password_lookup_sync");
+            bind(library.store, "secret_password_store_sync");
+            bind(library.clear, "secret_password_clear_sync");
+            bind(library.free, "secret_password_free");
+            bind(library.freeError, "g_error_free");
         }) != nullptr;
-        if (!loaded) LogInfo(TAG, "no usable libsecret (", why, "): the device key stays in its file");
-    });
-    return loaded ? &secret : nullptr;
+        if (!library.loaded) LogInfo(TAG, "no usable libsecret (", why, "): the device key stays in its file");
+        return library;
+    }();
+    return secret.loaded ? &secret : nullptr;
 }
 
 // Takes the error; its message names why the service did not answer (never the secret).
