@@ -23,8 +23,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The libraries the program links, as the system's package dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SDL2_mixer, SDL2_ttf, fontconfig, libcurl, libsecret and libdbus are opened at run time, so the library scan does not see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fontconfig, libfontconfig1, libsdl2-ttf-2.0-0, libsdl2-mixer-2.0-0, libcurl4, libsecret-1-0, libdbus-1-3")
+# SDL2_mixer, SDL2_ttf, fontconfig, libcurl, OpenSSL, libsecret and libdbus are opened at run time, so the library scan does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fontconfig, libfontconfig1, libsdl2-ttf-2.0-0, libsdl2-mixer-2.0-0, libcurl4, libssl3, libsecret-1-0, libdbus-1-3")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
