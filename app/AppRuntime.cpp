@@ -61,8 +61,21 @@ AppRuntime::~AppRuntime() {
     if (!SocketIoClient::WaitForNetworkThreads(2)) LogWarning("main", "a match-server connection did not close in time");
 }
 
-std::optional<std::string> AppRuntime::Start() {
-    preferences_ = std::make_unique<Preferences>();
+AppStores::AppStores() = default;
+AppStores::AppStores(AppStores&&) noexcept = default;
+AppStores& AppStores::operator=(AppStores&&) noexcept = default;
+AppStores::~AppStores() = default;
+
+AppStores AppStores::Open() {
+    AppStores stores;
+    stores.preferences = std::make_unique<Preferences>();
+    // Events wait in a queue of their own until the collector has them.
+    stores.analytics = QueuedAnalytics::CreateDefault();
+    return stores;
+}
+
+std::optional<std::string> AppRuntime::Start(AppStores stores) {
+    preferences_ = std::move(stores.preferences);
     if (!preferences_->IsOpen()) return "cannot open the preferences store " + preferences_->FilePath();
     // The desktop keeps the device key in its key store; headless runs keep it in the data folder.
     if (!options_.headless) {
@@ -81,8 +94,7 @@ std::optional<std::string> AppRuntime::Start() {
     galleryPicker_ = host_.CreateGalleryPicker();
     // Sign-in in the web view against the provider the settings name.
     facebook_ = OAuthFacebookKit::CreateDefault();
-    // Events wait in a queue of their own until the collector has them.
-    analytics_ = QueuedAnalytics::CreateDefault();
+    analytics_ = std::move(stores.analytics);
     push_ = DesktopPush::CreateDefault();
     // Templates are parsed when a screen first needs them (the tests check every shipped one); a
     // missing assets folder is still reported at once.

@@ -26,6 +26,20 @@ class AnalyticsService;
 class PushService;
 class FacebookHandller;
 
+// The stores the runtime opens first: the preferences (with the credentials) and the analytics
+// event queue. They need neither the host nor each other, so the window program opens them on a
+// thread while its window opens.
+struct AppStores {
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<AnalyticsService> analytics;
+
+    static AppStores Open();
+    AppStores();
+    AppStores(AppStores&&) noexcept;
+    AppStores& operator=(AppStores&&) noexcept;
+    ~AppStores();
+};
+
 class AppRuntime {
 public:
     AppRuntime(Host& host, const AppOptions& options);
@@ -33,9 +47,10 @@ public:
     AppRuntime(const AppRuntime&) = delete;
     AppRuntime& operator=(const AppRuntime&) = delete;
 
-    // Opens the stores and services and the session, which shows the first scene on the next
-    // frame; an error text (one line) when a store, template or asset is unusable.
-    std::optional<std::string> Start();
+    // Takes the stores (opened here when not given), opens the services and the session, which
+    // shows the first scene on the next frame; an error text (one line) when a store, template or
+    // asset is unusable.
+    std::optional<std::string> Start(AppStores stores = AppStores::Open());
 
     // Signs in by one-time password without screens (--login); done runs once with the outcome.
     void StartLogin(const std::string& mobile, std::function<void(bool, std::string)> done);

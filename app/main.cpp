@@ -3,6 +3,7 @@
 // window, audio or font libraries linked.
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 #include "AppOptions.h"
@@ -33,9 +34,11 @@ int RunWindow(const AppOptions& options) {
     hostOptions.forceSoftware = options.software;
     hostOptions.audio = options.screenshot.empty();  // a screenshot is silent: no device to open or close
     hostOptions.lastingHost = true;
+    // While the window and its GL driver open, threads of their own open the stores, decode the
+    // first screen's pictures and read the art manifest.
+    std::future<AppStores> stores = std::async(std::launch::async, &AppStores::Open);
     SdlHost host(hostOptions);
-    // The first screen's pictures are decoded while the window and its GL driver open.
-    host.DecodeAhead(host.GetTemplates().PicturesShown(MainMenuScene::TEMPLATE_NAME));
+    host.ReadAhead(host.GetTemplates().PicturesShown(MainMenuScene::TEMPLATE_NAME));
     if (auto error = host.Open()) {
         const char* display = std::getenv("DISPLAY");
         if ((!display || !*display) && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
@@ -47,7 +50,7 @@ int RunWindow(const AppOptions& options) {
         return 1;
     }
     AppRuntime runtime(host, options);
-    if (auto error = runtime.Start()) {
+    if (auto error = runtime.Start(stores.get())) {
         std::fprintf(stderr, "zentari: %s\n", error->c_str());
         return 1;
     }

@@ -68,10 +68,12 @@ SdlHost::~SdlHost() {
     SDL_Quit();
 }
 
-void SdlHost::DecodeAhead(std::vector<std::string> paths) {
+void SdlHost::ReadAhead(std::vector<std::string> pictures) {
     if (drawer_) drawer_->SetDecodeAhead(nullptr);
-    decodeAhead_ = std::make_unique<PictureDecodeAhead>(GetTemplates().AssetsDir(), std::move(paths));
+    decodeAhead_ = std::make_unique<PictureDecodeAhead>(GetTemplates().AssetsDir(), std::move(pictures));
     if (drawer_) drawer_->SetDecodeAhead(decodeAhead_.get());
+    if (!drawer_)
+        slicesAhead_ = std::async(std::launch::async, &SdlRenderer::ReadSliceMargins, GetTemplates().AssetsDir());
 }
 
 std::optional<std::string> SdlHost::Open() {
@@ -79,7 +81,7 @@ std::optional<std::string> SdlHost::Open() {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touch arrives as the primary pointer
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses the window counts
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return std::string("cannot open a window (") + SDL_GetError() + ")";
     }
     // SDL falls back to a driver without a screen when there is no display; nobody would see the
@@ -118,7 +120,9 @@ std::optional<std::string> SdlHost::Open() {
 
     drawer_ = std::make_unique<SdlRenderer>(renderer_, GetTemplates().AssetsDir());
     drawer_->SetDecodeAhead(decodeAhead_.get());
-    if (auto error = drawer_->Init()) return error;
+    if (auto error = drawer_->Init(slicesAhead_.valid() ? slicesAhead_.get()
+                                                        : SdlRenderer::ReadSliceMargins(GetTemplates().AssetsDir())))
+        return error;
     UpdateScreenSize();
     return std::nullopt;
 }

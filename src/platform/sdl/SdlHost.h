@@ -5,6 +5,7 @@
 // wait instead of spinning.
 #include <SDL2/SDL.h>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,9 +34,10 @@ public:
     explicit SdlHost(const SdlHostOptions& options);
     ~SdlHost() override;
 
-    // Starts decoding these pictures (paths under the assets folder) at once, on a thread of
-    // their own, for their first draw; called before Open, they are ready as the window opens.
-    void DecodeAhead(std::vector<std::string> paths);
+    // Starts decoding these pictures (paths under the assets folder) for their first draw, and
+    // reading the art manifest's nine-slice margins, at once on threads of their own; called
+    // before Open, both are ready as the window opens.
+    void ReadAhead(std::vector<std::string> pictures);
     // Opens the window and the renderer; an error text (one line) when that is impossible.
     std::optional<std::string> Open();
 
@@ -75,6 +77,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<PictureDecodeAhead> decodeAhead_;  // outlives the drawer that takes from it
+    std::future<SliceMarginMap> slicesAhead_;
     std::unique_ptr<SdlRenderer> drawer_;
     std::unique_ptr<SdlSound> sound_;
     bool textInputOn_ = false;

@@ -54,24 +54,26 @@ SdlRenderer::~SdlRenderer() {
     if (toastPanel_) SDL_DestroyTexture(toastPanel_);
 }
 
-void SdlRenderer::LoadSliceMargins() {
+SliceMarginMap SdlRenderer::ReadSliceMargins(const std::string& assetsDir) {
     // assets/art/manifest.json: {"pictures": {"Buttons/Primary": {"file": ..., "slice": {...}}}}
-    std::ifstream in(std::filesystem::path(assetsDir_) / "art" / "manifest.json");
-    if (!in) return;
+    SliceMarginMap slices;
+    std::ifstream in(std::filesystem::path(assetsDir) / "art" / "manifest.json");
+    if (!in) return slices;
     auto manifest = nlohmann::json::parse(in, nullptr, false);
     if (manifest.is_discarded() || !manifest.is_object() || !manifest.contains("pictures") ||
         !manifest["pictures"].is_object())
-        return;
+        return slices;
     for (const auto& [key, entry] : manifest["pictures"].items()) {
         if (!entry.is_object() || !entry.contains("slice") || !entry["slice"].is_object()) continue;
         const auto& slice = entry["slice"];
         auto side = [&](const char* name) { return slice.contains(name) && slice[name].is_number() ? slice[name].get<float>() : 0.0f; };
-        slices_["art/" + key + ".png"] = SliceMargins{side("left"), side("top"), side("right"), side("bottom")};
+        slices["art/" + key + ".png"] = SliceMargins{side("left"), side("top"), side("right"), side("bottom")};
     }
+    return slices;
 }
 
-std::optional<std::string> SdlRenderer::Init() {
-    LoadSliceMargins();
+std::optional<std::string> SdlRenderer::Init(SliceMarginMap slices) {
+    slices_ = std::move(slices);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     return fonts_.Init();

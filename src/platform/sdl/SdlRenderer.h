@@ -22,6 +22,7 @@ namespace zentari {
 struct SliceMargins {
     float left = 0, top = 0, right = 0, bottom = 0;
 };
+using SliceMarginMap = std::map<std::string, SliceMargins>;  // picture path -> its margins
 
 // How one drawn text element was fitted into its box (for the layout check).
 struct TextReport {
@@ -39,7 +40,10 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    std::optional<std::string> Init();
+    // The art manifest's nine-slice margins (assets/art/manifest.json) by picture path; none
+    // when the manifest is missing or unreadable.
+    static SliceMarginMap ReadSliceMargins(const std::string& assetsDir);
+    std::optional<std::string> Init(SliceMarginMap slices);
     // Clears, draws the scene inside the letterboxed reference area, does not present.
     void Draw(const Scene& scene, const Viewport& viewport, double time);
 
@@ -90,7 +94,6 @@ private:
     void DrawNineSlice(SDL_Texture* texture, const Affine& world, Vec2 size, const Viewport& viewport,
                        SDL_Color color, const SliceMargins& margins);
     void SetClip(const DrawItem& item, const Viewport& viewport);
-    void LoadSliceMargins();
     SDL_Texture* ToastPanel();
     struct ToastFit {
         std::string text;
@@ -105,7 +108,7 @@ private:
     SDL_Renderer* renderer_;
     std::string assetsDir_;
     SdlFonts fonts_;
-    std::map<std::string, SliceMargins> slices_;  // picture path -> nine-slice margins (art manifest)
+    SliceMarginMap slices_;
     std::map<std::string, SDL_Texture*> pictures_;  // null: failed to load, not retried
     std::map<const Image*, ImageTexture> images_;
     std::map<TextKey, TextTexture> texts_;
