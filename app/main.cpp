@@ -34,21 +34,25 @@ int RunWindow(const AppOptions& options) {
     hostOptions.forceSoftware = options.software;
     hostOptions.audio = options.screenshot.empty();  // a screenshot is silent: no device to open or close
     hostOptions.lastingHost = true;
-    // While the window and its GL driver open, threads of their own open the stores, decode the
-    // first screen's pictures and read the art manifest.
-    std::future<AppStores> stores = std::async(std::launch::async, &AppStores::Open);
     SdlHost host(hostOptions);
-    host.ReadAhead(host.GetTemplates().PicturesShown(MainMenuScene::TEMPLATE_NAME));
-    if (auto error = host.Open()) {
+    auto cannotOpen = [](const std::string& error) {
         const char* display = std::getenv("DISPLAY");
         if ((!display || !*display) && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
             std::fprintf(stderr,
                          "zentari: no display found; run it as `xvfb-run make run`, or headless (zentari --help)\n");
         } else {
-            std::fprintf(stderr, "zentari: %s\n", error->c_str());
+            std::fprintf(stderr, "zentari: %s\n", error.c_str());
         }
         return 1;
-    }
+    };
+    // Xlib's start reads the locale files a character at a time, which costs several times more
+    // once the process has a second thread (every read then locks the file): threads start after it.
+    if (auto error = host.OpenDisplay()) return cannotOpen(*error);
+    // While the window and its GL driver open, threads of their own open the stores, decode the
+    // first screen's pictures and read the art manifest.
+    std::future<AppStores> stores = std::async(std::launch::async, &AppStores::Open);
+    host.ReadAhead(host.GetTemplates().PicturesShown(MainMenuScene::TEMPLATE_NAME));
+    if (auto error = host.OpenWindow()) return cannotOpen(*error);
     AppRuntime runtime(host, options);
     if (auto error = runtime.Start(stores.get())) {
         std::fprintf(stderr, "zentari: %s\n", error->c_str());

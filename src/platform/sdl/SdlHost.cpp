@@ -77,6 +77,11 @@ void SdlHost::ReadAhead(std::vector<std::string> pictures) {
 }
 
 std::optional<std::string> SdlHost::Open() {
+    if (auto error = OpenDisplay()) return error;
+    return OpenWindow();
+}
+
+std::optional<std::string> SdlHost::OpenDisplay() {
     startCounter_ = SDL_GetPerformanceCounter();
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touch arrives as the primary pointer
@@ -90,7 +95,10 @@ std::optional<std::string> SdlHost::Open() {
     if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
         return std::string("no display found");
     }
+    return std::nullopt;
+}
 
+std::optional<std::string> SdlHost::OpenWindow() {
     int width = options_.windowWidth, height = options_.windowHeight;
     if (width <= 0 || height <= 0) {
         SDL_Rect usable{0, 0, 1080, 1920};

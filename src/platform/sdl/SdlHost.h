@@ -36,10 +36,13 @@ public:
 
     // Starts decoding these pictures (paths under the assets folder) for their first draw, and
     // reading the art manifest's nine-slice margins, at once on threads of their own; called
-    // before Open, both are ready as the window opens.
+    // before OpenWindow, both are ready as the window opens.
     void ReadAhead(std::vector<std::string> pictures);
     // Opens the window and the renderer; an error text (one line) when that is impossible.
     std::optional<std::string> Open();
+    // Open in two steps: SDL's video start on the display, then the window and the renderer.
+    std::optional<std::string> OpenDisplay();
+    std::optional<std::string> OpenWindow();
 
     Sound& GetSound() override { return *sound_; }
 
