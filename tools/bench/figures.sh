@@ -4,7 +4,7 @@
 # headless simulation and of an autoplay client through a whole online match, Socket.IO memory per
 # connection against the JavaScript client, and the stripped program plus its assets.
 #   tools/bench/figures.sh [Release build folder, default build/bench]    (make bench runs it)
-# RUNS (default 5) sets the repetitions whose median is shown; STARTUP_RUNS (default 21) the rounds
+# RUNS (default 5) sets the repetitions whose median is shown; STARTUP_RUNS (default 41) the rounds
 # of the start-up figure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -51,9 +51,10 @@ row "--simulate: whole 4-seat matches per CPU-second" "$rates ($matches matches 
 # run each; the figure is the median of the rounds' ratios, so the machine's drift between rounds
 # cancels out. Each program starts after a pause: one started at once after another waits while the
 # display server takes the other's window down (some tens of ms of its time), which would charge it
-# for the program before it.
+# for the program before it. A round's ratio varies by about a tenth either way on a shared
+# machine, so 41 rounds: the median then moves by about 2 % from one run of the script to the next.
 startup="not measured (no xvfb-run)"
-startup_runs=${STARTUP_RUNS:-21}
+startup_runs=${STARTUP_RUNS:-41}
 if command -v xvfb-run >/dev/null && command -v sdl2-config >/dev/null; then
   # shellcheck disable=SC2046
   cc -O2 -o "$work/bare_window" "$root/tools/bench/bare_window.c" $(sdl2-config --cflags --libs)
