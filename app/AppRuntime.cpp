@@ -98,9 +98,8 @@ std::optional<std::string> AppRuntime::Start(AppStores stores) {
     push_ = DesktopPush::CreateDefault();
     // Templates are parsed when a screen first needs them (the tests check every shipped one); a
     // missing assets folder is still reported at once.
-    const std::filesystem::path templates = std::filesystem::path(host_.GetTemplates().AssetsDir()) / "templates";
-    if (std::error_code ec; !std::filesystem::is_directory(templates, ec))
-        return templates.string() + ": cannot read the templates folder";
+    if (host_.GetAssets().List("templates").empty())
+        return (std::filesystem::path(host_.AssetsFolder()) / "templates").string() + ": cannot read the templates folder";
     webServices_ = std::make_unique<WebServices>();
     facebookHandler_ = std::make_unique<FacebookHandller>();
 

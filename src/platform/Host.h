@@ -47,6 +47,9 @@ public:
     Input& GetInput() { return input_; }
     Random& GetRandom() { return random_; }
     Templates& GetTemplates() { return templates_; }
+    // The folder these hosts keep the assets in, for a host's own reading of its pictures and
+    // sounds; the game reads assets through GetAssets().
+    const std::string& AssetsFolder() const { return assets_.Root(); }
     // The shipped files; the desktop and headless hosts read them from the assets folder.
     Assets& GetAssets() { return assets_; }
     ToastQueue& GetToasts() { return toasts_; }

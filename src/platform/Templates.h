@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Assets.h"
 #include "platform/Node.h"
 
 namespace zentari {
@@ -58,9 +59,9 @@ class Templates {
 public:
     static Templates* instance;  // set by the constructor, cleared by the destructor
 
-    // assetsDir holds templates/ and the pictures; checkPictures: a picture path must name a file
-    // under assetsDir (turn off when pictures are made at run time).
-    explicit Templates(std::string assetsDir, bool checkPictures = true);
+    // Reads templates/<name>.json from the assets, which outlive the templates; checkPictures: a
+    // picture path must name an asset (turn off when pictures are made at run time).
+    explicit Templates(const Assets& assets, bool checkPictures = true);
     ~Templates();
     Templates(const Templates&) = delete;
     Templates& operator=(const Templates&) = delete;
@@ -78,13 +79,11 @@ public:
     // tree order); empty when it cannot be loaded. For decoding them ahead of the first draw.
     std::vector<std::string> PicturesShown(const std::string& name);
 
-    const std::string& AssetsDir() const { return assetsDir_; }
-    std::string PathOf(const std::string& name) const;  // assets/templates/<name>.json
     size_t CachedCount() const { return cache_.size(); }
     void ClearCache() { cache_.clear(); }
 
 private:
-    std::string assetsDir_;
+    const Assets& assets_;
     bool checkPictures_;
     std::map<std::string, std::shared_ptr<const detail::NodeDef>> cache_;
     std::shared_ptr<const detail::NodeDef> Load(const std::string& name, std::string& error, int depth);

@@ -54,7 +54,7 @@ void Collect(const Node& node, std::vector<Box>& labels, std::vector<Box>& field
 
 TEST(TemplateLayout, NoLabelLiesUnderAnInputField) {
     HeadlessHost host;
-    const std::string folder = host.GetTemplates().AssetsDir() + "/templates";
+    const std::string folder = host.AssetsFolder() + "/templates";
     size_t checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".json") continue;

@@ -20,7 +20,7 @@ Host::Host(const HostOptions& options)
       viewport_{static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)},
       input_(scene_),
       assets_(ResolveAssets(options.assetsDir)),
-      templates_(assets_.Root(), options.checkPictures) {
+      templates_(assets_, options.checkPictures) {
     loop_.Tweens().SetSeed(static_cast<uint32_t>(options.randomSeed ^ (options.randomSeed >> 32)));
     instance = this;
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -53,9 +51,10 @@ bool SafeRelativePath(std::string_view p) {
 // Reads one template's JSON into NodeDefs; the first problem stops it with a message.
 class Reader {
 public:
-    Reader(std::string file, std::string assetsDir, bool checkPictures,
+    // assets: where picture paths are checked (null with checkPictures off).
+    Reader(std::string file, const Assets* assets, bool checkPictures,
            std::function<std::shared_ptr<const NodeDef>(const std::string&, std::string&)> loadBase)
-        : file_(std::move(file)), assets_(std::move(assetsDir)), checkPictures_(checkPictures),
+        : file_(std::move(file)), assets_(assets), checkPictures_(checkPictures && assets),
           loadBase_(std::move(loadBase)) {}
 
     bool Node(const json& j, const std::string& at, NodeDef& out) {
@@ -232,11 +231,8 @@ private:
     bool PicturePath(const std::string& at, const std::string& path) {
         if (path.empty()) return true;
         if (!SafeRelativePath(path)) return Fail(at, "\"" + path + "\" is not a path inside the assets folder");
-        if (checkPictures_) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(std::filesystem::path(assets_) / path, ec))
-                return Fail(at, "picture \"" + path + "\" not found under " + assets_);
-        }
+        if (checkPictures_ && !assets_->Exists(path))
+            return Fail(at, "picture \"" + path + "\" not found in the assets");
         return true;
     }
 
@@ -332,7 +328,7 @@ private:
     }
 
     std::string file_;
-    std::string assets_;
+    const Assets* assets_;
     bool checkPictures_;
     std::function<std::shared_ptr<const NodeDef>(const std::string&, std::string&)> loadBase_;
     std::string error_;
@@ -385,17 +381,12 @@ std::shared_ptr<const NodeDef> Parse(std::string_view text, const std::string& l
 
 }  // namespace
 
-Templates::Templates(std::string assetsDir, bool checkPictures)
-    : assetsDir_(std::move(assetsDir)), checkPictures_(checkPictures) {
+Templates::Templates(const Assets& assets, bool checkPictures) : assets_(assets), checkPictures_(checkPictures) {
     instance = this;
 }
 
 Templates::~Templates() {
     if (instance == this) instance = nullptr;
-}
-
-std::string Templates::PathOf(const std::string& name) const {
-    return (std::filesystem::path(assetsDir_) / "templates" / (name + ".json")).string();
 }
 
 std::shared_ptr<const detail::NodeDef> Templates::Load(const std::string& name, std::string& error, int depth) {
@@ -409,17 +400,16 @@ std::shared_ptr<const detail::NodeDef> Templates::Load(const std::string& name, 
         error = label + ": templates nested too deep (does one include itself?)";
         return nullptr;
     }
-    std::ifstream in(PathOf(name), std::ios::binary);
-    if (!in) {
-        error = label + ": template not found at " + PathOf(name);
+    const std::string path = "templates/" + label;
+    const std::optional<std::string> text = assets_.ReadText(path);
+    if (!text) {
+        error = label + ": template not found (" + path + ")";
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    Reader reader(label, assetsDir_, checkPictures_, [this, depth](const std::string& base, std::string& err) {
+    Reader reader(label, &assets_, checkPictures_, [this, depth](const std::string& base, std::string& err) {
         return Load(base, err, depth + 1);
     });
-    auto def = Parse(text.str(), label, name, reader, error);
+    auto def = Parse(*text, label, name, reader, error);
     if (def) cache_[name] = def;
     return def;
 }
@@ -431,17 +421,13 @@ std::optional<std::string> Templates::Preload(const std::string& name) {
 }
 
 std::optional<std::string> Templates::PreloadAll() {
-    std::error_code ec;
-    const auto dir = std::filesystem::path(assetsDir_) / "templates";
-    std::vector<std::string> names;
-    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
-        if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+    // The listing is sorted by name; a missing folder lists nothing.
+    const std::vector<std::string> entries = assets_.List("templates");
+    if (entries.empty()) return std::string("templates: no templates in the assets");
+    for (const std::string& entry : entries) {
+        if (entry.size() <= 5 || !entry.ends_with(".json")) continue;
+        if (auto err = Preload(entry.substr(0, entry.size() - 5))) return err;
     }
-    if (ec) return dir.string() + ": cannot read the templates folder (" + ec.message() + ")";
-    std::sort(names.begin(), names.end());
-    for (auto& n : names)
-        if (auto err = Preload(n)) return err;
     return std::nullopt;
 }
 
@@ -480,7 +466,7 @@ std::vector<std::string> Templates::PicturesShown(const std::string& name) {
 TemplateResult Templates::InstantiateFromText(std::string_view jsonText, const std::string& fileLabel, Node& parent) {
     TemplateResult result;
     Templates* owner = instance;
-    Reader reader(fileLabel, owner ? owner->assetsDir_ : std::string(), owner && owner->checkPictures_,
+    Reader reader(fileLabel, owner ? &owner->assets_ : nullptr, owner && owner->checkPictures_,
                   [owner](const std::string& base, std::string& err) -> std::shared_ptr<const NodeDef> {
                       if (!owner) {
                           err = "no template library to load '" + base + "' from";

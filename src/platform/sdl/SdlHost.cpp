@@ -43,7 +43,7 @@ DesktopWebView* OpenDesktopWebView() {
 
 SdlHost::SdlHost(const SdlHostOptions& options) : Host(options.host), options_(options) {
     // SdlSound opens the audio device on the first sound; it may be missing (servers, CI) without harm.
-    sound_ = std::make_unique<SdlSound>((std::filesystem::path(GetTemplates().AssetsDir()) / "sounds").string(),
+    sound_ = std::make_unique<SdlSound>((std::filesystem::path(AssetsFolder()) / "sounds").string(),
                                         options.audio);
 }
 
@@ -70,10 +70,10 @@ SdlHost::~SdlHost() {
 
 void SdlHost::ReadAhead(std::vector<std::string> pictures) {
     if (drawer_) drawer_->SetDecodeAhead(nullptr);
-    decodeAhead_ = std::make_unique<PictureDecodeAhead>(GetTemplates().AssetsDir(), std::move(pictures));
+    decodeAhead_ = std::make_unique<PictureDecodeAhead>(AssetsFolder(), std::move(pictures));
     if (drawer_) drawer_->SetDecodeAhead(decodeAhead_.get());
     if (!drawer_)
-        slicesAhead_ = std::async(std::launch::async, &SdlRenderer::ReadSliceMargins, GetTemplates().AssetsDir());
+        slicesAhead_ = std::async(std::launch::async, &SdlRenderer::ReadSliceMargins, AssetsFolder());
 }
 
 std::optional<std::string> SdlHost::Open() {
@@ -126,10 +126,10 @@ std::optional<std::string> SdlHost::OpenWindow() {
     }
     MainThreadQueue::SetWakeHook(&WakeFrameThread);
 
-    drawer_ = std::make_unique<SdlRenderer>(renderer_, GetTemplates().AssetsDir());
+    drawer_ = std::make_unique<SdlRenderer>(renderer_, AssetsFolder());
     drawer_->SetDecodeAhead(decodeAhead_.get());
     if (auto error = drawer_->Init(slicesAhead_.valid() ? slicesAhead_.get()
-                                                        : SdlRenderer::ReadSliceMargins(GetTemplates().AssetsDir())))
+                                                        : SdlRenderer::ReadSliceMargins(AssetsFolder())))
         return error;
     UpdateScreenSize();
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -127,8 +128,9 @@ TEST_F(TemplatesTest, RefusesTemplateNamesOutsideTheFolder) {
 
 TEST_F(TemplatesTest, ShippedTemplatesAllLoad) {
     const char* src = std::getenv("ZENTARI_SOURCE_DIR");
-    Templates shipped(std::string(src ? src : ZENTARI_SOURCE_DIR) + "/assets", true);
-    const fs::path folder = fs::path(shipped.AssetsDir()) / "templates";
+    const FolderAssets assets(std::string(src ? src : ZENTARI_SOURCE_DIR) + "/assets");
+    Templates shipped(assets, true);
+    const fs::path folder = fs::path(assets.Root()) / "templates";
     if (!fs::exists(folder)) GTEST_SKIP() << "no shipped templates yet";
     auto error = shipped.PreloadAll();
     EXPECT_FALSE(error) << *error;
@@ -157,6 +159,50 @@ TEST_F(TemplatesTest, PicturesShownAreThoseOfTheActiveNodesInTreeOrder) {
     EXPECT_EQ(T().PicturesShown("Screen"), expected);
     EXPECT_TRUE(T().PicturesShown("Nothing").empty());
     EXPECT_EQ(Root().Children().size(), before) << "nothing is added to the scene";
+}
+
+// Assets kept inside a package (a phone's), not in a folder: the templates come through the
+// assets interface alone.
+class PackagedAssets final : public Assets {
+public:
+    std::map<std::string, std::string> files;
+
+    bool Exists(std::string_view path) const override { return files.count(std::string(path)) > 0; }
+    std::optional<std::string> ReadText(std::string_view path) const override {
+        auto it = files.find(std::string(path));
+        return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    std::vector<std::string> List(std::string_view folder) const override {
+        std::vector<std::string> names;
+        const std::string prefix = std::string(folder) + "/";
+        for (const auto& [path, text] : files)
+            if (path.starts_with(prefix) && path.find('/', prefix.size()) == std::string::npos)
+                names.push_back(path.substr(prefix.size()));
+        return names;
+    }
+};
+
+TEST(TemplatesOverAssets, TemplatesAndTheirPicturesComeThroughTheAssetsAlone) {
+    PackagedAssets assets;
+    Templates empty(assets, true);
+    EXPECT_TRUE(empty.PreloadAll()) << "no templates at all is an error";
+
+    assets.files = {{"templates/Card.json", R"({"children": [{"template": "Face"}]})"},
+                    {"templates/Face.json", R"({"picture": {"path": "art/face.png"}})"},
+                    {"templates/notes.txt", "not a template"},
+                    {"art/face.png", "png"}};
+    Templates templates(assets, true);
+    EXPECT_FALSE(templates.PreloadAll());
+    EXPECT_EQ(templates.CachedCount(), 2u) << "only the .json files are templates";
+    Node root;
+    ASSERT_TRUE(templates.Instantiate("Card", root));
+    EXPECT_EQ(templates.PicturesShown("Card"), std::vector<std::string>{"art/face.png"});
+
+    assets.files.erase("art/face.png");
+    templates.ClearCache();
+    const auto error = templates.Preload("Card");
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("picture \"art/face.png\" not found in the assets"), std::string::npos) << *error;
 }
 
 }  // namespace
