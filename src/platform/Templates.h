@@ -73,7 +73,8 @@ public:
     // Builds it from JSON text (no cache); fileLabel names it in errors.
     static TemplateResult InstantiateFromText(std::string_view jsonText, const std::string& fileLabel,
                                               Node& parent);
-    // Preloads every assets/templates/*.json; the first error, or nullopt.
+    // Preloads every templates/*.json of the assets; the first error (or that there is none), or
+    // nullopt.
     std::optional<std::string> PreloadAll();
     // The picture paths a fresh copy of the template shows (active nodes only, each once, in
     // tree order); empty when it cannot be loaded. For decoding them ahead of the first draw.
