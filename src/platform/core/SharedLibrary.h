@@ -36,4 +36,16 @@ void* OpenLibraryFunctions(const char* soname, std::string& why, BindAll bindAll
     return nullptr;
 }
 
+// A table of a library's functions (a struct with `bool usable` and the pointers that
+// bindAll(table, bind) binds); not usable when the library or a function is missing, which
+// unusable(why) is told. Meant for a static set up by its first caller, so the library opens once.
+template <class Functions, class BindAll, class Unusable>
+Functions OpenFunctionTable(const char* soname, BindAll bindAll, Unusable unusable) {
+    Functions functions;
+    std::string why;
+    functions.usable = OpenLibraryFunctions(soname, why, [&](auto bind) { bindAll(functions, bind); }) != nullptr;
+    if (!functions.usable) unusable(why);
+    return functions;
+}
+
 }  // namespace zentari

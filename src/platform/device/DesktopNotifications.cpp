@@ -35,35 +35,32 @@ struct BusLibrary {
     decltype(&::dbus_message_iter_close_container) message_iter_close_container = nullptr;
     decltype(&::dbus_connection_send) connection_send = nullptr;
     decltype(&::dbus_message_unref) message_unref = nullptr;
-    bool loaded = false;
+    bool usable = false;
 };
 
 // Opened once, by the first call from any thread.
 const BusLibrary& Bus() {
-    static const BusLibrary bus = [] {
-        BusLibrary library;
-        std::string why;
-        library.loaded = OpenLibraryFunctions("libdbus-1.so.3", why, [&library](auto bind) {
-            bind(library.error_init, "dbus_error_init");
-            bind(library.error_free, "dbus_error_free");
-            bind(library.bus_get_private, "dbus_bus_get_private");
-            bind(library.connection_set_exit_on_disconnect, "dbus_connection_set_exit_on_disconnect");
-            bind(library.bus_name_has_owner, "dbus_bus_name_has_owner");
-            bind(library.connection_close, "dbus_connection_close");
-            bind(library.connection_unref, "dbus_connection_unref");
-            bind(library.connection_flush, "dbus_connection_flush");
-            bind(library.validate_utf8, "dbus_validate_utf8");
-            bind(library.message_new_method_call, "dbus_message_new_method_call");
-            bind(library.message_iter_init_append, "dbus_message_iter_init_append");
-            bind(library.message_iter_append_basic, "dbus_message_iter_append_basic");
-            bind(library.message_iter_open_container, "dbus_message_iter_open_container");
-            bind(library.message_iter_close_container, "dbus_message_iter_close_container");
-            bind(library.connection_send, "dbus_connection_send");
-            bind(library.message_unref, "dbus_message_unref");
-        }) != nullptr;
-        if (!library.loaded) LogInfo(kTag, "no usable libdbus (", why, "): messages show as toasts");
-        return library;
-    }();
+    static const BusLibrary bus = OpenFunctionTable<BusLibrary>(
+        "libdbus-1.so.3",
+        [](BusLibrary& l, auto bind) {
+            bind(l.error_init, "dbus_error_init");
+            bind(l.error_free, "dbus_error_free");
+            bind(l.bus_get_private, "dbus_bus_get_private");
+            bind(l.connection_set_exit_on_disconnect, "dbus_connection_set_exit_on_disconnect");
+            bind(l.bus_name_has_owner, "dbus_bus_name_has_owner");
+            bind(l.connection_close, "dbus_connection_close");
+            bind(l.connection_unref, "dbus_connection_unref");
+            bind(l.connection_flush, "dbus_connection_flush");
+            bind(l.validate_utf8, "dbus_validate_utf8");
+            bind(l.message_new_method_call, "dbus_message_new_method_call");
+            bind(l.message_iter_init_append, "dbus_message_iter_init_append");
+            bind(l.message_iter_append_basic, "dbus_message_iter_append_basic");
+            bind(l.message_iter_open_container, "dbus_message_iter_open_container");
+            bind(l.message_iter_close_container, "dbus_message_iter_close_container");
+            bind(l.connection_send, "dbus_connection_send");
+            bind(l.message_unref, "dbus_message_unref");
+        },
+        [](const std::string& why) { LogInfo(kTag, "no usable libdbus (", why, "): messages show as toasts"); });
     return bus;
 }
 
@@ -95,7 +92,7 @@ bool DesktopNotifications::Available() {
 }
 
 void DesktopNotifications::Connect() {
-    if (!Bus().loaded) return;
+    if (!Bus().usable) return;
     DBusError error;
     Bus().error_init(&error);
     DBusConnection* bus = Bus().bus_get_private(DBUS_BUS_SESSION, &error);

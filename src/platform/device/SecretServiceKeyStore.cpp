@@ -34,25 +34,22 @@ struct Secret {
     decltype(&::secret_password_clear_sync) clear = nullptr;
     decltype(&::secret_password_free) free = nullptr;
     decltype(&::g_error_free) freeError = nullptr;
-    bool loaded = false;
+    bool usable = false;
 };
 
 // Null when the library or one of its functions is missing: the key store is then unavailable.
 const Secret* LoadSecret() {
-    static const Secret secret = [] {
-        Secret library;
-        std::string why;
-        library.loaded = OpenLibraryFunctions("libsecret-1.so.0", why, [&library](auto bind) {
-            bind(library.lookup, "secret_password_lookup_sync");
-            bind(library.store, "secret_password_store_sync");
-            bind(library.clear, "secret_password_clear_sync");
-            bind(library.free, "secret_password_free");
-            bind(library.freeError, "g_error_free");
-        }) != nullptr;
-        if (!library.loaded) LogInfo(TAG, "no usable libsecret (", why, "): the device key stays in its file");
-        return library;
-    }();
-    return secret.loaded ? &secret : nullptr;
+    static const Secret secret = OpenFunctionTable<Secret>(
+        "libsecret-1.so.0",
+        [](Secret& l, auto bind) {
+            bind(l.lookup, "secret_password_lookup_sync");
+            bind(l.store, "secret_password_store_sync");
+            bind(l.clear, "secret_password_clear_sync");
+            bind(l.free, "secret_password_free");
+            bind(l.freeError, "g_error_free");
+        },
+        [](const std::string& why) { LogInfo(TAG, "no usable libsecret (", why, "): the device key stays in its file"); });
+    return secret.usable ? &secret : nullptr;
 }
 
 // Takes the error; its message names why the service did not answer (never the secret).

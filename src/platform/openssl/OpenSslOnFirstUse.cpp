@@ -104,6 +104,7 @@ struct OpenSslFunctions {
     ZENTARI_OPENSSL_FUNCTIONS(ZENTARI_OPENSSL_POINTER)
 #undef ZENTARI_OPENSSL_POINTER
     void (*OPENSSL_thread_stop)() = nullptr;
+    bool usable = false;
 };
 
 std::atomic<bool> opened{false};
@@ -111,22 +112,22 @@ std::atomic<bool> opened{false};
 // libssl's handle reaches libcrypto's functions too: it is among the libraries libssl needs.
 const OpenSslFunctions& OpenSsl() {
     static const OpenSslFunctions functions = [] {
-        OpenSslFunctions f;
-        std::string why;
-        void* library = OpenLibraryFunctions("libssl.so.3", why, [&f](auto bind) {
+        const OpenSslFunctions f = OpenFunctionTable<OpenSslFunctions>(
+            "libssl.so.3",
+            [](OpenSslFunctions& f, auto bind) {
 #define ZENTARI_OPENSSL_BIND(ret, name, params, args) bind(f.name, #name);
-            ZENTARI_OPENSSL_FUNCTIONS(ZENTARI_OPENSSL_BIND)
+                ZENTARI_OPENSSL_FUNCTIONS(ZENTARI_OPENSSL_BIND)
 #undef ZENTARI_OPENSSL_BIND
-            bind(f.OPENSSL_thread_stop, "OPENSSL_thread_stop");
-        });
-        if (!library) {
-            // A package dependency, like a linked library: without it the program could not have
-            // started before, so it stops now, saying why.
-            LogError("openssl", "cannot open libssl.so.3: ", why);
-            std::fprintf(stderr, "zentari: cannot open libssl.so.3 (%s); install libssl3\n", why.c_str());
-            std::fflush(nullptr);
-            std::_Exit(127);
-        }
+                bind(f.OPENSSL_thread_stop, "OPENSSL_thread_stop");
+            },
+            [](const std::string& why) {
+                // A package dependency, like a linked library: without it the program could not
+                // have started before, so it stops now, saying why.
+                LogError("openssl", "cannot open libssl.so.3: ", why);
+                std::fprintf(stderr, "zentari: cannot open libssl.so.3 (%s); install libssl3\n", why.c_str());
+                std::fflush(nullptr);
+                std::_Exit(127);
+            });
         opened.store(true, std::memory_order_release);
         return f;
     }();

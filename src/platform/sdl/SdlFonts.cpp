@@ -25,18 +25,13 @@ struct FontconfigFunctions {
     decltype(&::FcPatternDestroy) PatternDestroy = nullptr;
 };
 
-// Opens the library with every function bindAll names; not usable (the reason logged) without them.
-template <class Functions, class BindAll>
-Functions OpenFunctions(const char* soname, BindAll bindAll) {
-    Functions functions;
-    std::string why;
-    functions.usable = OpenLibraryFunctions(soname, why, [&](auto bind) { bindAll(functions, bind); }) != nullptr;
-    if (!functions.usable) LogWarning("sdl", "cannot use ", soname, " (", why, ")");
-    return functions;
+// Says once why a font library cannot be used.
+auto CannotUse(const char* soname) {
+    return [soname](const std::string& why) { LogWarning("sdl", "cannot use ", soname, " (", why, ")"); };
 }
 
 const FontconfigFunctions& Fontconfig() {
-    static const FontconfigFunctions fc = OpenFunctions<FontconfigFunctions>("libfontconfig.so.1", [](auto& f, auto bind) {
+    static const FontconfigFunctions fc = OpenFunctionTable<FontconfigFunctions>("libfontconfig.so.1", [](auto& f, auto bind) {
         bind(f.Init, "FcInit");
         bind(f.PatternCreate, "FcPatternCreate");
         bind(f.PatternAddString, "FcPatternAddString");
@@ -46,14 +41,14 @@ const FontconfigFunctions& Fontconfig() {
         bind(f.FontMatch, "FcFontMatch");
         bind(f.PatternGetString, "FcPatternGetString");
         bind(f.PatternDestroy, "FcPatternDestroy");
-    });
+    }, CannotUse("libfontconfig.so.1"));
     return fc;
 }
 }  // namespace
 
 const TtfFunctions& SdlFonts::Ttf() {
     static const TtfFunctions ttf = [] {
-        TtfFunctions f = OpenFunctions<TtfFunctions>("libSDL2_ttf-2.0.so.0", [](auto& f, auto bind) {
+        TtfFunctions f = OpenFunctionTable<TtfFunctions>("libSDL2_ttf-2.0.so.0", [](auto& f, auto bind) {
             bind(f.Init, "TTF_Init");
             bind(f.WasInit, "TTF_WasInit");
             bind(f.OpenFont, "TTF_OpenFont");
@@ -61,7 +56,7 @@ const TtfFunctions& SdlFonts::Ttf() {
             bind(f.SetFontWrappedAlign, "TTF_SetFontWrappedAlign");
             bind(f.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");
             bind(f.SizeUTF8, "TTF_SizeUTF8");
-        });
+        }, CannotUse("libSDL2_ttf-2.0.so.0"));
         if (f.usable && !f.WasInit() && f.Init() != 0) {
             LogWarning("sdl", "SDL_ttf: ", SDL_GetError());
             f.usable = false;
