@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/Log.h"
@@ -308,6 +310,17 @@ ImagePtr DecodeImage(std::span<const uint8_t> bytes) {
     auto image = std::make_shared<Image>();
     if (!(png ? ReadPng(bytes, image.get()) : ReadJpeg(bytes, image.get()))) return nullptr;
     return image;
+}
+
+ImagePtr DecodeImageFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;  // a folder reads as no bytes
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > static_cast<std::uintmax_t>(INT32_MAX)) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return nullptr;
+    return DecodeImage(bytes);
 }
 
 std::vector<uint8_t> EncodePng(const Image& image, int level) {

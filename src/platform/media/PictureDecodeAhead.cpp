@@ -1,8 +1,6 @@
 #include "platform/PictureDecodeAhead.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/ImageCodec.h"
 
@@ -29,9 +27,7 @@ void PictureDecodeAhead::Run(std::string assetsDir, std::vector<std::string> pat
             std::lock_guard lock(mutex_);
             if (stopping_) return;
         }
-        std::ifstream in(std::filesystem::path(assetsDir) / path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ImagePtr image = bytes.empty() ? nullptr : DecodeImage(bytes);
+        ImagePtr image = DecodeImageFile((std::filesystem::path(assetsDir) / path).string());
         {
             std::lock_guard lock(mutex_);
             Entry& entry = entries_.at(path);  // not taken before it is done

@@ -84,11 +84,7 @@ SDL_Texture* SdlRenderer::PictureTexture(const std::string& path) {
     // Decoded by our own codec (libpng, libjpeg), so the window host loads no image library of its own.
     SDL_Texture* texture = nullptr;
     ImagePtr image = decodeAhead_ ? decodeAhead_->Take(path) : nullptr;
-    if (!image) {
-        std::ifstream in(std::filesystem::path(assetsDir_) / path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!bytes.empty()) image = DecodeImage(bytes);
-    }
+    if (!image) image = DecodeImageFile((std::filesystem::path(assetsDir_) / path).string());
     if (image) {
         texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image->width, image->height);
         if (texture) {
