@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/headless/HeadlessHost.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -15,9 +16,7 @@ namespace fs = std::filesystem;
 // A scratch folder holding an assets root and, beside it, a file no asset path may reach.
 class FolderAssetsTest : public ::testing::Test {
 protected:
-    fs::path scratch = fs::temp_directory_path() /
-                       ("zentari_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path scratch = ScratchFolder("zentari_assets");
     fs::path root = scratch / "assets";
     FolderAssets assets{root.string()};
 

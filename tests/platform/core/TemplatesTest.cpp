@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessHost.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -16,9 +17,7 @@ namespace fs = std::filesystem;
 // A scratch assets folder with templates/ and one picture.
 class TemplatesTest : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("zentari_templates_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = ScratchFolder("zentari_templates");
     std::unique_ptr<HeadlessHost> host;
 
     void SetUp() override {

@@ -8,6 +8,7 @@
 
 #include "platform/ImageCodec.h"
 #include "platform/PictureDecodeAhead.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -16,9 +17,7 @@ namespace fs = std::filesystem;
 
 class PictureDecodeAheadTest : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("zentari_ahead_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = ScratchFolder("zentari_ahead");
 
     void SetUp() override { fs::create_directories(dir / "art"); }
     void TearDown() override { fs::remove_all(dir); }
