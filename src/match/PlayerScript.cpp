@@ -7,6 +7,7 @@
 #include "match/TokenScript.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "screens/MenuHandller.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 
@@ -115,8 +116,10 @@ void PlayerScript::Init(const PlayerDetails& participant, const std::string& tok
     if (timerBar && timerBar->fill) timerBar->fill->amount = 0;
     if (playerDetails.isPlayerLeft) OnPlayerLeft();
     if (IsMe() && profileImage && GlobalGameManager::instance) {
+        // The player's own picture: a download, or the avatar chosen in the profile.
         const SpriteHandle& sprite = GlobalGameManager::instance->userProfileSprite;
         if (sprite.image) UpdatedPlayerProfile(sprite.image);
+        else UpdatedPlayerProfile(MenuHandller::AvatarArtPath(sprite.resourcePath));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "online/OnlineMatchHandlers.h"
 #include "platform/Node.h"
 #include "screens/InGameUiManager.h"
+#include "screens/MenuHandller.h"
 #include "session/GlobalGameManager.h"
 #include "session/MatchDetails.h"
 
@@ -178,9 +179,11 @@ void WinningScreenManager::ShowOnline(const MatchDetails& match, bool isWin) {
         const PlayerProgressData& progress = session->GetPlayerProgressData();
         wins = progress.Count(match.gameMode, match.isQuickMode ? MatchCounters::QuickWin : MatchCounters::ClassicWin);
         losses = progress.Count(match.gameMode, match.isQuickMode ? MatchCounters::QuickLose : MatchCounters::ClassicLose);
-        if (Node* photo = onlineModeScreen->Find("Profile/Mask/Photo"); photo && session->userProfileSprite.image) {
+        if (Node* photo = onlineModeScreen->Find("Profile/Mask/Photo")) {
             if (!photo->picture) photo->picture.emplace();
-            photo->picture->image = session->userProfileSprite.image;
+            const SpriteHandle& sprite = session->userProfileSprite;
+            photo->picture->image = sprite.image;
+            if (!sprite.image) photo->picture->path = MenuHandller::AvatarArtPath(sprite.resourcePath);
         }
         SetText(onlineModeScreen->Find("Profile/Name"), session->GetPlayerPersonalDetails().userName);
     }
@@ -202,11 +205,24 @@ void WinningScreenManager::ShowOffline(const MatchDetails& match, bool isWin) {
         row->SetActive(finisher != nullptr);
         if (!finisher) continue;
         SetText(row->Find("Name"), finisher->userName);
-        if (Node* photo = row->Find("Photo"); photo && finisher->profileImage) {
-            if (!photo->picture) photo->picture.emplace();
-            photo->picture->image = finisher->profileImage;
+        if (Node* photo = row->Find("Photo")) ShowSeatPhoto(*photo, *finisher);
+    }
+}
+
+void WinningScreenManager::ShowSeatPhoto(Node& photo, const PlayerDetails& finisher) {
+    if (!photo.picture) photo.picture.emplace();
+    // The picture the board showed for that seat, so a row and its seat look alike.
+    if (InGameManager* manager = InGameManager::instance) {
+        for (PlayerScript* seat : manager->playersScript) {
+            if (!seat || seat->GetPlayerData().userId != finisher.userId || !seat->profileImage) continue;
+            if (const auto& shown = seat->profileImage->picture) {
+                photo.picture->image = shown->image;
+                photo.picture->path = shown->path;
+                return;
+            }
         }
     }
+    if (finisher.profileImage) photo.picture->image = finisher.profileImage;
 }
 
 bool WinningScreenManager::ShowDiceTally() {

@@ -166,6 +166,16 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
                 hadInput_ = true;
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // A touchpad's two-finger scroll arrives as fractions of a notch.
+            float notches = event.wheel.preciseY != 0 ? event.wheel.preciseY : float(event.wheel.y);
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            if (notches != 0) input.Wheel(WindowToOutput(float(x), float(y)), notches);
+            hadInput_ = true;
+            break;
+        }
         case SDL_TEXTINPUT:
             input.TypeText(event.text.text);
             hadInput_ = true;
@@ -179,6 +189,7 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
                     else input.PressKey(Key::Back);
                     break;
                 case SDLK_BACKSPACE: input.PressKey(Key::Backspace); break;
+                case SDLK_TAB: input.PressKey((event.key.keysym.mod & KMOD_SHIFT) ? Key::ShiftTab : Key::Tab); break;
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER: input.PressKey(Key::Enter); break;
                 case SDLK_SPACE: input.PressKey(Key::Space); break;
