@@ -335,10 +335,29 @@ std::string InGameManager::GetPlayerProfileBg(BoardColors color) const {
 
 void InGameManager::AdjustBackground() {
     if (!background) return;
-    // The reference screen is always fully visible (letterboxed), so the picture covers 120 % of it.
+    // The reference screen is always fully visible (letterboxed); in a window of another shape the
+    // scene shows more than it on two sides. The picture keeps its shape and covers at least 120 %
+    // of the reference screen and all of what the window shows.
     const float sw = background->size.x > 0 ? background->size.x : Viewport::kReferenceWidth;
     const float sh = background->size.y > 0 ? background->size.y : Viewport::kReferenceHeight;
-    background->scale = Vec2{1.2f * Viewport::kReferenceWidth / sw, 1.2f * Viewport::kReferenceHeight / sh};
+    float shownWidth = Viewport::kReferenceWidth, shownHeight = Viewport::kReferenceHeight;
+    if (Host::instance) {
+        const Viewport& view = Host::instance->GetViewport();
+        shownWidth = std::max(shownWidth, view.screenWidth / view.Scale());
+        shownHeight = std::max(shownHeight, view.screenHeight / view.Scale());
+    }
+    const float cover = std::max({1.2f * Viewport::kReferenceWidth / sw, 1.2f * Viewport::kReferenceHeight / sh,
+                                  shownWidth / sw, shownHeight / sh});
+    background->scale = Vec2{cover, cover};
+}
+
+void InGameManager::Update(float /*dt*/) {
+    // The window may change its shape during the match.
+    if (!Host::instance) return;
+    const Viewport& view = Host::instance->GetViewport();
+    if (view.screenWidth == backgroundFor_.x && view.screenHeight == backgroundFor_.y) return;
+    backgroundFor_ = Vec2{view.screenWidth, view.screenHeight};
+    AdjustBackground();
 }
 
 void InGameManager::SwitchTurn(bool /*isPlayAgain*/, const std::string& userIdWhosTurn) {

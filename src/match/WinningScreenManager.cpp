@@ -69,7 +69,7 @@ constexpr float kSliceTop = 240, kSliceBottom = 90, kSliceMiddle = 770, kHeaderI
 constexpr float kHeaderTop = 90;    // transparent strip above the header
 constexpr float kMinPanel = 600;   // the header and Home alone
 constexpr float kGap = 24;
-constexpr float kOnlineBlock = 560;
+constexpr float kOnlineBlock = 610;
 constexpr float kRowPitch = 140;
 constexpr float kTallyTitle = 52, kTallyRow = 76;
 constexpr float kProofBlock = 130;
@@ -329,8 +329,9 @@ void WinningScreenManager::LayOut(bool online, size_t rows, size_t tallyRows, bo
     // Parts inside the blocks, from each block's top.
     if (onlineModeScreen) {
         if (Node* n = onlineModeScreen->Find("Profile")) n->position = {0, -150};
-        if (Node* n = onlineModeScreen->Find("Wins")) n->position = {-200, -480};
-        if (Node* n = onlineModeScreen->Find("Lose")) n->position = {200, -480};
+        // The counters' cards sit clear below the prize line.
+        if (Node* n = onlineModeScreen->Find("Wins")) n->position = {-200, -530};
+        if (Node* n = onlineModeScreen->Find("Lose")) n->position = {200, -530};
     }
     if (offlineModeScreen) {
         if (Node* list = offlineModeScreen->Find("Rows")) list->position = {0, 0};
