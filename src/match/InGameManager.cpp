@@ -131,6 +131,16 @@ void InGameManager::Start() {
             LogMatchEvent("Play_With_Friends", "PlayWithFriends_Start");
             break;
     }
+    if (match.gameMode != GameMode::OFFLINE) HideSeatsNotPlayed(match.numberOfPlayers);
+}
+
+void InGameManager::HideSeatsNotPlayed(int players) {
+    // Until the server seats everybody, the board behind matchmaking shows only the seats the
+    // match has: two players sit opposite, a third seat's place is known once they are seated.
+    const std::vector<int> unused = players == 2 ? std::vector<int>{1, 3} : players == 3 ? std::vector<int>{3}
+                                                                                          : std::vector<int>{};
+    for (int s : unused)
+        if (Node* panel = playerBoardUI[static_cast<size_t>(s)]) panel->SetActive(false);
 }
 
 void InGameManager::CreateOfflineParticipants(MatchDetails& matchDetails) {
@@ -201,6 +211,9 @@ void InGameManager::InitializeBoard(MatchDetails& matchDetails) {
         else if (b == 1) removeSeat(2);
         else removeSeat(1);
     }
+    // The seats kept show again (matchmaking hid the ones it did not know about yet).
+    for (Node* panel : playerBoardUI)
+        if (panel) panel->SetActive(true);
     if (b < 0) b = 0;
     matchDetails.winnersList.clear();
     if (players.empty()) {

@@ -108,6 +108,9 @@ public:
     std::string GetPlayerProfileBg(BoardColors color) const;
     void AdjustBackground();
     void Update(float dt) override;
+    // Before the match server seats the players: hides the seat panels a match of that size
+    // does not use.
+    void HideSeatsNotPlayed(int players);
 
     // Offline the rules engine has decided who plays next (and whether the seat plays again);
     // online the match server names the seat.

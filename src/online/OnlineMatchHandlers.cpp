@@ -379,7 +379,7 @@ void OnlineMatchHandlers::OnMatchStartCountDownFound(const CountDownData& data) 
         }, WAITING_TIME_OUT_LEAVE_DELAY);
         return;
     }
-    screen->ShowRemainingTime(data.text);
+    screen->ShowRemainingTime(data.seconds);
 }
 
 void OnlineMatchHandlers::OnPlayerTurnCountDownFound(const CountDownData& data) {

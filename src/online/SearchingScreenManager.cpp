@@ -78,7 +78,7 @@ void SearchingScreenManager::Start() {
     if (session) SetPicture(SlotPart(0, "Mask/Photo"), session->userProfileSprite);
 
     ShowMessage(matchDetails.gameMode == GameMode::ONLINE ? CONNECTING_TEXT : WAITING_TEXT);
-    SetText(remainingTime, "00:00");
+    SetText(remainingTime, CountdownText(0));
     MatchUi::WaitAndDestroyGameHidePanel(1.0f);
     if (matchDetails.gameMode == GameMode::PlAY_WITH_FRIENDS)
         privateCheck_ = InvokeRepeating([this] { CheckPrivateMatchStarted(); }, 1.0, 1.0);
@@ -126,7 +126,14 @@ void SearchingScreenManager::ShowOpponents() {
 
 void SearchingScreenManager::ShowMessage(const std::string& text) { SetText(messageField, text); }
 
-void SearchingScreenManager::ShowRemainingTime(const std::string& text) { SetText(remainingTime, "00:" + text); }
+std::string SearchingScreenManager::CountdownText(double seconds) {
+    // Whole seconds, as minutes and two-digit seconds: 299 reads "4:59", 7 reads "0:07".
+    const long long whole = seconds > 0 && seconds < 1e9 ? static_cast<long long>(seconds) : 0;
+    const long long rest = whole % 60;
+    return std::to_string(whole / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
+void SearchingScreenManager::ShowRemainingTime(double seconds) { SetText(remainingTime, CountdownText(seconds)); }
 
 void SearchingScreenManager::UpdateOnlineCount() {
     GlobalGameManager* session = GlobalGameManager::instance;

@@ -45,7 +45,9 @@ public:
 
     void OnServerResponseFound(const PlayerObjectData& data);
     void ShowMessage(const std::string& text);
-    void ShowRemainingTime(const std::string& text);
+    // The time left, in seconds as the match server counts them.
+    void ShowRemainingTime(double seconds);
+    static std::string CountdownText(double seconds);
     void OnClickOnBackButton();
     const std::vector<PlayerDetails>& GetPlayerDetailsInMatch() const { return playersDetailsInMatch; }
 

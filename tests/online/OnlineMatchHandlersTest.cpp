@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "online/OnlineMatchFixture.h"
 
@@ -71,10 +72,12 @@ TEST_F(F, MatchmakingCountdownAndOnlineCount) {
     Open(2);
     SearchingScreenManager* screen = SearchingScreenManager::instance;
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(TextOf(screen->remainingTime), "00:00");
+    EXPECT_EQ(TextOf(screen->remainingTime), "0:00");
     EXPECT_EQ(TextOf(screen->onlinePlayersText), "");  // nothing during the first second
     Server("startRoundWaiting", "[7]");
-    EXPECT_EQ(TextOf(screen->remainingTime), "00:7");
+    EXPECT_EQ(TextOf(screen->remainingTime), "0:07");
+    Server("startRoundWaiting", "[299]");
+    EXPECT_EQ(TextOf(screen->remainingTime), "4:59") << "a private room waits five minutes";
     host.Advance(1.0);
     EXPECT_EQ(TextOf(screen->onlinePlayersText), "Online Players : 1");
 }
@@ -352,6 +355,61 @@ TEST_F(F, OpponentPictureFallsBackWithoutTheGameServer) {
     handlers->DownloadUserProfile("u2");
     EXPECT_EQ(handlers->playerProfileData.size(), 1u);
 }
+
+struct WaitingSeatsCase {
+    const char* name;
+    int players;
+    std::array<bool, 4> shown;  // seat panels shown behind matchmaking
+};
+
+class WaitingSeatsTest : public OnlineMatchFixture, public ::testing::WithParamInterface<WaitingSeatsCase> {};
+
+TEST_P(WaitingSeatsTest, MatchmakingShowsOnlyTheSeatsTheMatchHas) {
+    const WaitingSeatsCase& c = GetParam();
+    Open(c.players);
+    for (size_t s = 0; s < 4; ++s) {
+        SCOPED_TRACE(s);
+        ASSERT_NE(manager->playerBoardUI[s], nullptr);
+        EXPECT_EQ(manager->playerBoardUI[s]->ActiveSelf(), c.shown[s]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WaitingSeatsTest,
+                         ::testing::Values(WaitingSeatsCase{"TwoPlayers", 2, {true, false, true, false}},
+                                           WaitingSeatsCase{"ThreePlayers", 3, {true, true, true, false}},
+                                           WaitingSeatsCase{"FourPlayers", 4, {true, true, true, true}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(F, SeatsOfTheStartedMatchShow) {
+    StartTwoPlayerMatch();
+    EXPECT_TRUE(manager->playerBoardUI[0] && manager->playerBoardUI[0]->ActiveSelf());
+    EXPECT_TRUE(manager->playerBoardUI[2] && manager->playerBoardUI[2]->ActiveSelf());
+    EXPECT_EQ(manager->playerBoardUI[1], nullptr);
+    EXPECT_EQ(manager->playerBoardUI[3], nullptr);
+}
+
+struct CountdownCase {
+    const char* name;
+    double seconds;
+    const char* shown;
+};
+
+class CountdownTextTest : public ::testing::TestWithParam<CountdownCase> {};
+
+TEST_P(CountdownTextTest, MinutesAndTwoDigitSeconds) {
+    EXPECT_EQ(SearchingScreenManager::CountdownText(GetParam().seconds), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, CountdownTextTest,
+                         ::testing::Values(CountdownCase{"FiveMinutesLessOne", 299, "4:59"},
+                                           CountdownCase{"UnderTen", 7, "0:07"},
+                                           CountdownCase{"WholeMinute", 60, "1:00"},
+                                           CountdownCase{"AnHour", 3600, "60:00"},
+                                           CountdownCase{"FractionDropped", 59.6, "0:59"},
+                                           CountdownCase{"Zero", 0, "0:00"},
+                                           CountdownCase{"Negative", -5, "0:00"},
+                                           CountdownCase{"Huge", 1e300, "0:00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zentari
