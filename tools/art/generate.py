@@ -187,7 +187,7 @@ def job_buttons():
     out.append(("Buttons/Blue", _wide_button(SEAT["BLUE"]), slice_))
     out.append(("Buttons/Disabled", _wide_button(hex_rgb("a9b3c4")), slice_))
     for name in ("back", "settings", "sound_on", "sound_off", "music_on", "music_off", "home", "share",
-                 "chat", "gift", "info", "plus", "refresh", "like", "follow", "play", "copy", "edit"):
+                 "chat", "gift", "info", "plus", "refresh", "like", "follow", "play", "copy", "edit", "trophy"):
         out.append(("Buttons/Round_" + name, _round_button(name, VIOLET), {}))
     out.append(("Buttons/Round_close", _round_button("close", DANGER), {}))
     return out
