@@ -11,6 +11,7 @@
 #include "screens/InGameUiManager.h"
 #include "screens/MenuHandller.h"
 #include "screens/ScreenScript.h"
+#include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 
 namespace zentari {
@@ -117,8 +118,13 @@ void SearchingScreenManager::ShowOpponents() {
         if (Node* loading = SlotPart(n, "Loading")) loading->SetActive(false);
         if (p.profileImage) {
             SetPicture(SlotPart(n, "Mask/Photo"), SpriteHandle::Picture(p.profileImage, ""));
-        } else if (OnlineMatchHandlers::instance && OnlineMatchHandlers::instance->HasOpponentSprite(p.userId)) {
-            SetPicture(SlotPart(n, "Mask/Photo"), OnlineMatchHandlers::instance->GetOpponentSprite(p.userId));
+        } else {
+            // The opponent's own picture once it is here; the default one until then (or when it
+            // cannot be had), never the picture of whoever sat in this slot before.
+            SetPicture(SlotPart(n, "Mask/Photo"),
+                       OnlineMatchHandlers::instance
+                           ? OnlineMatchHandlers::instance->GetOpponentSprite(p.userId)
+                           : SpriteHandle::Resource(std::string(GameConstant::DEFAULT_PROFILE_PICTURE)));
         }
         ++n;
     }

@@ -50,13 +50,14 @@ public:
     static std::string CountdownText(double seconds);
     void OnClickOnBackButton();
     const std::vector<PlayerDetails>& GetPlayerDetailsInMatch() const { return playersDetailsInMatch; }
+    // Names and pictures of the seated opponents in their slots.
+    void ShowOpponents();
 
     // Seat counts outside 2..4 are held to that range.
     static int LayoutIndex(int numberOfPlayers);
 
 private:
     void Bind();
-    void ShowOpponents();
     void UpdateOnlineCount();
     void CheckPrivateMatchStarted();
     Node* SlotPart(int slot, const char* part) const;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <array>
 
 #include "online/OnlineMatchFixture.h"
+#include "platform/net/http/ScriptedHttpClient.h"
+#include "platform/Reachability.h"
+#include "backend/WebServices.h"
 
 namespace zentari {
 namespace {
@@ -354,6 +358,56 @@ TEST_F(F, OpponentPictureFallsBackWithoutTheGameServer) {
     EXPECT_EQ(handlers->GetOpponentSprite("u2").resourcePath, "user_icon/user");
     handlers->DownloadUserProfile("u2");
     EXPECT_EQ(handlers->playerProfileData.size(), 1u);
+}
+
+// Opponents' pictures through a game server of the test's own: u2 chose avatar 3, u3 has a
+// Facebook photo whose download never answers, u4's progress never answers.
+class OpponentPictureTest : public OnlineMatchFixture {
+protected:
+    void SetUp() override {
+        OnlineMatchFixture::SetUp();
+        http.SetResponder([](const HttpRequest& request) -> std::optional<HttpResponse> {
+            if (request.url.find("/getplayerProgress") == std::string::npos) return std::nullopt;
+            std::string progress;
+            if (request.body.find("\"u2\"") != std::string::npos) progress = R"(\"profilePicture\":\"3\",\"socialId\":\"\")";
+            else if (request.body.find("\"u3\"") != std::string::npos)
+                progress = R"(\"profilePicture\":\"facebook\",\"socialId\":\"fb3\")";
+            else return std::nullopt;
+            return HttpResponse{200, "OK",
+                                R"({"success":1,"result":{"playerProgress":"{)" + progress +
+                                    R"(,\"winMatches\":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}"}})",
+                                ""};
+        });
+    }
+    std::string SlotPhoto(int slot) const {
+        Node* photo = SlotPart(slot, "Mask/Photo");
+        return photo && photo->picture ? photo->picture->path : "<none>";
+    }
+    Reachability reachability;
+    ScriptedHttpClient http;
+    WebServices web{&http};
+};
+
+TEST_F(OpponentPictureTest, AnUnfinishedDownloadEndsInTheDefaultPicture) {
+    Open(2);
+    handlers->DownloadUserProfile("u3");
+    host.Advance(1.0);
+    EXPECT_FALSE(handlers->HasOpponentSprite("u3")) << "the photo is still on its way";
+    host.Advance(OnlineMatchHandlers::OPPONENT_PICTURE_TIME_LIMIT);
+    ASSERT_TRUE(handlers->HasOpponentSprite("u3"));
+    EXPECT_EQ(handlers->GetOpponentSprite("u3").image, nullptr);
+    EXPECT_EQ(handlers->GetOpponentSprite("u3").resourcePath, "user_icon/user");
+}
+
+TEST_F(OpponentPictureTest, ASlotNeverKeepsThePictureOfWhoeverSatThereBefore) {
+    Open(2);
+    Server("playerObject", List({Entry({.id = "u1", .isStart = 0}), Entry({.id = "u2", .isStart = 0})}));
+    host.Advance(0.5);
+    EXPECT_EQ(SlotPhoto(1), "art/Avatars/Avatar_3.png") << "the picture shows as it arrives";
+    Server("playerObject", List({Entry({.id = "u1", .isStart = 0}), Entry({.id = "u4", .isStart = 0})}));
+    host.Advance(0.5);
+    EXPECT_EQ(TextOf(SlotPart(1, "Name")), "Nu4");
+    EXPECT_EQ(SlotPhoto(1), "art/Avatars/Avatar_0.png");
 }
 
 struct WaitingSeatsCase {
