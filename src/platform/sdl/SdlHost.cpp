@@ -394,6 +394,8 @@ struct TextReportLine {
     int lines = 0;
     bool shrunk = false;
     bool cut = false;
+    std::vector<float> rect;  // left, top, right, bottom in window pixels
+    std::string color;        // "#RRGGBBAA" as drawn
     template <class V> void visit(V& v) {
         v("path", path);
         v("content", content);
@@ -403,14 +405,19 @@ struct TextReportLine {
         v("lines", lines);
         v("shrunk", shrunk);
         v("cut", cut);
+        v("rect", rect);
+        v("color", color);
     }
 };
 
 std::optional<std::string> WriteTextReport(const std::string& path, const std::vector<TextReport>& texts) {
     std::string out;
     for (const TextReport& t : texts) {
+        char colour[10];
+        std::snprintf(colour, sizeof colour, "#%02X%02X%02X%02X", t.color.r, t.color.g, t.color.b, t.color.a);
         TextReportLine line{t.path, t.content, {t.box.x, t.box.y}, t.fontSize, t.fit.fontSize,
-                            static_cast<int>(t.fit.lines.size()), t.fit.shrunk, t.fit.cut};
+                            static_cast<int>(t.fit.lines.size()), t.fit.shrunk, t.fit.cut,
+                            {t.windowMin.x, t.windowMin.y, t.windowMax.x, t.windowMax.y}, colour};
         out += ToJsonLetters(line) + "\n";
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");
