@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "accounts/AccountUpdate.h"
+#include "backend/AccountUpdate.h"
 #include "accounts/FacebookHandller.h"
 #include "accounts/RegistrationSubScreen.h"
-#include "accounts/SignInRequests.h"
+#include "backend/SignInRequests.h"
 #include "accounts/UpdateProfileData.h"
 #include "backend/WebServices.h"
 #include "device/NativeFunctionalityIntegration.h"

@@ -14,7 +14,6 @@
 #include "platform/ShareSheet.h"
 #include "platform/Toast.h"
 #include "session/GameConstant.h"
-#include "wallet/WalletManager.h"
 
 namespace zentari {
 
@@ -151,8 +150,7 @@ void NativeFunctionalityIntegration::OnWebViewClosed(const std::string& error) {
         _webViewObject->SetClosedListener({});
         _webViewObject = nullptr;
     }
-    WalletManager* wallet = WalletManager::instance;
-    if (wallet && wallet->GetActiveScreen() == WalletScreens::WebView) wallet->OnClickOnBack();
+    if (webViewClosedByItself) webViewClosedByItself();
 }
 
 bool NativeFunctionalityIntegration::IsPaymentEndAddress(std::string_view url) {
@@ -168,7 +166,7 @@ void NativeFunctionalityIntegration::OnWebViewUrlLoaded(const std::string& url) 
 
 Routine NativeFunctionalityIntegration::waitfor1second(std::string url) {
     co_await Wait(PAGE_CLOSE_DELAY);
-    if (IsPaymentEndAddress(url) && WalletManager::instance) WalletManager::instance->OnClickOnBack();
+    if (IsPaymentEndAddress(url) && paymentPageEnded) paymentPageEnded();
 }
 
 std::string NativeFunctionalityIntegration::GameLinkText(const std::string& referralCode) {

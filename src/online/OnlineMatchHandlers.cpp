@@ -4,8 +4,8 @@
 #include <cctype>
 #include <memory>
 
-#include "accounts/AccountUpdate.h"
-#include "accounts/SignInRequests.h"
+#include "backend/AccountUpdate.h"
+#include "backend/SignInRequests.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "match/InGameManager.h"
@@ -167,6 +167,14 @@ OnlineMatchHandlers* OnlineMatchHandlers::Install(Node& sceneRoot, MatchSocketFa
     scope.Fill(o.sendDiceRequest, [&link, &handlers](int value) {
         handlers.dice.OnOwnRoll();
         link.SendDiceRequest(value);
+    });
+    scope.Fill(o.diceVerdict, [&handlers] {
+        using Outcome = InGameManager::DiceVerdict::Outcome;
+        switch (handlers.dice.state()) {
+            case DiceProof::State::Verified: return InGameManager::DiceVerdict{Outcome::Held, {}};
+            case DiceProof::State::Failed: return InGameManager::DiceVerdict{Outcome::Failed, handlers.dice.failure()};
+            default: return InGameManager::DiceVerdict{};
+        }
     });
 
     if (InGameUiManager* ui = InGameUiManager::instance) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "accounts/AccountUpdate.h"
-#include "accounts/SignInRequests.h"
+#include "backend/AccountUpdate.h"
+#include "backend/SignInRequests.h"
 #include "backend/PaymentAddressCheck.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
@@ -70,7 +70,15 @@ std::optional<long long> SuccessNumber(const ServerAnswer& reply) {
 }
 }  // namespace
 
-WalletManager::WalletManager() { instance = this; }
+WalletManager::WalletManager() {
+    instance = this;
+    if (auto* device = NativeFunctionalityIntegration::SharedInstance()) {
+        hookScope_.Fill(device->paymentPageEnded, [this] { OnClickOnBack(); });
+        hookScope_.Fill(device->webViewClosedByItself, [this] {
+            if (GetActiveScreen() == WalletScreens::WebView) OnClickOnBack();
+        });
+    }
+}
 
 WalletManager::~WalletManager() {
     if (Menu()) Menu()->SetBackStep(MainMenuScreens::Wallet, {});

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "RegistrationFixture.h"
-#include "accounts/AccountUpdate.h"
+#include "backend/AccountUpdate.h"
 #include "accounts/HeadlessSignIn.h"
 
 namespace zentari {

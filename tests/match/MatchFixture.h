@@ -14,7 +14,7 @@
 #include "match/AIManager.h"
 #include "match/DiceScript.h"
 #include "match/InGameManager.h"
-#include "match/InGameScene.h"
+#include "game/InGameScene.h"
 #include "match/MatchEngine.h"
 #include "match/PlayerScript.h"
 #include "match/TokenScript.h"

@@ -16,7 +16,8 @@
 #include "platform/device/HeadlessDeviceServices.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screens/MainMenuController.h"
-#include "screens/MainMenuScene.h"
+#include "game/MainMenuScene.h"
+#include "game/SessionServices.h"
 #include "session/GlobalGameManager.h"
 
 namespace zentari {
@@ -33,6 +34,7 @@ protected:
         prefs_ = std::make_unique<Preferences>(folder_);
     }
     void TearDown() override {
+        services.reset();
         session.reset();
         host.Advance(0.1);
         prefs_.reset();
@@ -53,6 +55,7 @@ protected:
             return std::make_unique<MainMenuScene>();
         };
         session = std::make_unique<GlobalGameManager>(std::move(options));
+        services = std::make_unique<SessionServices>();
         session->ToggleFirstTimeLoadBool(justOpened);
         host.StepFrame();  // first frame: the scene is made
         host.StepFrame();  // the manager starts
@@ -70,6 +73,7 @@ protected:
 
     // Restarts the app: the session goes and comes back on the same store.
     void Restart() {
+        services.reset();
         session.reset();
         host.Advance(0.1);
         prefs_.reset();
@@ -119,6 +123,7 @@ protected:
     std::string folder_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<GlobalGameManager> session;
+    std::unique_ptr<SessionServices> services;
     std::vector<GameScenes> matchScenes;
 };
 

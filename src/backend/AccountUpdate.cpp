@@ -1,4 +1,4 @@
-#include "accounts/AccountUpdate.h"
+#include "backend/AccountUpdate.h"
 
 #include <cmath>
 #include <cstdint>
