@@ -107,15 +107,7 @@ struct HeadlessSignIn::Flow : std::enable_shared_from_this<Flow> {
         Send(RequestType::OtpVerifyFunctionOnce, ToJson(OTPData{mobile, otp}), &Flow::OnVerified);
     }
 
-    LoginData LoginBody() {
-        const PlayerPersonalDetails& record = *Record();
-        LoginData body;
-        body.email = AccountUpdate::LoginName(record);
-        body.password = record.password;
-        body.LoginType = LoginTypeName(record.loginType);
-        body.deviceId = DeviceMembers::Read().deviceId;
-        return body;
-    }
+    LoginData LoginBody() { return AccountUpdate::StoredAccountLogin(*Record()); }
 
     void OnVerified(const ServerAnswer& reply) {
         if (!AccountUpdate::Contains(reply.message, AccountUpdate::OTP_VERIFIED_MESSAGE)) {

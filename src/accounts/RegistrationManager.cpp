@@ -536,13 +536,7 @@ void RegistrationManager::ShowToast(const std::string& text) {
 }
 
 void RegistrationManager::SendLoginFromRecord(bool showLoading) {
-    const PlayerPersonalDetails& record = Record();
-    LoginData body;
-    body.email = AccountUpdate::LoginName(record);
-    body.password = record.password;
-    body.LoginType = LoginTypeName(record.loginType);
-    body.deviceId = DeviceMembers::Read().deviceId;
-    Send(RequestType::Login, ToJson(body), showLoading);
+    Send(RequestType::Login, ToJson(AccountUpdate::StoredAccountLogin(Record())), showLoading);
 }
 
 void RegistrationManager::OnServerResponseFound(RequestType type, const std::string& answer, bool /*isShowErrorMessage*/,

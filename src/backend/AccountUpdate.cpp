@@ -175,4 +175,13 @@ const std::string& AccountUpdate::LoginName(const PlayerPersonalDetails& record)
     return record.loginType != LoginType::custom ? record.socialId : record.mobileNo;
 }
 
+LoginData AccountUpdate::StoredAccountLogin(const PlayerPersonalDetails& record) {
+    LoginData body;
+    body.email = LoginName(record);
+    body.password = record.password;
+    body.LoginType = LoginTypeName(record.loginType);
+    body.deviceId = DeviceMembers::Read().deviceId;
+    return body;
+}
+
 }  // namespace zentari

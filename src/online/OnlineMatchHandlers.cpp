@@ -570,17 +570,11 @@ void OnlineMatchHandlers::FetchUserData() {
     GlobalGameManager* session = GlobalGameManager::instance;
     WebServices* web = WebServices::instance;
     if (!session || !web) return;
-    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
-    LoginData body;
-    body.email = account.loginType != LoginType::custom ? account.socialId : account.mobileNo;
-    body.password = account.password;
-    body.LoginType = LoginTypeName(account.loginType);
-    body.deviceId = DeviceMembers::Read().deviceId;
-    // The answer may come after this match scene is gone: the callback checks for it.
-    web->SendRequest(RequestType::Login, ToJson(body), true, true,
-                     [](RequestType type, const std::string& answer, bool showErrors, const std::string& error) {
-                         if (type != RequestType::Login || !OnlineMatchHandlers::instance) return;
-                         OnlineMatchHandlers::instance->OnServerResponseFound(answer, showErrors, error);
+    const LoginData body = AccountUpdate::StoredAccountLogin(session->GetPlayerPersonalDetails());
+    // The answer may come after this match scene is gone: the transfer goes with it.
+    web->SendRequest(*this, RequestType::Login, ToJson(body), true, true,
+                     [this](RequestType, const std::string& answer, bool showErrors, const std::string& error) {
+                         OnServerResponseFound(answer, showErrors, error);
                      });
 }
 

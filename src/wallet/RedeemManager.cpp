@@ -326,13 +326,7 @@ void RedeemManager::OnSuccess() {
     Kit::ShowOk(std::string(MSG_SUCCESS));
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;
-    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
-    LoginData body;
-    body.email = AccountUpdate::LoginName(account);
-    body.password = account.password;
-    body.LoginType = LoginTypeName(account.loginType);
-    body.deviceId = DeviceMembers::Read().deviceId;
-    Send(RequestType::Login, ToJson(body), false);
+    Send(RequestType::Login, ToJson(AccountUpdate::StoredAccountLogin(session->GetPlayerPersonalDetails())), false);
 }
 
 void RedeemManager::OnLoginAnswer(const std::string& answer) {

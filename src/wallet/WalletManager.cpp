@@ -387,14 +387,8 @@ void WalletManager::SubmitWithdrawMoney() {
 void WalletManager::FetchUserData() {
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;
-    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
-    LoginData body;
-    body.email = AccountUpdate::LoginName(account);
-    body.password = account.password;
-    body.LoginType = LoginTypeName(account.loginType);
-    body.deviceId = DeviceMembers::Read().deviceId;
     if (Menu()) Menu()->ShowScreen(MainMenuScreens::LoadingScreen);
-    Send(RequestType::Login, ToJson(body));
+    Send(RequestType::Login, ToJson(AccountUpdate::StoredAccountLogin(session->GetPlayerPersonalDetails())));
 }
 
 void WalletManager::Send(RequestType type, const std::string& body) {
