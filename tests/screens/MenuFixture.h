@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "platform/Node.h"
 #include "platform/Preferences.h"
@@ -19,6 +20,7 @@
 #include "game/MainMenuScene.h"
 #include "game/SessionServices.h"
 #include "session/GlobalGameManager.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 
@@ -28,9 +30,9 @@ class StubMatchScene : public SceneInstance {};
 class MenuFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zentari-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        scratch_.emplace("zentari-menu");
+        ASSERT_TRUE(scratch_->Made());
+        folder_ = scratch_->String();
         prefs_ = std::make_unique<Preferences>(folder_);
     }
     void TearDown() override {
@@ -38,8 +40,7 @@ protected:
         session.reset();
         host.Advance(0.1);
         prefs_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        scratch_.reset();
     }
 
     // Creates the session; its first frame opens the main menu. With justOpened false the menu
@@ -121,6 +122,7 @@ protected:
     HeadlessDeviceServices device;
     HeadlessAnalytics analytics;
     std::string folder_;
+    std::optional<TempFolder> scratch_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<GlobalGameManager> session;
     std::unique_ptr<SessionServices> services;
