@@ -114,13 +114,8 @@ bool NativeFunctionalityIntegration::OpenWebView(const std::string& url, const N
         showToastMessage(std::string(NO_WEB_VIEW_MESSAGE));
         return false;
     }
-    const LifeToken alive = Life().Token();
-    view->SetPageFinishedListener([this, alive](const std::string& finished) {
-        if (alive) OnWebViewUrlLoaded(finished);
-    });
-    view->SetClosedListener([this, alive](const std::string& error) {
-        if (alive) OnWebViewClosed(error);
-    });
+    view->SetPageFinishedListener(Scoped([this](const std::string& finished) { OnWebViewUrlLoaded(finished); }));
+    view->SetClosedListener(Scoped([this](const std::string& error) { OnWebViewClosed(error); }));
     std::optional<WebViewArea> area;
     if (rectangle) area = ScreenArea(*rectangle);
     _webViewObject = view;
@@ -193,10 +188,7 @@ void NativeFunctionalityIntegration::ShareText(const std::string& text) {
         return;
     }
     SetShareSheetActive(true);
-    const LifeToken alive = Life().Token();
-    sheet->ShareText(text, [this, alive](bool shared, const std::string& error) {
-        if (alive) OnShareSheetClosed(shared, error);
-    });
+    sheet->ShareText(text, Scoped([this](bool shared, const std::string& error) { OnShareSheetClosed(shared, error); }));
 }
 
 void NativeFunctionalityIntegration::ShareGameLink(const std::string& referralCode) {
@@ -223,10 +215,9 @@ void NativeFunctionalityIntegration::ChoosePhotoFromGallary(PictureCallback call
         picker->RequestAccess([](bool granted) { LogInfo(kTag, "gallery access ", granted ? "granted" : "refused"); });
         return;
     }
-    const LifeToken alive = Life().Token();
-    picker->PickImage(true, [alive, callback = std::move(callback)](std::optional<std::vector<uint8_t>> bytes,
+    picker->PickImage(true, Scoped([callback = std::move(callback)](std::optional<std::vector<uint8_t>> bytes,
                                                                    const std::string& error) {
-        if (!alive || !callback) return;
+        if (!callback) return;
         if (!bytes) {
             if (!error.empty()) LogWarning(kTag, "gallery: ", error);
             callback(nullptr);
@@ -238,7 +229,7 @@ void NativeFunctionalityIntegration::ChoosePhotoFromGallary(PictureCallback call
             if (Toasts::instance) Toasts::instance->Show(std::string(NOT_A_PICTURE_MESSAGE), ToastLength::Short);
         }
         callback(std::move(picture));
-    });
+    }));
 }
 
 }  // namespace zentari
