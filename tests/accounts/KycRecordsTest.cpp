@@ -8,6 +8,7 @@
 #include "platform/Base64.h"
 #include "platform/ImageCodec.h"
 #include "platform/Json.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"Number", 1, DocumentStatus::Pending, "Pending", false},
         StatusCase{"Object", JsonValue{{"state", "Verified"}}, DocumentStatus::Pending, "Pending", false},
         StatusCase{"Missing", JsonValue(JsonValue::value_t::discarded), DocumentStatus::Pending, "Pending", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(KycReadingTest, MobileAndOverallStatus) {
     struct Case {
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Status : Rejected\n"},
         LineCase{"PanRejectedWithoutReason", DocumentStatus::Pending, "", DocumentStatus::Rejected, "",
                  "Status : Pending\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct PlaceholderCase {
     const char* name;
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceholderCase{"RealNumbers", "123456789012", "ABCDE1234F", "123456789012", "ABCDE1234F"},
                       PlaceholderCase{"OnlyTheWholeTextIsAPlaceholder", "DefaultAadhar1", "xDefaultPanNo",
                                       "DefaultAadhar1", "xDefaultPanNo"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct BankCase {
     const char* name;
@@ -211,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Please enter valid IFSC code."},
         BankCase{"ShortCity", {"Asha Rao", "123456", "SBIN0001234", "SBI", "Pune"},
                  "Please enter valid bank address."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(AddKycDataTest, UnsetMembersAreNullAndOrderIsFixed) {
     AddKycData body;

@@ -4,6 +4,7 @@
 
 #include "KycFixture.h"
 #include "accounts/KYCUIManager.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         SubmitCase{"NoPicture", "Asha Rao", "123456", "SBIN0001234", "SBI", "Pune 411001", false,
                    "Please upload Aadhar or Pan card Image"},
         SubmitCase{"AllGood", "Asha Rao", "123456", "SBIN0001234", "SBI", "Pune 411001", true, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(KycScreenTest, SubmissionSendsOnePictureInAllThreeFields) {
     OpenKyc(KycAnswer(FullData()));
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"UpdateStatusAsText", nullptr, R"({"status":"1","message":"Details updated"})", "Details updated",
                    false},
         AnswerCase{"UpdateEmpty", nullptr, "", "Server response not found.", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(KycScreenTest, BackLeadsToTheProfileMenu) {
     OpenKyc(KycAnswer(FullData()));

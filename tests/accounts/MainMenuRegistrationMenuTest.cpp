@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RegistrationFixture.h"
+#include "game/MainMenuScreenKinds.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuStartup.h"
 
@@ -19,6 +20,7 @@ protected:
         manager = nullptr;
         Node& menuNode = host.GetScene().Root().CreateChild("MainMenu");
         auto& controller = menuNode.AddComponent<MainMenuController>();
+        AddMainMenuScreenKinds(controller);
         if (withStartup) menuNode.AddComponent<MainMenuStartup>();
         host.Advance(3);  // past the splash
         MainMenuRegistrationMenu::Install(controller);

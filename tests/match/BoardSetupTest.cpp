@@ -1,6 +1,7 @@
 #include "MatchFixture.h"
 #include "match/BoardRules.h"
 #include "platform/Node.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, BackgroundFillTest,
                                            WindowCase{"Square768x768", 768, 768},
                                            WindowCase{"Tall540x1200", 540, 1200},
                                            WindowCase{"Phone540x960", 540, 960}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace zentari

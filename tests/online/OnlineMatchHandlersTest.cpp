@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <array>
+#include <optional>
 
 #include "online/OnlineMatchFixture.h"
-#include "platform/net/http/ScriptedHttpClient.h"
-#include "platform/Reachability.h"
 #include "backend/WebServices.h"
+#include "platform/Reachability.h"
+#include "platform/net/http/ScriptedHttpClient.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         WinnerCase{"TwoWinnersInOneMessage", {}, {{.id = "u2", .isWin = 1}, {.id = "u1", .isWin = 1}}, {"u2"}},
         WinnerCase{"WinnerAlreadyListed", {"u1"}, {{.id = "u1", .isWin = 1}, {.id = "u2"}}, {"u1"}},
         WinnerCase{"SecondWinnerAfterAnother", {"u2"}, {{.id = "u1", .isWin = 1}, {.id = "u2"}}, {"u2", "u1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(F, WaitingWithoutIsStartOnlyRefreshesTheMatchmakingScreen) {
     Open(4);
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(PlayerObject, SeatState,
                                            SeatCase{"LowerCaseActive", "active", 2, true, 2},
                                            SeatCase{"FractionalLives", "Active", 2.9, false, 2},
                                            SeatCase{"Left", "Left", 0, true, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(F, PositionCheckPutsTokensWhereTheServerSays) {
     StartTwoPlayerMatch();
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RelayCase{"OpponentMove", "moveTokenResult", R"([{"userId":"u2","tokenIndex":1,"diceNum":2}])", true},
                       RelayCase{"OwnMove", "moveTokenResult", R"([{"userId":"u1","tokenIndex":1,"diceNum":2}])", false},
                       RelayCase{"MoveOutOfRange", "moveTokenResult", R"([{"userId":"u2","tokenIndex":1,"diceNum":0}])", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(F, TurnTimerReachesTheCurrentSeat) {
     StartTwoPlayerMatch();
@@ -432,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WaitingSeatsTest,
                          ::testing::Values(WaitingSeatsCase{"TwoPlayers", 2, {true, false, true, false}},
                                            WaitingSeatsCase{"ThreePlayers", 3, {true, true, true, false}},
                                            WaitingSeatsCase{"FourPlayers", 4, {true, true, true, true}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(F, SeatsOfTheStartedMatchShow) {
     StartTwoPlayerMatch();
@@ -463,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(Seconds, CountdownTextTest,
                                            CountdownCase{"Zero", 0, "0:00"},
                                            CountdownCase{"Negative", -5, "0:00"},
                                            CountdownCase{"Huge", 1e300, "0:00"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace zentari

@@ -5,6 +5,7 @@
 #include "StartupFixture.h"
 #include "platform/ImageCodec.h"
 #include "session/GameConstant.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LateDownloadTest,
                          ::testing::Values(LateDownloadCase{"NothingMeanwhile", false, false, true},
                                            LateDownloadCase{"AvatarPicked", true, false, false},
                                            LateDownloadCase{"LoggedOut", false, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace zentari
