@@ -43,6 +43,19 @@ std::string ReasonFor(const beast::error_code& ec) {
     return "transport error";
 }
 
+// Per-message compression, offered to every server and used when it accepts: the match's state
+// messages repeat most of the one before, so the server's text shrinks to a fraction. Our own
+// messages are small, so a 1 KiB window of history does for them and keeps our compressor small;
+// the server keeps its full window (ours to read it costs 32 KiB once the first compressed
+// message arrives).
+websocket::permessage_deflate Compression() {
+    websocket::permessage_deflate offer;
+    offer.client_enable = true;
+    offer.client_max_window_bits = 10;
+    offer.memLevel = 4;
+    return offer;
+}
+
 }  // namespace
 
 struct SocketIoConnection::Transport {
@@ -83,7 +96,12 @@ struct SocketIoConnection::Transport {
     // large message is never copied out of a read buffer.
     std::string incoming;
     std::optional<asio::dynamic_string_buffer<char, std::char_traits<char>, std::allocator<char>>> reading;
-    std::deque<std::string> outbox;
+    // Frames to send, in order, from outbox[sent]; the one being written is moved out into
+    // `current` (its address must not move while the write runs). Kept as one vector whose
+    // strings are handed back for reuse once all are sent, so writing allocates nothing.
+    std::vector<std::string> outbox;
+    size_t sent = 0;
+    std::string current;
     asio::steady_timer closeTimer;
     bool writing = false;
     bool opened = false;   // Engine.IO handshake seen
@@ -205,6 +223,7 @@ void SocketIoConnection::OnTransportReady(const std::shared_ptr<Transport>& t) {
             [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "zentari"); }));
         ws.read_message_max(options.maxPayload);
         ws.text(true);
+        ws.set_option(Compression());
         ws.async_handshake(host, target, [self, t](const beast::error_code& ec) {
             if (!self->Current(t)) return;
             if (ec) {
@@ -382,8 +401,13 @@ void SocketIoConnection::Write(const std::shared_ptr<Transport>& t, std::string 
 
 void SocketIoConnection::WriteNext(const std::shared_ptr<Transport>& t) {
     auto self = shared_from_this();
-    if (t->outbox.empty()) {
+    if (t->sent == t->outbox.size()) {
         t->writing = false;
+        if (!t->outbox.empty()) {
+            if (sink.written) sink.written(t->outbox);
+            t->outbox.clear();
+            t->sent = 0;
+        }
         if (t->closing) {
             t->With([&](auto& ws) {
                 ws.async_close(websocket::close_code::normal, [t](const beast::error_code&) { t->Shut(); });
@@ -392,10 +416,12 @@ void SocketIoConnection::WriteNext(const std::shared_ptr<Transport>& t) {
         return;
     }
     t->writing = true;
+    t->current = std::move(t->outbox[t->sent]);
     t->With([&](auto& ws) {
-        ws.async_write(asio::buffer(t->outbox.front()), [self, t](const beast::error_code& ec, std::size_t) {
+        ws.async_write(asio::buffer(t->current), [self, t](const beast::error_code& ec, std::size_t) {
             if (t->dead) return;
-            t->outbox.pop_front();
+            // The slot keeps the sent frame's storage until the whole outbox is handed back.
+            t->outbox[t->sent++] = std::move(t->current);
             if (ec) {
                 if (self->state == State::Closed || !self->Current(t)) {
                     t->Shut();

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/SocketIo.h"
 #include "platform/net/socketio/SocketIoUrl.h"
@@ -28,6 +29,8 @@ public:
         std::function<void(std::string name, std::string arguments, size_t firstBegin, size_t firstLength)> event;
         std::function<void(int attempt)> reconnectAttempt;
         std::function<void()> reconnectFailed;
+        // Frames sent: their storage may be taken for new frames. Optional.
+        std::function<void(std::vector<std::string>& sent)> written;
     };
 
     SocketIoConnection(boost::asio::io_context& io, SocketIoUrl url, SocketIoOptions options, std::string caBundle,
