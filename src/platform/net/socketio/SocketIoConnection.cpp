@@ -380,11 +380,30 @@ void SocketIoConnection::HandleMessage(const std::shared_ptr<Transport>& t, std:
 }
 
 void SocketIoConnection::ArmWatchdog() {
+    // Every packet moves the deadline; the timer itself is set only when it runs out, so a busy
+    // link costs a clock reading per packet, not a timer change and a cancelled wait.
+    heardAt = std::chrono::steady_clock::now();
+    if (!watching) WatchUntil(heardAt + SilenceLimit());
+}
+
+std::chrono::milliseconds SocketIoConnection::SilenceLimit() const {
+    return std::chrono::milliseconds(static_cast<int64_t>(pingInterval) + pingTimeout);
+}
+
+void SocketIoConnection::WatchUntil(std::chrono::steady_clock::time_point deadline) {
     auto self = shared_from_this();
     auto t = transport;
-    watchdog.expires_after(std::chrono::milliseconds(static_cast<int64_t>(pingInterval) + pingTimeout));
+    watching = true;
+    watchdog.expires_at(deadline);
     watchdog.async_wait([self, t](const beast::error_code& ec) {
-        if (ec || !self->Current(t) || self->state == State::Closed) return;
+        if (ec) return;  // cancelled: whoever cancelled it has cleared `watching`
+        self->watching = false;
+        if (!self->Current(t) || self->state == State::Closed) return;
+        const auto due = self->heardAt + self->SilenceLimit();
+        if (std::chrono::steady_clock::now() < due) {
+            self->WatchUntil(due);
+            return;
+        }
         LogWarning(TAG, "server silent beyond its ping interval");
         if (self->state == State::Open) {
             self->Lost("ping timeout");
@@ -452,6 +471,7 @@ void SocketIoConnection::Teardown() {
     transport.reset();
     connectTimer.cancel();
     watchdog.cancel();
+    watching = false;
 }
 
 void SocketIoConnection::Fail(const std::string& text, bool retry) {
@@ -506,6 +526,7 @@ void SocketIoConnection::Close() {
     reconnectTimer.cancel();
     connectTimer.cancel();
     watchdog.cancel();
+    watching = false;
     resolver.cancel();
     State was = state;
     state = State::Closed;

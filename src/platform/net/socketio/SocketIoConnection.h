@@ -6,6 +6,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -57,7 +58,10 @@ private:
     void HandleMessage(const std::shared_ptr<Transport>& t, std::string frame, size_t from);
     void Write(const std::shared_ptr<Transport>& t, std::string frame);
     void WriteNext(const std::shared_ptr<Transport>& t);
+    // The server was heard from: its silence is timed from now.
     void ArmWatchdog();
+    void WatchUntil(std::chrono::steady_clock::time_point deadline);
+    std::chrono::milliseconds SilenceLimit() const;
     bool Current(const std::shared_ptr<Transport>& t) const;
 
     // The attempt failed before the namespace connected.
@@ -76,6 +80,8 @@ private:
     boost::asio::ip::tcp::resolver resolver;
     boost::asio::steady_timer connectTimer;
     boost::asio::steady_timer watchdog;
+    bool watching = false;  // a wait on the watchdog is pending
+    std::chrono::steady_clock::time_point heardAt;
     boost::asio::steady_timer reconnectTimer;
     std::shared_ptr<Transport> transport;
     std::deque<std::string> pending;  // emits waiting for the namespace
