@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/MainThreadQueue.h"
@@ -129,15 +130,24 @@ private:
     }
 };
 
+// How the bench's frame thread waits between hand-overs: spinning, as a game drawing frames back
+// to back is always awake (the speed measures), or sleeping until MainThreadQueue's wake-up, as an
+// idle host does (the CPU measures, where spinning would charge the spin).
+enum class FrameThread { Spins, Sleeps };
+
 // Hands every delivery to this thread until done() holds; false after the real deadline.
-inline bool DrainUntil(const std::function<bool()>& done, double realSeconds) {
+inline bool DrainUntil(const std::function<bool()>& done, double realSeconds, FrameThread mode = FrameThread::Spins) {
     static FrameThreadWaker waker;
     const Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(realSeconds));
     while (!done()) {
         if (MainThreadQueue::Drain() == 0) {
             if (Clock::now() > deadline) return false;
-            FrameThreadWaker::Wait(std::min<Clock::time_point>(deadline, Clock::now() + std::chrono::milliseconds(50)));
+            if (mode == FrameThread::Sleeps) {
+                FrameThreadWaker::Wait(std::min<Clock::time_point>(deadline, Clock::now() + std::chrono::milliseconds(50)));
+            } else {
+                std::this_thread::yield();
+            }
         }
     }
     return true;

@@ -4,7 +4,9 @@
 //
 // The peer is ZENTARI_BENCH_SOCKET_URL when set (tools/bench/socketio_roundtrip.js sets it, so
 // the JavaScript client meets the same peer); otherwise the bench starts tools/bench/echo_peer.js
-// itself. The frame thread sleeps between hand-overs as a host does. Measure a Release build.
+// itself. For the speed the frame thread spins between hand-overs, as a game drawing frames back
+// to back is always awake; for the CPU time it sleeps until woken, as an idle host does. Measure
+// a Release build.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -23,7 +25,9 @@ struct EchoLoop {
     int64_t sent = 0;
     bool refill = true;
 
-    EchoLoop(SocketIoClient& c, int window) : client(c) {
+    FrameThread mode;
+
+    EchoLoop(SocketIoClient& c, int window, FrameThread m) : client(c), mode(m) {
         client.On("echo", [this](const std::string&) {
             ++received;
             if (refill && client.Emit("echo", kPayload)) ++sent;
@@ -34,11 +38,11 @@ struct EchoLoop {
     }
     bool Answers(int64_t answers) {
         const int64_t target = received + answers;
-        return DrainUntil([&] { return received >= target; }, 10);
+        return DrainUntil([&] { return received >= target; }, 10, mode);
     }
     void Finish() {
         refill = false;
-        DrainUntil([&] { return received >= sent; }, 10);
+        DrainUntil([&] { return received >= sent; }, 10, mode);
         client.Off("echo");
     }
 };
@@ -59,7 +63,7 @@ void BM_SocketRoundTrip(benchmark::State& state, const std::string& url) {
         state.SkipWithError(("connect: " + error).c_str());
         return;
     }
-    EchoLoop loop(*client, window);
+    EchoLoop loop(*client, window, FrameThread::Spins);
     int64_t counted = 0;
     for (auto _ : state) {
         // One iteration: `window` more answers.
@@ -90,7 +94,7 @@ void BM_SocketCpuPer10k(benchmark::State& state, const std::string& url) {
         state.SkipWithError(("connect: " + error).c_str());
         return;
     }
-    EchoLoop loop(*client, window);
+    EchoLoop loop(*client, window, FrameThread::Sleeps);
     loop.Answers(window * 4);  // under way before the clock starts
     double cpu = 0;
     int64_t rounds = 0;

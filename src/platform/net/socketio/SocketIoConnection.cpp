@@ -44,14 +44,16 @@ std::string ReasonFor(const beast::error_code& ec) {
 }
 
 // Per-message compression, offered to every server and used when it accepts: the match's state
-// messages repeat most of the one before, so the server's text shrinks to a fraction. Our own
-// messages are small, so a 1 KiB window of history does for them and keeps our compressor small;
-// the server keeps its full window (ours to read it costs 32 KiB once the first compressed
-// message arrives).
+// messages repeat most of the one before, and the server keeps its history between messages, so
+// its text shrinks to a fraction (ours to read it: a 32 KiB window once the first compressed
+// message arrives). Our compressor ends every message with a full flush, which drops its history,
+// so our own small messages gain little from it: a 1 KiB window and the fastest level keep its
+// memory and time small.
 websocket::permessage_deflate Compression() {
     websocket::permessage_deflate offer;
     offer.client_enable = true;
     offer.client_max_window_bits = 10;
+    offer.compLevel = 1;
     offer.memLevel = 4;
     return offer;
 }
