@@ -16,6 +16,7 @@
 
 #include "platform/Log.h"
 #include "platform/net/socketio/SocketIoBackoff.h"
+#include "platform/net/socketio/CorkedTcpStream.h"
 #include "platform/net/socketio/SocketIoCodec.h"
 
 namespace zentari {
@@ -61,7 +62,7 @@ websocket::permessage_deflate Compression() {
 }  // namespace
 
 struct SocketIoConnection::Transport {
-    using Plain = websocket::stream<beast::tcp_stream>;
+    using Plain = websocket::stream<CorkedTcpStream>;
     using Secure = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
     Transport(asio::io_context& io, asio::ssl::context* ssl) : closeTimer(io) {
@@ -423,6 +424,18 @@ void SocketIoConnection::Write(const std::shared_ptr<Transport>& t, std::string 
 void SocketIoConnection::WriteNext(const std::shared_ptr<Transport>& t) {
     auto self = shared_from_this();
     if (t->sent == t->outbox.size()) {
+        if (t->plain && t->plain->next_layer().Corked()) {
+            // The burst is written: send it, then carry on with whatever came meanwhile.
+            t->plain->next_layer().Uncork([self, t](const beast::error_code& ec) {
+                if (t->dead) return;
+                if (ec) {
+                    self->WriteFailed(t, ec);
+                    return;
+                }
+                self->WriteNext(t);
+            });
+            return;
+        }
         t->writing = false;
         if (!t->outbox.empty()) {
             if (sink.written) sink.written(t->outbox);
@@ -437,6 +450,8 @@ void SocketIoConnection::WriteNext(const std::shared_ptr<Transport>& t) {
         return;
     }
     t->writing = true;
+    // Several frames waiting: held back and sent together once the last is written.
+    if (t->plain && t->outbox.size() - t->sent > 1) t->plain->next_layer().Cork();
     t->current = std::move(t->outbox[t->sent]);
     t->With([&](auto& ws) {
         ws.async_write(asio::buffer(t->current), [self, t](const beast::error_code& ec, std::size_t) {
@@ -444,18 +459,22 @@ void SocketIoConnection::WriteNext(const std::shared_ptr<Transport>& t) {
             // The slot keeps the sent frame's storage until the whole outbox is handed back.
             t->outbox[t->sent++] = std::move(t->current);
             if (ec) {
-                if (self->state == State::Closed || !self->Current(t)) {
-                    t->Shut();
-                } else if (self->state == State::Open) {
-                    self->Lost(ReasonFor(ec));
-                } else {
-                    self->Fail(ReasonFor(ec) + ": " + ec.message());
-                }
+                self->WriteFailed(t, ec);
                 return;
             }
             self->WriteNext(t);
         });
     });
+}
+
+void SocketIoConnection::WriteFailed(const std::shared_ptr<Transport>& t, const beast::error_code& ec) {
+    if (state == State::Closed || !Current(t)) {
+        t->Shut();
+    } else if (state == State::Open) {
+        Lost(ReasonFor(ec));
+    } else {
+        Fail(ReasonFor(ec) + ": " + ec.message());
+    }
 }
 
 void SocketIoConnection::Emit(std::string frame) {

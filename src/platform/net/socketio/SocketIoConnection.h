@@ -58,6 +58,7 @@ private:
     void HandleMessage(const std::shared_ptr<Transport>& t, std::string frame, size_t from);
     void Write(const std::shared_ptr<Transport>& t, std::string frame);
     void WriteNext(const std::shared_ptr<Transport>& t);
+    void WriteFailed(const std::shared_ptr<Transport>& t, const boost::system::error_code& ec);
     // The server was heard from: its silence is timed from now.
     void ArmWatchdog();
     void WatchUntil(std::chrono::steady_clock::time_point deadline);
