@@ -1,4 +1,4 @@
-#include "match/WinningScreenManager.h"
+#include "screens/WinningScreenManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,8 +10,6 @@
 #include "match/PlayerScript.h"
 #include "match/SoundManager.h"
 #include "device/AnalyticsIntegration.h"
-#include "online/DiceProof.h"
-#include "online/OnlineMatchHandlers.h"
 #include "platform/Node.h"
 #include "screens/InGameUiManager.h"
 #include "session/GlobalGameManager.h"
@@ -255,10 +253,11 @@ bool WinningScreenManager::ShowDiceTally() {
 
 bool WinningScreenManager::ShowDiceCheck() {
     Node* proof = GetNode().Find("Panel/Proof");
-    const OnlineMatchHandlers* handlers = OnlineMatchHandlers::instance;
-    const DiceProof::State state = handlers ? handlers->dice.state() : DiceProof::State::Off;
-    const bool verified = state == DiceProof::State::Verified;
-    const bool failed = state == DiceProof::State::Failed;
+    InGameManager* match = InGameManager::instance;
+    const InGameManager::DiceVerdict verdict =
+        match && match->online.diceVerdict ? match->online.diceVerdict() : InGameManager::DiceVerdict{};
+    const bool verified = verdict.outcome == InGameManager::DiceVerdict::Outcome::Held;
+    const bool failed = verdict.outcome == InGameManager::DiceVerdict::Outcome::Failed;
     SetActive(proof, verified || failed);
     if (!proof || !(verified || failed)) return false;
     Node& title = Child(*proof, "Title");
@@ -267,7 +266,7 @@ bool WinningScreenManager::ShowDiceCheck() {
         SetLabel(title, DICE_VERIFIED_TEXT, 40, kSuccess, TextAlign::Center, true);
         SetLabel(line, DICE_VERIFIED_LINE, 28, kSlate, TextAlign::Center, false);
     } else {
-        std::string why = handlers->dice.failure();
+        std::string why = verdict.failure;
         if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
         SetLabel(title, DICE_FAILED_TEXT, 40, kDanger, TextAlign::Center, true);
         SetLabel(line, why + ". " + DICE_EVIDENCE_LINE, 28, kDanger, TextAlign::Center, false);
