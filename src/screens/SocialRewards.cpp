@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "backend/MoneyRequest.h"
 #include "backend/ServerAnswer.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -43,6 +44,7 @@ std::string SocialRewards::RequestBody() {
         body.userId = session->GetPlayerPersonalDetails().userId;
         body.userMobileNo = session->GetPlayerPersonalDetails().mobileNo;
     }
+    body.idempotencyKey = NewIdempotencyKey();
     return ToJson(body);
 }
 

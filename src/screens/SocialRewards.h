@@ -17,9 +17,11 @@ namespace zentari {
 struct UpdateFacebookData {
     std::string userId;
     std::string userMobileNo;
+    std::string idempotencyKey;  // one per claim: a repeat pays once
     template <class V> void visit(V& v) {
         v("userId", userId);
         v("userMobileNo", userMobileNo);
+        v("idempotencyKey", idempotencyKey);
     }
 };
 
@@ -43,7 +45,7 @@ public:
 
     // The toast of a granted reward ("" for other kinds).
     static std::string_view RewardToast(RequestType type);
-    // The body for the signed-in account.
+    // The body for the signed-in account, with a fresh idempotency key.
     static std::string RequestBody();
     // The balance one coin richer; a balance that is not a whole number stays as it is.
     static std::string AddOneCoin(const std::string& coins);

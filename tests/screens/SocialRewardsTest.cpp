@@ -38,7 +38,9 @@ TEST_P(SocialRewardButtons, AskSixSecondsLaterAndPayOnce) {
     EXPECT_TRUE(SentTo(c.path).empty()) << "the player gets 6 s on the page first";
     host.Advance(0.4);
     ASSERT_EQ(SentTo(c.path).size(), 1u);
-    EXPECT_EQ(LastBodyTo(c.path), R"({"userId":"77","userMobileNo":"9876543210"})");
+    const std::string body = LastBodyTo(c.path);
+    EXPECT_EQ(body.substr(0, body.find(R"(,"idempotencyKey")")), R"({"userId":"77","userMobileNo":"9876543210")");
+    EXPECT_EQ(SentTo(c.path)[0]["idempotencyKey"].get<std::string>().size(), 32u);
     ASSERT_EQ(android.toasts.size(), 1u);
     EXPECT_EQ(android.toasts[0], c.toast);
     EXPECT_EQ(Account().coins, "101");
