@@ -16,6 +16,7 @@
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuStartup.h"
 #include "screens/MenuScreenKit.h"
+#include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 #include "session/Utility.h"
 #include "wallet/AccountRefresh.h"
@@ -382,7 +383,7 @@ void RedeemManager::OnSuccess() {
                             pendingFailure_.clear();
                             if (!text.empty()) Kit::ShowOk(text);
                         },
-                        0);
+                        GameConstant::NEXT_SCREEN_COME_DELAY);
                 }));
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;

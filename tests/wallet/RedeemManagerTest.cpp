@@ -343,6 +343,51 @@ INSTANTIATE_TEST_SUITE_P(
                       UnconfirmedCase{"ConnectionLost", nullptr, "The connection to the server was lost. Try again."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RedeemTest, AnUnconfirmedWithdrawalPressedAgainKeepsItsKeyUntilAnAnswerCame) {
+    OpenRedeem("250");
+    answers.erase(kBank);
+    answers.erase("/login");  // the link is still down: the refresh gets nothing either
+    const auto press = [this] {
+        Tap("Paytm");
+        Type(Redeem().withdrawPaytmField, "60");
+        Type(Redeem().panMobileNumber, "9123456780");
+        Tap("PaytmWithdraw");
+        Confirm("Withdraw 60.00 to the Paytm wallet of 9123456780?");
+    };
+    press();
+    http.Fail(OpenRequestTo(kPaytm), "The connection to the server was lost. Try again.");
+    host.Advance(0.2);
+    ASSERT_EQ(MessageText(), std::string(WalletManager::MSG_NOT_CONFIRMED));
+    MessageScript::instance->OnClickOnOk();
+    host.Advance(0.6);
+    press();
+    answers[kPaytm] = R"({"status":1,"success":1,"msg":"Withdraw request is sent"})";
+    http.Reply(OpenRequestTo(kPaytm), 200, answers[kPaytm]);
+    host.Advance(0.2);
+    EXPECT_EQ(MessageText(), "Amount withdrawal successfuly.");
+    const auto bodies = SentTo(kPaytm);
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0]["idempotencyKey"], bodies[1]["idempotencyKey"]) << "the same action: the server pays it once";
+}
+
+TEST_F(RedeemTest, ARefreshFailingAfterASuccessIsShownOnceTheSuccessIsClosed) {
+    OpenRedeem("250");
+    answers[kBank] = R"({"status":1,"success":1,"msg":"Withdraw request is sent"})";
+    answers.erase("/login");
+    Tap("bankTransfer");
+    Type(Redeem().withdrawAmountField, "150");
+    Tap("BankWithdraw");
+    Confirm("Withdraw 150.00 to the bank account ending 6789?");
+    ASSERT_EQ(MessageText(), "Amount withdrawal successfuly.");
+    http.Fail(OpenRequestTo("/login"), "Couldn't connect to server");
+    host.Advance(0.2);
+    EXPECT_EQ(MessageText(), "Amount withdrawal successfuly.") << "the success stays in front";
+    MessageScript::instance->OnClickOnOk();
+    host.Advance(0.6);
+    EXPECT_EQ(MessageText(), "Couldn't connect to server") << "and the failure follows it, not lost";
+    EXPECT_TRUE(menu()->IsScreenActive(K::RedeemAmount));
+}
+
 TEST_F(RedeemTest, BankMinimumRefusalOffersThePaytmScreen) {
     OpenRedeem("250");
     answers[kBank] = R"({"status":1,"success":"2","msg":"Withdraw amount should be greater than or equal 100"})";
