@@ -141,11 +141,13 @@ void MenuHandller::OnClickOnButton(const std::string& eventName) {
         match.gameMode = GameMode::PlAY_WITH_FRIENDS;
         if (session->CheckUserVerification()) startMatchChoice(false, "Play_With_Friends");
     } else if (eventName == "wallet") {
+        // The balances, whatever page an earlier "+" or "Add Balance" asked for.
+        session->currentscreen = 0;
         if (session->CheckUserVerification()) menu->ShowScreen(MainMenuScreens::Wallet);
     } else if (eventName == "addmoney1" || eventName == "withdrawmoney1") {
         if (session->CheckUserVerification()) {
-            menu->ShowScreen(MainMenuScreens::Wallet);
             session->currentscreen = eventName == "addmoney1" ? kWalletAddMoney : kWalletWithdrawMoney;
+            menu->ShowScreen(MainMenuScreens::Wallet);
         }
     } else if (eventName == "redeem") {
         if (session->CheckUserVerification()) menu->ShowScreen(MainMenuScreens::RedeemAmount);
