@@ -28,7 +28,15 @@ std::optional<long long> MoneyAmount::ReadTyped(std::string_view typed, int deci
     return cents;
 }
 
-long long MoneyAmount::BalanceCents(std::string_view balance) {
+long long MoneyAmount::BalanceCents(std::string_view balance) { return ReadBalance(balance).value_or(0); }
+
+std::string MoneyAmount::Shown(std::string_view balance) {
+    if (balance.empty()) return Text(0);
+    const std::optional<long long> cents = ReadBalance(balance);
+    return cents ? Text(*cents) : std::string(balance);
+}
+
+std::optional<long long> MoneyAmount::ReadBalance(std::string_view balance) {
     // The servers write plain decimals; read the same shape, with a sign, and more decimals cut.
     size_t i = 0;
     while (i < balance.size() && balance[i] == ' ') ++i;
@@ -37,7 +45,7 @@ long long MoneyAmount::BalanceCents(std::string_view balance) {
     long long cents = 0;
     size_t digits = 0;
     for (; i < balance.size() && balance[i] >= '0' && balance[i] <= '9'; ++i, ++digits) {
-        if (digits >= 13) return 0;  // not a balance
+        if (digits >= 13) return std::nullopt;  // not a balance
         cents = cents * 10 + (balance[i] - '0');
     }
     cents *= 100;
@@ -50,7 +58,7 @@ long long MoneyAmount::BalanceCents(std::string_view balance) {
             ++digits;
         }
     }
-    if (digits == 0) return 0;
+    if (digits == 0) return std::nullopt;
     return negative ? -cents : cents;
 }
 

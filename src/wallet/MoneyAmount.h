@@ -25,12 +25,16 @@ public:
 
     // Hundredths as the money text every screen shows: 15000 -> "150.00".
     static std::string Text(long long cents);
-    // A balance text in the same form ("80" -> "80.00", "000" -> "0.00").
-    static std::string Shown(std::string_view balance) { return Text(BalanceCents(balance)); }
+    // A balance text in the same form ("80" -> "80.00", "000" -> "0.00", "" -> "0.00"); a text that
+    // is no balance this can read (not a number, too many digits) is shown as it came.
+    static std::string Shown(std::string_view balance);
 
     // What the account can withdraw, on every screen and in every check: the winnings balance.
     // Deposits and bonus are for playing; the servers pay out winnings only.
     static long long WithdrawableCents(const PlayerPersonalDetails& account);
+
+private:
+    static std::optional<long long> ReadBalance(std::string_view balance);
 };
 
 }  // namespace zentari

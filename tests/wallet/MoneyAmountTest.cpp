@@ -62,9 +62,9 @@ const BalanceCase kBalanceCases[] = {
     {"more decimals cut", "10.999", 1099, "10.99"},
     {"not known yet", "000", 0, "0.00"},
     {"empty", "", 0, "0.00"},
-    {"not a number", "n/a", 0, "0.00"},
+    {"not a number: shown as it came", "n/a", 0, "n/a"},
     {"negative", "-25", -2500, "-25.00"},
-    {"absurdly long", "99999999999999999999", 0, "0.00"},
+    {"too long to read: shown as it came", "99999999999999999999", 0, "99999999999999999999"},
 };
 
 class BalanceTest : public ::testing::TestWithParam<BalanceCase> {};
