@@ -33,7 +33,7 @@ public:
     // Deposits and bonus are for playing; the servers pay out winnings only.
     static long long WithdrawableCents(const PlayerPersonalDetails& account);
 
-private:
+    // A balance text in hundredths; nullopt when it is not a number or too long to be a balance.
     static std::optional<long long> ReadBalance(std::string_view balance);
 };
 
