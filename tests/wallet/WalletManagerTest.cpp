@@ -328,6 +328,43 @@ TEST_F(WalletTest, ASecondWithdrawPressWhileTheRequestRunsSendsNothing) {
     EXPECT_NE(bodies[0]["idempotencyKey"], bodies[1]["idempotencyKey"]) << "a new action after a settled answer";
 }
 
+// A withdrawal whose answer does not come (or says nothing readable) may have gone through: the
+// player is told it is not confirmed, never that it failed, and the balances are asked for again.
+struct UnconfirmedCase {
+    const char* name;
+    const char* failure;  // a transfer failure, else the answer body
+    const char* answer;
+};
+
+class WalletUnconfirmedTest : public WalletFixture, public ::testing::WithParamInterface<UnconfirmedCase> {};
+
+TEST_P(WalletUnconfirmedTest, SaysItIsNotConfirmedAndShowsTheServersBalances) {
+    const UnconfirmedCase& c = GetParam();
+    OpenWallet(W::WithdrawMoney);
+    Wallet().mobilenumberInputField->input->content = "asha@upi";
+    Submit(Wallet().withdrawMoneyInputField, "150");
+    ASSERT_TRUE(ConfirmWithdrawal());
+    const HttpRequestId sent = OpenRequestTo("/Withdraw/addWithdrawAmount");
+    ASSERT_NE(sent, 0u);
+    answers["/login"] = R"({"status":1,"result":{"userId":"77","mainWallet":"80","winWallet":"100.75"}})";
+    if (c.failure) http.Fail(sent, c.failure);
+    else http.Reply(sent, 200, c.answer);
+    host.Advance(0.2);
+    EXPECT_EQ(MessageText(), std::string(WalletManager::MSG_NOT_CONFIRMED));
+    EXPECT_EQ(WalletLogins(), 2u) << "the opening's refresh and this one";
+    EXPECT_EQ(SubText(W::WithdrawMoney, "CurrentBalance"), "Withdrawable Amount : 100.75");
+    EXPECT_EQ(Wallet().withdrawMoneyInputField->input->content, "150") << "the form as it was";
+    host.Advance(30);
+    EXPECT_EQ(SentTo("/Withdraw/addWithdrawAmount").size(), 1u) << "never sent again by itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, WalletUnconfirmedTest,
+    ::testing::Values(UnconfirmedCase{"ConnectionLost", "The connection to the server was lost. Try again.", nullptr},
+                      UnconfirmedCase{"EmptyAnswer", nullptr, ""},
+                      UnconfirmedCase{"NotJson", nullptr, "<html>Bad gateway</html>"}),
+    [](const ::testing::TestParamInfo<UnconfirmedCase>& info) { return info.param.name; });
+
 struct FailureCase {
     const char* name;
     bool networkError;  // else an empty answer
