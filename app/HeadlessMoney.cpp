@@ -9,7 +9,7 @@
 #include "screens/MainMenuController.h"
 #include "screens/MessageScript.h"
 #include "session/GlobalGameManager.h"
-#include "wallet/MoneyAmount.h"
+#include "session/MoneyAmount.h"
 #include "wallet/RedeemManager.h"
 #include "wallet/WalletManager.h"
 

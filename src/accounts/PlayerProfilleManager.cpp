@@ -9,7 +9,7 @@
 #include "screens/MainMenuStartup.h"
 #include "screens/MenuScreenKit.h"
 #include "session/GlobalGameManager.h"
-#include "wallet/MoneyAmount.h"
+#include "session/MoneyAmount.h"
 #include "session/Utility.h"
 
 namespace zentari {

@@ -12,7 +12,7 @@
 #include "screens/MainMenuController.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
-#include "wallet/MoneyAmount.h"
+#include "session/MoneyAmount.h"
 
 namespace zentari {
 
@@ -122,12 +122,7 @@ void CheckPreviousGameStatus::OnUserReconnectMsg(const std::string& argumentList
     asking_ = true;
     menu->ShowMessage(
         std::string(RESUME_QUESTION),
-        [] {
-            if (instance) instance->OnClickOnYes();
-        },
-        [] {
-            if (instance) instance->OnClickOnNo();
-        },
+        Scoped([this] { OnClickOnYes(); }), Scoped([this] { OnClickOnNo(); }),
         "Yes", "No");
 }
 

@@ -8,8 +8,8 @@
 #include "screens/MainMenuController.h"
 #include "screens/MenuScreenKit.h"
 #include "session/GlobalGameManager.h"
-#include "wallet/AccountRefresh.h"
-#include "wallet/MoneyAmount.h"
+#include "backend/AccountRefresh.h"
+#include "session/MoneyAmount.h"
 
 namespace zentari {
 

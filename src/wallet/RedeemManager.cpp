@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "accounts/AccountUpdate.h"
+#include "backend/AccountUpdate.h"
 #include "accounts/KYCScreens2.h"
 #include "accounts/ProfileManager.h"
 #include "backend/ServerAnswer.h"
@@ -19,8 +19,8 @@
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 #include "session/Utility.h"
-#include "wallet/AccountRefresh.h"
-#include "wallet/MoneyAmount.h"
+#include "backend/AccountRefresh.h"
+#include "session/MoneyAmount.h"
 #include "wallet/WalletManager.h"
 #include "wallet/Withdraw.h"
 #include "wallet/WithdrawPaytm.h"
@@ -181,7 +181,10 @@ void RedeemManager::OnClickOnButton(const std::string& eventName) {
         menu->defaultKycScreen = static_cast<int>(KYCScreens2::BankDetails);
         menu->isComeFromRedeem = true;
         // The tab that reads both, over this screen; it comes back here when it is done.
-        if (ProfileManager* tabs = ProfileManager::Create(GetNode())) tabs->Init(ProfileScreens::Kyc);
+        if (ProfileManager* tabs = ProfileManager::Create(GetNode())) {
+            tabs->closedOverRedeem = Scoped([this] { OnKycTabClosed(); });
+            tabs->Init(ProfileScreens::Kyc);
+        }
     } else if (eventName == "back") {
         if (currentActiveScreen != RedeemScreens::WithdrawalScreen) showScreen(RedeemScreens::WithdrawalScreen);
         else if (menu) menu->ShowScreen(MainMenuScreens::MainMenu);

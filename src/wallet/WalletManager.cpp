@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "accounts/AccountUpdate.h"
-#include "accounts/SignInRequests.h"
+#include "backend/AccountUpdate.h"
+#include "backend/SignInRequests.h"
 #include "backend/PaymentAddressCheck.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
@@ -20,8 +20,8 @@
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 #include "session/Utility.h"
-#include "wallet/AccountRefresh.h"
-#include "wallet/MoneyAmount.h"
+#include "backend/AccountRefresh.h"
+#include "session/MoneyAmount.h"
 #include "wallet/Withdraw.h"
 
 namespace zentari {
@@ -81,7 +81,15 @@ std::optional<long long> SuccessNumber(const ServerAnswer& reply) {
 }
 }  // namespace
 
-WalletManager::WalletManager() { instance = this; }
+WalletManager::WalletManager() {
+    instance = this;
+    if (auto* device = NativeFunctionalityIntegration::SharedInstance()) {
+        hookScope_.Fill(device->paymentPageEnded, [this] { OnClickOnBack(); });
+        hookScope_.Fill(device->webViewClosedByItself, [this] {
+            if (GetActiveScreen() == WalletScreens::WebView) OnClickOnBack();
+        });
+    }
+}
 
 WalletManager::~WalletManager() {
     if (Menu()) Menu()->SetBackStep(MainMenuScreens::Wallet, {});

@@ -12,6 +12,7 @@
 #include "backend/MoneyRequest.h"
 #include "backend/RequestType.h"
 #include "platform/Component.h"
+#include "platform/Hook.h"
 #include "wallet/WalletScreens.h"
 
 namespace zentari {
@@ -110,6 +111,7 @@ private:
     std::string lastWithdrawKey_;
     std::string lastOrderId_;
     RoutineHandle refresh_;  // the refresh after an unconfirmed withdrawal
+    HookScope hookScope_;    // the device's payment page reports
 };
 
 }  // namespace zentari

@@ -6,6 +6,7 @@
 #include "accounts/ProfileManager.h"
 #include "screens/MessageScript.h"
 #include "wallet/RedeemManager.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -161,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr},
         PaytmCase{"ShortMobile", "60", "912345678", "Please enter valid mobile number which is linked with Paytm.", nullptr},
         PaytmCase{"NoMobile", "60", "", "Please enter valid mobile number which is linked with Paytm.", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct BankCase {
     const char* name;
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BankCase{"ZeroWithPoint", "100", "0.00", "Please Enter valid amount to withdraw"},
                       BankCase{"Empty", "100", "", "Please Enter valid amount to withdraw"},
                       BankCase{"Signed", "100", "-100", "Please Enter valid amount to withdraw"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(RedeemTest, WithoutApprovedKycTheBankPathLeadsToTheKycScreenAndPaytmStaysOpen) {
     OpenRedeem("250", false, R"({"status":1,"success":1,"data":{"kyc_status":"Pending"}})");
@@ -301,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Try again tomorrow"},
         RefusalCase{"PaytmOtherSuccessShowsItsReason", kPaytm, R"({"status":1,"success":"5","msg":"Try later"})",
                     "Try later"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // An answer that says nothing readable, or a failure after the request may have arrived, is never
 // shown as a failure: the player is told it is not confirmed and the balances are asked for again.

@@ -4,6 +4,7 @@
 
 #include "WalletFixture.h"
 #include "session/GameConstant.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DepositCase{"SeveralPoints", "1.2.3", "Please enter amount to deposit"},
                       DepositCase{"PathCharacters", "60/../1", "Please enter amount to deposit"},
                       DepositCase{"Blank", " 60", "Please enter amount to deposit"}),
-    [](const ::testing::TestParamInfo<DepositCase>& info) { return info.param.name; });
+    CaseName());
 
 struct WithdrawCase {
     const char* name;
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         WithdrawCase{"BankDisabledNeedsUpi", false, true, true, "150", "", "Please enter valid UPI address", "", ""},
         WithdrawCase{"UpiDisabledSendsBank", true, false, false, "150", "", nullptr, "bank", "9876543210",
                      "Withdraw 150.00 to your bank account?"}),
-    [](const ::testing::TestParamInfo<WithdrawCase>& info) { return info.param.name; });
+    CaseName());
 
 struct BalanceCase {
     const char* name;
@@ -213,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // An answer with a balance that is no amount is not used: the last one stays.
                       BalanceCase{"NotANumber", "n/a", "Withdrawable Amount : 250.75",
                                   "You can withdraw minimum of 100 and maximum 250.75"}),
-    [](const ::testing::TestParamInfo<BalanceCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(WalletTest, SwitchesActAsARadioPairAndTheUpiEntryFollows) {
     OpenWallet(W::WithdrawMoney);
@@ -397,7 +398,7 @@ TEST_P(RefreshFailureTest, ShowsTheMessageAndOkLeadsToTheHub) {
 INSTANTIATE_TEST_SUITE_P(Failures, RefreshFailureTest,
                          ::testing::Values(FailureCase{"NetworkError", true, "Connection refused"},
                                            FailureCase{"EmptyAnswer", false, "Server response not found"}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(WalletTest, BackStepsThroughTheSubScreensToTheHub) {
     OpenWallet(W::AddMoney);

@@ -1,22 +1,16 @@
-#include "wallet/AccountRefresh.h"
+#include "backend/AccountRefresh.h"
 
-#include "accounts/AccountUpdate.h"
-#include "accounts/SignInRequests.h"
+#include "backend/AccountUpdate.h"
+#include "backend/SignInRequests.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
-#include "platform/Device.h"
 #include "platform/Log.h"
 #include "session/GlobalGameManager.h"
 
 namespace zentari {
 
 std::string AccountRefresh::Body(const PlayerPersonalDetails& account) {
-    LoginData body;
-    body.email = AccountUpdate::LoginName(account);
-    body.password = account.password;
-    body.LoginType = LoginTypeName(account.loginType);
-    body.deviceId = DeviceMembers::Read().deviceId;
-    return ToJson(body);
+    return ToJson(AccountUpdate::StoredAccountLogin(account));
 }
 
 bool AccountRefresh::Apply(const ServerAnswer& reply) {

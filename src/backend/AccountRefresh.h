@@ -1,5 +1,5 @@
 #pragma once
-// The wallet screens' refresh of the signed-in account (the sign-in request built from the stored
+// The money screens' refresh of the signed-in account (the sign-in request built from the stored
 // account), and the refresh that follows a money request whose outcome is not known: it keeps
 // asking, without a word to the player, until the link is back and the balances are the server's.
 #include <functional>

@@ -1,5 +1,5 @@
 // Typed amounts and balances in hundredths, and the money text every screen shows.
-#include "wallet/MoneyAmount.h"
+#include "session/MoneyAmount.h"
 
 #include <gtest/gtest.h>
 

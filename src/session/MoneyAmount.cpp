@@ -1,4 +1,4 @@
-#include "wallet/MoneyAmount.h"
+#include "session/MoneyAmount.h"
 
 #include <cstdio>
 
