@@ -154,6 +154,28 @@ TEST_P(SideButtonTest, SideButtonsOpenTheirScreens) {
 INSTANTIATE_TEST_SUITE_P(Buttons, SideButtonTest, ::testing::ValuesIn(kSideButtonCases),
                          SignedInName());
 
+TEST_F(HubTest, TheWalletTileOpensOnTheBalancesAfterAPlusAskedForTheDepositPage) {
+    StartAtHub();
+    SignIn();
+    MenuHandller::instance->OnClickOnButton("addmoney1");
+    host.Advance(0.8);
+    ASSERT_EQ(session->currentscreen, 1);
+    menu()->ShowScreen(K::MainMenu);
+    host.Advance(0.8);
+    MenuHandller::instance->OnClickOnButton("wallet");
+    host.Advance(0.3);
+    EXPECT_TRUE(menu()->IsScreenActive(K::Wallet));
+    EXPECT_EQ(session->currentscreen, 0);
+}
+
+TEST_F(HubTest, TheHubHasARedeemTile) {
+    StartAtHub();
+    SignIn();
+    ASSERT_TRUE(Press(K::MainMenu, "Tiles/Redeem"));
+    host.Advance(0.3);
+    EXPECT_TRUE(menu()->IsScreenActive(K::RedeemAmount));
+}
+
 // Every screen of the hub's own can be reached from a control of the hub's template.
 TEST_F(HubTest, TournamentsHaveAControlOnTheHub) {
     StartAtHub();
