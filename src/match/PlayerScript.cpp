@@ -126,7 +126,7 @@ void PlayerScript::Init(const PlayerDetails& participant, const std::string& tok
         // The player's own picture: a download, or the avatar chosen in the profile.
         const SpriteHandle& sprite = GlobalGameManager::instance->userProfileSprite;
         if (sprite.image) UpdatedPlayerProfile(sprite.image);
-        else UpdatedPlayerProfile(AvatarArtPath(sprite.resourcePath));
+        else UpdatedPlayerProfile(SpriteHandle::AvatarArtPath(sprite.resourcePath));
     }
 }
 

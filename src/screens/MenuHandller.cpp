@@ -89,8 +89,6 @@ std::string MenuHandller::ShownBalance(const std::string& coins) {
     return coins;
 }
 
-std::string MenuHandller::AvatarArtPath(const std::string& resource) { return zentari::AvatarArtPath(resource); }
-
 void MenuHandller::UpdateProfilePic() {
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session || !userImage) return;

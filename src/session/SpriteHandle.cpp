@@ -2,12 +2,14 @@
 
 #include <string_view>
 
+#include "platform/Assets.h"
 #include "platform/Host.h"
 
 namespace zentari {
 
-std::string AvatarArtPath(const std::string& resource) {
+std::string SpriteHandle::AvatarArtPath(const std::string& resource) {
     constexpr const char* kDefaultAvatar = "art/Avatars/Avatar_0.png";
+    // "user_icon/<n>" names the n-th generated avatar; anything else is the default one.
     constexpr std::string_view prefix = "user_icon/";
     if (resource.rfind(prefix, 0) != 0) return kDefaultAvatar;
     const std::string rest = resource.substr(prefix.size());
