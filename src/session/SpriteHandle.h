@@ -22,8 +22,4 @@ struct SpriteHandle {
     static std::string AvatarArtPath(const std::string& resource);
 };
 
-// The art of a built-in picture resource ("user_icon/user", "user_icon/3"): "user_icon/<n>" is
-// the n-th generated avatar, anything else (or an avatar not shipped) the default one.
-std::string AvatarArtPath(const std::string& resource);
-
 }  // namespace zentari
