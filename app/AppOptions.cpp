@@ -54,6 +54,11 @@ const char* AppOptions::Usage() {
            "  --players N             seats in the match: 2, 3 or 4 (default 4)\n"
            "  --color C               your colour: BLUE, YELLOW, GREEN or RED (default BLUE)\n"
            "\n"
+           "Dice:\n"
+           "  --verify-dice FILE      recompute every die of a dice record (kept in <data dir>/dice/ or\n"
+           "                          shared from \"Dice proof\"), print each turn's face, the tally and\n"
+           "                          the verdict; exit status 1 when a die is not the one the seeds give\n"
+           "\n"
            "General:\n"
            "  --data-dir DIR          the app's data folder (default $ZENTARI_DATA_DIR, else XDG data dir)\n"
            "  --log-level L           debug, info, warning or error (default info)\n"
@@ -147,6 +152,9 @@ std::optional<std::string> AppOptions::Parse(int argc, char** argv) {
         } else if (arg == "--gift") {
             if (!value(v) || v.empty()) return "--gift needs a gift name";
             gift = v;
+        } else if (arg == "--verify-dice") {
+            if (!value(v) || v.empty()) return "--verify-dice needs a file";
+            verifyDice = v;
         } else if (arg == "--resume") {
             if (!value(v) || (v != "yes" && v != "no")) return "--resume needs yes or no";
             resume = v;

@@ -41,6 +41,9 @@ struct AppOptions {
     std::string gift;            // gift to send to the first opponent during the match
     std::string resume;          // answer to the resume question: yes | no
 
+    // Check a dice record file and exit.
+    std::string verifyDice;
+
     // Parses argv; an error text (naming the bad option) or nullopt.
     std::optional<std::string> Parse(int argc, char** argv);
     static const char* Usage();

@@ -11,6 +11,7 @@
 #include "match/SoundManager.h"
 #include "device/AnalyticsIntegration.h"
 #include "online/DiceProof.h"
+#include "online/DiceProofView.h"
 #include "online/OnlineMatchHandlers.h"
 #include "platform/Node.h"
 #include "screens/InGameUiManager.h"
@@ -71,7 +72,7 @@ constexpr float kGap = 24;
 constexpr float kOnlineBlock = 560;
 constexpr float kRowPitch = 140;
 constexpr float kTallyTitle = 52, kTallyRow = 76;
-constexpr float kProofBlock = 130;
+constexpr float kProofBlock = 130, kProofButton = 110;
 constexpr float kHomeBlock = 130, kBottomPad = 46;
 // Tally columns: face k's bar at kFirstColumn + k * kColumnPitch.
 constexpr float kFirstColumn = 40, kColumnPitch = 66, kBarWidth = 34, kBarMax = 40, kBarMin = 4;
@@ -273,6 +274,16 @@ bool WinningScreenManager::ShowDiceCheck() {
         SetLabel(line, why + ". " + DICE_EVIDENCE_LINE, 28, kDanger, TextAlign::Center, false);
     }
     line.text->wrap = true;
+    // The record of the match is kept: the player may look at it and share it.
+    Node& button = Child(*proof, "Button");
+    button.size = {420, 96};
+    if (!button.picture) button.picture.emplace();
+    button.picture->path = "art/Buttons/Secondary.png";
+    if (!button.button) button.button.emplace();
+    button.button->eventName = "dice_proof";
+    button.button->listener = [this](const std::string& eventName) { OnClickOnButton(eventName); };
+    SetLabel(Child(button, "Text"), DiceProofView::BUTTON_TEXT, 36, Color::White(), TextAlign::Center, true);
+    Child(button, "Text").size = {380, 80};
     return true;
 }
 
@@ -284,7 +295,7 @@ void WinningScreenManager::LayOut(bool online, size_t rows, size_t tallyRows, bo
     if (online) blocks.emplace_back(onlineModeScreen, kOnlineBlock);
     else if (rows > 0) blocks.emplace_back(offlineModeScreen, kRowPitch * static_cast<float>(rows));
     if (tallyRows > 0) blocks.emplace_back(panel->Find("Dice"), kTallyTitle + kTallyRow * static_cast<float>(tallyRows));
-    if (proof) blocks.emplace_back(panel->Find("Proof"), kProofBlock);
+    if (proof) blocks.emplace_back(panel->Find("Proof"), kProofBlock + kProofButton);
     blocks.emplace_back(panel->Find("Home"), kHomeBlock);
     float content = 0;
     for (const auto& [node, height] : blocks) content += height;
@@ -337,7 +348,21 @@ void WinningScreenManager::LayOut(bool online, size_t rows, size_t tallyRows, bo
             line->position = {0, -88};
             line->size = {760, 76};
         }
+        if (Node* button = box->Find("Button")) button->position = {0, -kProofBlock - kProofButton / 2 + 10};
     }
+}
+
+void WinningScreenManager::ShowDiceProof() {
+    InGameUiManager* manager = InGameUiManager::instance;
+    if (!manager) return;
+    const OnlineMatchHandlers* handlers = OnlineMatchHandlers::instance;
+    const DiceProofView::Shown shown = DiceProofView::For(handlers ? handlers->dice.tableId() : std::string());
+    if (!shown.record) {
+        manager->ShowMessage(shown.text, [] {}, "OK");
+        return;
+    }
+    manager->ShowMessage(shown.text, [record = *shown.record] { DiceProofView::Share(record); }, [] {},
+                         DiceProofView::SHARE_TEXT, DiceProofView::CLOSE_TEXT);
 }
 
 void WinningScreenManager::OnClickOnButton(const std::string& eventName) {
@@ -347,6 +372,7 @@ void WinningScreenManager::OnClickOnButton(const std::string& eventName) {
         manager->ToggleButtonLock(true);
     }
     if (eventName == "back" || eventName == "home") InGameUiManager::LeaveMatch();
+    if (eventName == "dice_proof") ShowDiceProof();
 }
 
 }  // namespace zentari

@@ -12,7 +12,7 @@
 // "Profile/Crwon", "Profile/Coins", "Profile/Mask/Photo", "Profile/Name", "Wins/Text",
 // "Lose/Text"), "OfflineMode/Rows/<i>" (result rows with "Name", "Rank" and "Photo"), "Dice"
 // (the tally: "Title", "Faces/<k>"; its rows are made here under "Dice/Rows"), "Proof" ("Title",
-// "Line") and "Home".
+// "Line"; "Button", "Dice proof", made here) and "Home".
 #include <string>
 #include <vector>
 
@@ -61,6 +61,8 @@ private:
     bool ShowDiceTally();
     // False when there is nothing to say (practice, or a server without the check).
     bool ShowDiceCheck();
+    // "Dice proof": the kept record's tally and verdict, with "Share".
+    void ShowDiceProof();
     void LayOut(bool online, size_t rows, size_t tallyRows, bool proof);
     bool opened_ = false;
 };

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "online/DiceProofView.h"
+#include "online/DiceRecord.h"
+#include "online/DiceRecords.h"
+#include "platform/Config.h"
+#include "platform/device/HeadlessShareSheet.h"
+#include "screens/MessageScript.h"
 #include "screens/StartupFixture.h"
+#include "support/ScratchFolder.h"
 #include "wallet/TransactionRecord.h"
 
 namespace zentari {
@@ -180,6 +188,62 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"transactionDate", "2024-13-45 10:00:00"}, {"transactionStatus", nullptr}},
                 {"Amount : ", "Date - 2024-13-45 10:00:00", "Status : Failed", "Transaction Id : "}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zentari
+
+namespace zentari {
+namespace {
+
+// "Dice proof" in the history: the newest kept match first, "Older" steps back through the rest,
+// "Share" hands the record shown to the share sheet.
+class HistoryDiceProofTest : public HistoryTest {
+protected:
+    void SetUp() override {
+        HistoryTest::SetUp();
+        folder_ = ScratchFolder("history_dice");
+        std::filesystem::remove_all(folder_);
+        Config::SetDataDir(folder_.string());
+    }
+    void TearDown() override {
+        Config::SetDataDir("");
+        std::filesystem::remove_all(folder_);
+        HistoryTest::TearDown();
+    }
+    static std::string Record(const std::string& table, int face) {
+        DiceRecord record;
+        record.tableId = table;
+        record.players = {"u1"};
+        record.dice = {{1, face, "u1"}};
+        return record.Write();
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(HistoryDiceProofTest, ShowsTheNewestFirstAndStepsToOlderOnes) {
+    ASSERT_TRUE(DiceRecords::Keep("OLD", Record("OLD", 2), nullptr));
+    ASSERT_TRUE(DiceRecords::Keep("NEW", Record("NEW", 5), nullptr));
+    HeadlessShareSheet sheet;
+    sheet.closeAtOnce = true;
+    OpenHistory();
+    Tap("DiceProof");
+    EXPECT_NE(MessageText().find("Table NEW\n1 dice:"), std::string::npos) << MessageText();
+    EXPECT_NE(MessageText().find("5 came up 1x"), std::string::npos) << MessageText();
+    EXPECT_NE(MessageText().find("Match 1 of 2"), std::string::npos) << MessageText();
+    MessageScript::instance->OnClickOnNo();  // "Older"
+    host.Advance(0.6);
+    EXPECT_NE(MessageText().find("Table OLD"), std::string::npos) << MessageText();
+    MessageScript::instance->OnClickOnYes();  // "Share"
+    host.Advance(0.6);
+    ASSERT_EQ(sheet.sharedTexts.size(), 1u);
+    EXPECT_EQ(sheet.sharedTexts[0], Record("OLD", 2));
+}
+
+TEST_F(HistoryDiceProofTest, SaysSoWhenNoMatchWasKept) {
+    OpenHistory();
+    Tap("DiceProof");
+    EXPECT_EQ(MessageText(), DiceProofView::NONE_TEXT);
+}
 
 }  // namespace
 }  // namespace zentari

@@ -190,11 +190,12 @@ def profile_screen():
 
 def history_screen():
     return frame("TransactionHistory", "Transaction History", [
-        node("Panel", (0, -20), (1000, 1480), picture=pic("art/Popup/Panel.png"), children=[
+        button("DiceProof", (0, 690), (420, 96), "dice_proof", "Dice proof", "art/Buttons/Secondary.png", 36),
+        node("Panel", (0, -70), (1000, 1380), picture=pic("art/Popup/Panel.png"), children=[
             label("Empty", (0, 0), (800, 80), "", 38, GREY),
         ]),
-        node("List", (0, 10), (940, 1360), clip=True, scroll={"contentHeight": 0, "content": "Content"},
-             children=[node("Content", (0, 680), (940, 10))]),
+        node("List", (0, -40), (940, 1260), clip=True, scroll={"contentHeight": 0, "content": "Content"},
+             children=[node("Content", (0, 630), (940, 10))]),
         button("Prev", (-330, -850), (320, 120), "prev_history", "Previous", "art/Buttons/Blue.png", 38),
         label("Page", (0, -850), (280, 70), "Page 1", 40, WHITE, True),
         button("Next", (330, -850), (320, 120), "next_history", "Next", fs=38),
