@@ -62,6 +62,8 @@ const char* AppOptions::Usage() {
            "General:\n"
            "  --data-dir DIR          the app's data folder (default $ZENTARI_DATA_DIR, else XDG data dir)\n"
            "  --log-level L           debug, info, warning or error (default info)\n"
+           "  --language CODE         the texts' language for this run: en or hi (default: the one chosen\n"
+           "                          in Settings, else the desktop's; English where none is shipped)\n"
            "  --help                  this text\n"
            "\n"
            "Settings come from config/zentari.json; ZENTARI_<KEY> environment variables override them\n"
@@ -115,6 +117,10 @@ std::optional<std::string> AppOptions::Parse(int argc, char** argv) {
             if (!value(v) || (v != "debug" && v != "info" && v != "warning" && v != "error"))
                 return "--log-level needs debug, info, warning or error";
             logLevel = v;
+        } else if (arg == "--language") {
+            if (!value(v) || v.size() < 2 || v.size() > 3 || v.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos)
+                return "--language needs a language code such as en or hi";
+            language = v;
         } else if (arg == "--players") {
             if (!value(v) || !ParseInt(v, 2, 4, n)) return "--players needs 2, 3 or 4";
             players = int(n);

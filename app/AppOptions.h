@@ -15,6 +15,7 @@ struct AppOptions {
     bool software = false;
     std::string dataDir;         // overrides ZENTARI_DATA_DIR
     std::string logLevel;        // debug, info, warning, error
+    std::string language;        // the texts' language for this run ("en", "hi"), over the saved choice
 
     // A main-menu screen to open once the hub is up ("Wallet", "Wallet:AddMoney"; for screenshots).
     std::string open;

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!options.dataDir.empty()) Config::SetDataDir(options.dataDir);
+    if (!options.language.empty()) Config::Set("language", options.language);
     Log::OpenFile(Config::DataDir() + "/zentari.log");
 
     int status = 0;
