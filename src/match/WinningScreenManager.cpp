@@ -61,6 +61,7 @@ constexpr Color kInk{0.169f, 0.176f, 0.259f, 1};     // #2B2D42
 constexpr Color kSlate{0.361f, 0.388f, 0.471f, 1};   // #5C6378
 constexpr Color kSuccess{0.129f, 0.588f, 0.325f, 1};
 constexpr Color kDanger{0.800f, 0.180f, 0.200f, 1};
+constexpr Color kButtonInk{0.294f, 0.247f, 0.769f, 1};  // #4B3FC4, on the white button
 
 // Panel geometry: the picture's top nine-slice margin holds the ribbon and the upper part of the
 // coloured header, whose lower 60 of the 770 middle pixels stretch with the panel.
@@ -282,7 +283,7 @@ bool WinningScreenManager::ShowDiceCheck() {
     if (!button.button) button.button.emplace();
     button.button->eventName = "dice_proof";
     button.button->listener = [this](const std::string& eventName) { OnClickOnButton(eventName); };
-    SetLabel(Child(button, "Text"), DiceProofView::BUTTON_TEXT, 36, Color::White(), TextAlign::Center, true);
+    SetLabel(Child(button, "Text"), DiceProofView::BUTTON_TEXT, 36, kButtonInk, TextAlign::Center, true);
     Child(button, "Text").size = {380, 80};
     return true;
 }

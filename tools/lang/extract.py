@@ -21,6 +21,8 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 COMPOSED = [
     "Amount : {amount}",
     "Status : {status}",
+    "Status : Success",
+    "Status : Failed",
     "Transaction Id : {id}",
     "Date - {day}/{month}/{year}   Time - {hour}:{minute}:{second}",
     "Page {page}",
@@ -43,6 +45,9 @@ COMPOSED = [
     # Literal texts the code picks between, which the search below does not see.
     "You Lose",
     "LOSE",
+    "Fetching your data...",
+    "You can withdraw minimum of {low} and maximum {high}",
+    "Minimum withdrawable amount is {amount}, you dont have sufficient balance to withdraw",
 ]
 
 # Constants of the code that hold a text a player sees.
