@@ -169,10 +169,10 @@ std::optional<std::string> TextCatalogue::Line(std::string_view line) const {
                 const std::string name = p.translation.substr(i + 1, close - i - 1);
                 const size_t k = static_cast<size_t>(std::find(p.names.begin(), p.names.end(), name) - p.names.begin());
                 // A part that is itself one of the game's texts ("Status : {status}") is shown in
-                // the language too.
+                // the language too; it is shorter than the line, so this ends.
                 const std::string& part = (*parts)[k];
-                const auto inner = whole_.find(part);
-                out += inner != whole_.end() ? inner->second : part;
+                const std::optional<std::string> inner = part.size() < line.size() ? Line(part) : std::nullopt;
+                out += inner ? *inner : part;
                 i = close;
             } else {
                 out += p.translation[i];

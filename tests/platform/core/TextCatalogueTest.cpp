@@ -31,6 +31,12 @@ msgstr "कहो \"नमस्ते\"\nअभी"
 
 msgid "Not yet"
 msgstr ""
+
+msgid "Check failed: {why}."
+msgstr "जाँच विफल: {why}।"
+
+msgid "turn {turn} showed {seen}"
+msgstr "बारी {turn} में {seen}"
 )";
 
 TextCatalogue Hindi() {
@@ -51,6 +57,8 @@ TEST(TextCatalogueTest, TranslatesWholeTextsPatternsAndLines) {
     EXPECT_EQ(hi.Translate("You win\nPlayer 7\nStatus : Pending"), "आप जीते\nPlayer 7\nस्थिति : लंबित");
     EXPECT_EQ(hi.Translate("Say \"hi\"\nnow"), "कहो \"नमस्ते\"\nअभी") << "escapes, line by line";
     EXPECT_EQ(hi.Translate("Not yet"), "Not yet") << "an empty translation leaves the English";
+    EXPECT_EQ(hi.Translate("Check failed: turn 4 showed 6."), "जाँच विफल: बारी 4 में 6।") << "a part that is a pattern";
+    EXPECT_EQ(hi.Translate("Check failed: no reason."), "जाँच विफल: no reason।");
     EXPECT_TRUE(hi.Has("You win\nStatus : x"));
     EXPECT_FALSE(hi.Has("You win\nNot yet"));
     EXPECT_EQ(hi.HeaderField("Language-Name"), "हिन्दी");
