@@ -42,7 +42,7 @@ std::string DiceRecord::Write() const {
     out["failure"] = failure;
     out["ownSeed"] = ownSeed;
     out["ownRollTurn"] = ownRollTurn;
-    return out.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<DiceRecord> DiceRecord::Read(std::string_view json, std::string* error) {
