@@ -13,7 +13,7 @@
 #include "platform/Log.h"
 #ifdef ZENTARI_WINDOW_HOST
 #include "platform/sdl/SdlHost.h"
-#include "screens/MainMenuScene.h"
+#include "game/MainMenuScene.h"
 #endif
 
 using namespace zentari;

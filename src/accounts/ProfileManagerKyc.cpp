@@ -4,7 +4,7 @@
 
 #include "accounts/KycPicture.h"
 #include "accounts/ProfileManager.h"
-#include "accounts/SignInRequests.h"
+#include "backend/SignInRequests.h"
 #include "backend/WebServices.h"
 #include "device/NativeFunctionalityIntegration.h"
 #include "platform/Json.h"
@@ -15,7 +15,6 @@
 #include "screens/MenuScreenKit.h"
 #include "session/GlobalGameManager.h"
 #include "session/Utility.h"
-#include "wallet/RedeemManager.h"
 
 namespace zentari {
 
@@ -246,7 +245,7 @@ void ProfileManager::ReturnToRedeem() {
     Node* redeem = menu->GetScreen(MainMenuScreens::RedeemAmount);
     if (redeem && node() && GetNode().Parent() == redeem) {
         // Opened over the redeem screen: it comes back with the record read again.
-        if (RedeemManager::instanse) RedeemManager::instanse->OnKycTabClosed();
+        if (closedOverRedeem) closedOverRedeem();
         GetNode().Destroy();
         return;
     }

@@ -419,7 +419,7 @@ Routine InGameManager::LeaveRoutine() {
     if (Match().gameMode != GameMode::OFFLINE && online.hasLink && online.hasLink()) {
         if (online.leaveTable) online.leaveTable();
         // Wait for the farewell to leave the request queue (the connection sends what it was handed
-        // before closing), at most 3 s; waiting the full 3 s kept "Please wait..." up for nothing.
+        // before closing), at most 3 s: "Please wait..." stays only as long as the farewell needs.
         const double giveUpAt = Host::instance ? Host::instance->Loop().Time() + 3.0 : 0.0;
         co_await Until([this, giveUpAt] {
             const bool pending = online.requestsPending && online.requestsPending();

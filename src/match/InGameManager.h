@@ -20,7 +20,7 @@
 #include "match/MatchEngine.h"
 #include "match/DiceTally.h"
 #include "match/WayPoint.h"
-#include "online/TokenPos.h"
+#include "match/TokenPos.h"
 #include "platform/Component.h"
 #include "platform/Hook.h"
 #include "platform/Random.h"
@@ -38,6 +38,12 @@ public:
     static InGameManager* instance;             // set by the constructor, cleared by the destructor
     static PlayerScript* targetPlayerForGift;   // cleared when its match ends
 
+    // What the dice check of an online match came to, for the result screen.
+    struct DiceVerdict {
+        enum class Outcome { None, Held, Failed } outcome = Outcome::None;
+        std::string failure;  // the check that failed
+    };
+
     // What the match-server link adds to a match; every entry is empty offline.
     struct OnlineHooks {
         Hook<void()> fetchUserData;      // after Init
@@ -49,6 +55,8 @@ public:
         Hook<bool()> hasLink;            // the link exists and is live
         Hook<void(const std::string& state, int tokenId)> sendTokenMoveEvent;
         Hook<void(int diceNumber)> sendDiceRequest;  // DiceNumber value 0..5
+        Hook<DiceVerdict()> diceVerdict;
+        Hook<void()> showDiceProof;  // the kept dice record of the match: its tally, verdict and "Share"
     };
 
     // Counters of the running match (for the simulation and its tests).

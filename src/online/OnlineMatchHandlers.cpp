@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "accounts/AccountUpdate.h"
-#include "accounts/SignInRequests.h"
+#include "backend/AccountUpdate.h"
+#include "backend/SignInRequests.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "match/InGameManager.h"
 #include "match/PlayerScript.h"
 #include "match/TokenScript.h"
 #include "online/ChatManager.h"
+#include "online/DiceProofView.h"
 #include "online/DiceRecords.h"
 #include "online/GiftManager.h"
 #include "online/PlayWithFriendsModeManager.h"
@@ -166,6 +167,22 @@ OnlineMatchHandlers* OnlineMatchHandlers::Install(Node& sceneRoot, MatchSocketFa
     scope.Fill(o.sendDiceRequest, [&link, &handlers](int value) {
         handlers.dice.OnOwnRoll();
         link.SendDiceRequest(value);
+    });
+    scope.Fill(o.diceVerdict, [&handlers] {
+        using Outcome = InGameManager::DiceVerdict::Outcome;
+        switch (handlers.dice.state()) {
+            case DiceProof::State::Verified: return InGameManager::DiceVerdict{Outcome::Held, {}};
+            case DiceProof::State::Failed: return InGameManager::DiceVerdict{Outcome::Failed, handlers.dice.failure()};
+            default: return InGameManager::DiceVerdict{};
+        }
+    });
+    scope.Fill(o.showDiceProof, [&handlers] {
+        InGameUiManager* ui = InGameUiManager::instance;
+        if (!ui) return;
+        const DiceProofView::Shown shown = DiceProofView::For(handlers.dice.tableId());
+        if (!shown.record) return ui->ShowMessage(shown.text, [] {}, "OK");
+        ui->ShowMessage(shown.text, [record = *shown.record] { DiceProofView::Share(record); }, [] {},
+                        DiceProofView::SHARE_TEXT, DiceProofView::CLOSE_TEXT);
     });
 
     if (InGameUiManager* ui = InGameUiManager::instance) {
@@ -558,17 +575,11 @@ void OnlineMatchHandlers::FetchUserData() {
     GlobalGameManager* session = GlobalGameManager::instance;
     WebServices* web = WebServices::instance;
     if (!session || !web) return;
-    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
-    LoginData body;
-    body.email = account.loginType != LoginType::custom ? account.socialId : account.mobileNo;
-    body.password = account.password;
-    body.LoginType = LoginTypeName(account.loginType);
-    body.deviceId = DeviceMembers::Read().deviceId;
-    // The answer may come after this match scene is gone: the callback checks for it.
-    web->SendRequest(RequestType::Login, ToJson(body), true, true,
-                     [](RequestType type, const std::string& answer, bool showErrors, const std::string& error) {
-                         if (type != RequestType::Login || !OnlineMatchHandlers::instance) return;
-                         OnlineMatchHandlers::instance->OnServerResponseFound(answer, showErrors, error);
+    const LoginData body = AccountUpdate::StoredAccountLogin(session->GetPlayerPersonalDetails());
+    // The answer may come after this match scene is gone: the transfer goes with it.
+    web->SendRequest(*this, RequestType::Login, ToJson(body), true, true,
+                     [this](RequestType, const std::string& answer, bool showErrors, const std::string& error) {
+                         OnServerResponseFound(answer, showErrors, error);
                      });
 }
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/Hook.h"
-#include "screens/InGameScreens.h"
+#include "match/InGameScreens.h"
 #include "screens/MainMenuScreens.h"
 #include "screens/ScreenStack.h"
 
@@ -105,6 +105,7 @@ private:
     void MoveGlowBehindDie();
 
     bool bound_ = false;
+    HookScope hookScope_;  // the match's calls into these screens (MatchUi)
 };
 
 extern template class ScreenStack<InGameUiManager, InGameScreens, InGameScreenValues, IN_GAME_SCREEN_COUNT>;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "accounts/AccountUpdate.h"
-#include "accounts/SignInRequests.h"
+#include "backend/AccountUpdate.h"
+#include "backend/SignInRequests.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "device/NativeFunctionalityIntegration.h"
@@ -52,13 +52,7 @@ void MainMenuStartup::FetchUserData(bool isUpdateCoin, Action action) {
         LogWarning(kTag, "background login: no session or request pipeline");
         return;
     }
-    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
-    LoginData body;
-    body.email = AccountUpdate::LoginName(account);
-    body.password = account.password;
-    body.deviceId = DeviceMembers::Read().deviceId;
-    body.LoginType = LoginTypeName(account.loginType);
-    Send(RequestType::Login, ToJson(body));
+    Send(RequestType::Login, ToJson(AccountUpdate::StoredAccountLogin(session->GetPlayerPersonalDetails())));
     if (Menu()) Menu()->ShowScreen(MainMenuScreens::FetchingData);
     FetchPlayerProgressData();
 }

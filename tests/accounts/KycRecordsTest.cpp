@@ -8,6 +8,7 @@
 #include "platform/Base64.h"
 #include "platform/ImageCodec.h"
 #include "platform/Json.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"Number", 1, DocumentStatus::Pending, "Pending", false},
         StatusCase{"Object", JsonValue{{"state", "Verified"}}, DocumentStatus::Pending, "Pending", false},
         StatusCase{"Missing", JsonValue(JsonValue::value_t::discarded), DocumentStatus::Pending, "Pending", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(KycReadingTest, MobileAndOverallStatus) {
     struct Case {
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Status : Rejected\n"},
         LineCase{"PanRejectedWithoutReason", DocumentStatus::Pending, "", DocumentStatus::Rejected, "",
                  "Status : Pending\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(AddKycDataTest, UnsetMembersAreNullAndOrderIsFixed) {
     AddKycData body;

@@ -4,6 +4,7 @@
 
 #include "KycFixture.h"
 #include "accounts/KYCUIManager.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         SubmitCase{"ShortIfscBeforeThePicture", "123456", "SBIN", false, "Please enter valid ifsc code"},
         SubmitCase{"NoPicture", "123456", "SBIN0001234", false, "Please upload Aadhar or Pan card Image"},
         SubmitCase{"AllGood", "123456", "SBIN0001234", true, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(KycScreenTest, SubmissionSendsOnePictureInAllThreeFields) {
     OpenKyc(KycAnswer(FullData()));
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"UpdateStatusAsText", nullptr, R"({"status":"1","message":"Details updated"})", "Details updated",
                    false},
         AnswerCase{"UpdateEmpty", nullptr, "", "Server response not found.", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(KycScreenTest, BackLeadsToTheProfileMenu) {
     OpenKyc(KycAnswer(FullData()));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RegistrationFixture.h"
+#include "game/MainMenuScreenKinds.h"
 #include "screens/MainMenuController.h"
 
 namespace zentari {
@@ -17,6 +18,7 @@ TEST_F(MainMenuRegistration, MainMenuOpensTheAskedSubScreenAndLoginLandsOnTheHub
     manager = nullptr;
     Node& menuNode = host.GetScene().Root().CreateChild("MainMenu");
     auto& controller = menuNode.AddComponent<MainMenuController>();
+    AddMainMenuScreenKinds(controller);
     host.Advance(3);  // past the splash
     MainMenuRegistrationMenu::Install(controller);
     session->onlyOTPLogin = false;

@@ -1,4 +1,4 @@
-#include "match/WinningScreenManager.h"
+#include "screens/WinningScreenManager.h"
 
 #include <gtest/gtest.h>
 

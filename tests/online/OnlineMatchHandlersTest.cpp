@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "online/OnlineMatchFixture.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         WinnerCase{"TwoWinnersInOneMessage", {}, {{.id = "u2", .isWin = 1}, {.id = "u1", .isWin = 1}}, {"u2"}},
         WinnerCase{"WinnerAlreadyListed", {"u1"}, {{.id = "u1", .isWin = 1}, {.id = "u2"}}, {"u1"}},
         WinnerCase{"SecondWinnerAfterAnother", {"u2"}, {{.id = "u1", .isWin = 1}, {.id = "u2"}}, {"u2", "u1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(F, WaitingWithoutIsStartOnlyRefreshesTheMatchmakingScreen) {
     Open(4);
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(PlayerObject, SeatState,
                                            SeatCase{"LowerCaseActive", "active", 2, true, 2},
                                            SeatCase{"FractionalLives", "Active", 2.9, false, 2},
                                            SeatCase{"Left", "Left", 0, true, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(F, PositionCheckPutsTokensWhereTheServerSays) {
     StartTwoPlayerMatch();
@@ -263,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RelayCase{"OpponentMove", "moveTokenResult", R"([{"userId":"u2","tokenIndex":1,"diceNum":2}])", true},
                       RelayCase{"OwnMove", "moveTokenResult", R"([{"userId":"u1","tokenIndex":1,"diceNum":2}])", false},
                       RelayCase{"MoveOutOfRange", "moveTokenResult", R"([{"userId":"u2","tokenIndex":1,"diceNum":0}])", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(F, TurnTimerReachesTheCurrentSeat) {
     StartTwoPlayerMatch();

@@ -16,6 +16,7 @@
 #include "platform/device/HeadlessShareSheet.h"
 #include "platform/net/http/ScriptedHttpClient.h"
 #include "screens/MessageScript.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"balance_equal_to_the_fee", "10.00", "482913", RoomAnswer("10.00", 2), true, "", false, true},
         CodeCase{"fee_compared_as_a_whole_number", "10.20", "482913", RoomAnswer("10.50", 2), true, "", false,
                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct PrizeCase {
     const char* name;
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrizeCase{"joiner_quick_room", false, Catalogue("c2-10", "10"), "25.00", 3, "Quick", "67.50", true},
         PrizeCase{"creator_never_loads_the_list", true, Catalogue("c2-10", "20"), "10.00", 2, "Classic", "18.00",
                   false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PrivateRoomTest, CreatorWaitsThirtyOneSecondsWithFreshConnectionsEveryFive) {
     OpenRoom(true, "100.00", false);
@@ -396,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GiftTarget,
                          ::testing::Values(GiftCase{"seat_at_the_table", false, false, true},
                                            GiftCase{"seat_that_left", true, false, false},
                                            GiftCase{"no_seat_chosen", false, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace zentari

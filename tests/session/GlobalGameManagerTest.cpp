@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/ProgressUpload.h"
 #include "backend/WebServices.h"
 #include "platform/device/HeadlessDeviceServices.h"
 #include "platform/headless/HeadlessHost.h"
@@ -189,6 +190,7 @@ TEST_F(SessionTest, ProgressReportSendsTheBodyAndStoresTheSameText) {
     ScriptedHttpClient http;
     WebServices web(&http);
     Start();
+    ProgressUpload upload;  // the program's sender of the stored report
     PlayerPersonalDetails account;
     account.userId = "42";
     session->SetPlayerPersonalDetails(account);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessHost.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -131,7 +132,7 @@ TEST_P(InputTypingTest, FocusedFieldTakesTypedTextWithinItsRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InputTypingTest, ::testing::ValuesIn(kTyping),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(InputTest, BackspaceEnterAndTapOutsideEndTheEdit) {
     Node& f = MakeField(ContentType::Password, 0);

@@ -22,15 +22,16 @@
 
 namespace zentari {
 
-// Counts the detached network threads, so shutdown can wait for them.
+// Counts the detached network threads, so shutdown can wait for them. The mutex and the condition
+// are never destroyed: a thread that ends while the process exits may still be signalling.
 struct NetworkThreads {
     static std::mutex& Mutex() {
-        static std::mutex mutex;
-        return mutex;
+        static auto* mutex = new std::mutex;
+        return *mutex;
     }
     static std::condition_variable& Done() {
-        static std::condition_variable done;
-        return done;
+        static auto* done = new std::condition_variable;
+        return *done;
     }
     static int& Live() {
         static int live = 0;

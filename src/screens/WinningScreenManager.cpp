@@ -1,4 +1,4 @@
-#include "match/WinningScreenManager.h"
+#include "screens/WinningScreenManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,9 +10,6 @@
 #include "match/PlayerScript.h"
 #include "match/SoundManager.h"
 #include "device/AnalyticsIntegration.h"
-#include "online/DiceProof.h"
-#include "online/DiceProofView.h"
-#include "online/OnlineMatchHandlers.h"
 #include "platform/Node.h"
 #include "screens/InGameUiManager.h"
 #include "session/GlobalGameManager.h"
@@ -257,10 +254,11 @@ bool WinningScreenManager::ShowDiceTally() {
 
 bool WinningScreenManager::ShowDiceCheck() {
     Node* proof = GetNode().Find("Panel/Proof");
-    const OnlineMatchHandlers* handlers = OnlineMatchHandlers::instance;
-    const DiceProof::State state = handlers ? handlers->dice.state() : DiceProof::State::Off;
-    const bool verified = state == DiceProof::State::Verified;
-    const bool failed = state == DiceProof::State::Failed;
+    InGameManager* match = InGameManager::instance;
+    const InGameManager::DiceVerdict verdict =
+        match && match->online.diceVerdict ? match->online.diceVerdict() : InGameManager::DiceVerdict{};
+    const bool verified = verdict.outcome == InGameManager::DiceVerdict::Outcome::Held;
+    const bool failed = verdict.outcome == InGameManager::DiceVerdict::Outcome::Failed;
     SetActive(proof, verified || failed);
     if (!proof || !(verified || failed)) return false;
     Node& title = Child(*proof, "Title");
@@ -269,7 +267,7 @@ bool WinningScreenManager::ShowDiceCheck() {
         SetLabel(title, DICE_VERIFIED_TEXT, 40, kSuccess, TextAlign::Center, true);
         SetLabel(line, DICE_VERIFIED_LINE, 28, kSlate, TextAlign::Center, false);
     } else {
-        std::string why = handlers->dice.failure();
+        std::string why = verdict.failure;
         if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
         SetLabel(title, DICE_FAILED_TEXT, 40, kDanger, TextAlign::Center, true);
         SetLabel(line, why + ". " + DICE_EVIDENCE_LINE, 28, kDanger, TextAlign::Center, false);
@@ -283,7 +281,8 @@ bool WinningScreenManager::ShowDiceCheck() {
     if (!button.button) button.button.emplace();
     button.button->eventName = "dice_proof";
     button.button->listener = [this](const std::string& eventName) { OnClickOnButton(eventName); };
-    SetLabel(Child(button, "Text"), DiceProofView::BUTTON_TEXT, 36, kButtonInk, TextAlign::Center, true);
+    SetLabel(Child(button, "Text"), DICE_PROOF_TEXT, 36, kButtonInk, TextAlign::Center, true);
+    button.SetActive(static_cast<bool>(match->online.showDiceProof));
     Child(button, "Text").size = {380, 80};
     return true;
 }
@@ -354,16 +353,7 @@ void WinningScreenManager::LayOut(bool online, size_t rows, size_t tallyRows, bo
 }
 
 void WinningScreenManager::ShowDiceProof() {
-    InGameUiManager* manager = InGameUiManager::instance;
-    if (!manager) return;
-    const OnlineMatchHandlers* handlers = OnlineMatchHandlers::instance;
-    const DiceProofView::Shown shown = DiceProofView::For(handlers ? handlers->dice.tableId() : std::string());
-    if (!shown.record) {
-        manager->ShowMessage(shown.text, [] {}, "OK");
-        return;
-    }
-    manager->ShowMessage(shown.text, [record = *shown.record] { DiceProofView::Share(record); }, [] {},
-                         DiceProofView::SHARE_TEXT, DiceProofView::CLOSE_TEXT);
+    if (InGameManager* match = InGameManager::instance; match && match->online.showDiceProof) match->online.showDiceProof();
 }
 
 void WinningScreenManager::OnClickOnButton(const std::string& eventName) {

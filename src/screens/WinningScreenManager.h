@@ -52,6 +52,7 @@ public:
         "Every roll came from the server's seed, locked in before the first roll, and the players' own seeds.";
     static constexpr const char* DICE_FAILED_TEXT = "Dice check failed";
     static constexpr const char* DICE_EVIDENCE_LINE = "The details are saved on this phone.";
+    static constexpr const char* DICE_PROOF_TEXT = "Dice proof";
 
 private:
     void Bind();
