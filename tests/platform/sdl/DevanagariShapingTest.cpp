@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,23 @@ INSTANTIATE_TEST_SUITE_P(Hindi, ShapedWord,
                                            Word{"HalfFormAndVowelSign", "स्थिति"},
                                            Word{"LatinAndDigitsInAHindiLine", "Paytm 100 वॉलेट", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DevanagariShapingTest, TheFaceHasEveryLetterTheCataloguesUse) {
+    for (const auto& entry : std::filesystem::directory_iterator(kAssets + "/lang")) {
+        if (entry.path().extension() != ".po") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        for (size_t i = 0; i + 2 < text.size(); ++i) {
+            const auto a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(text[i + 1]),
+                       c = static_cast<unsigned char>(text[i + 2]);
+            if (a != 0xE0 || (b != 0xA4 && b != 0xA5)) continue;
+            const FT_ULong letter = ((a & 0x0Fu) << 12) | ((b & 0x3Fu) << 6) | (c & 0x3Fu);
+            EXPECT_NE(FT_Get_Char_Index(face_, letter), 0u)
+                << entry.path().filename() << " uses U+" << std::hex << letter
+                << ", which the face lacks (run tools/fonts/make_devanagari_font.py)";
+        }
+    }
+}
 
 TEST_F(DevanagariShapingTest, TextsWithoutDevanagariKeepTheLatinFont) {
     EXPECT_EQ(fonts_.For("Paytm 100", kPixels, false), fonts_.Get(kPixels, false));
