@@ -12,6 +12,7 @@ PACKAGES=(
   libfontconfig-dev fonts-dejavu-core fontconfig xvfb xauth xdotool
   libharfbuzz-dev libfreetype-dev fonts-noto-core python3-fonttools
   libpng-dev libjpeg-dev vorbis-tools
+  python3 unicode-data
   libdbus-1-dev libsecret-1-dev dbus-daemon gnome-keyring
   libwebkit2gtk-4.1-dev
   nodejs npm

@@ -3,22 +3,26 @@
 # board and each screen of the match) at two window sizes into DIR as PNG files, signed in against
 # a devserver of its own, each with a text report of how its labels were fitted.
 #
-#   tools/screenshot-all.sh [--binary PATH] [--language CODE] [--check] DIR
+#   tools/screenshot-all.sh [--binary PATH] [--language CODE] [--check] [--contrast] DIR
 #
 # --language: the texts' language (en, hi; default the program's own choice, English here).
-# --check: exit 1 listing every text that does not fit its box (drawn cut). Needs a display
+# --check: exit 1 listing every text that does not fit its box (drawn cut).
+# --contrast: list the texts of the lowest contrast against what is drawn under them
+# (tools/contrast/report.py; CONTRAST_WORST=N lines, default 15). Needs a display
 # (xvfb-run works) or SDL_VIDEODRIVER=offscreen; node for devserver.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary="$root/build/release/app/zentari"
 check=0
 language=()
-usage="usage: $0 [--binary PATH] [--language CODE] [--check] DIR"
+contrast=0
+usage="usage: $0 [--binary PATH] [--language CODE] [--check] [--contrast] DIR"
 while [[ $# -gt 1 ]]; do
   case "$1" in
     --binary) binary=$2; shift 2 ;;
     --language) language=(--language "$2"); shift 2 ;;
     --check) check=1; shift ;;
+    --contrast) contrast=1; shift ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
@@ -87,6 +91,11 @@ done
 count=$(ls "$out"/*.png 2>/dev/null | wc -l)
 echo "$count screenshots in $out"
 [[ $failed -eq 0 ]] || exit 1
+
+if [[ $contrast -eq 1 ]]; then
+  echo "lowest contrast of a text against what is under it:"
+  python3 "$root/tools/contrast/report.py" --worst "${CONTRAST_WORST:-15}" "$out"
+fi
 
 if [[ $check -eq 1 ]]; then
   # A text drawn cut does not fit its box even at the smallest size the rule allows.

@@ -30,6 +30,9 @@ COMPOSED = [
     "{count} dice: 1 came up {one}x, 2 came up {two}x, 3 came up {three}x, 4 came up {four}x, 5 came up {five}x, 6 came up {six}x",
     "Match {index} of {total}",
     "Check failed: {why}.",
+    "Classic Mode Win Matches {score}",
+    "Quick Mode Win Matches {score}",
+    "Average Win Matches {score}",
     "{why}. The details are saved on this phone.",
     # Why a dice check failed, as the result screen (capitalised) and Dice proof show it.
     "the server did not reveal its seed",
@@ -71,6 +74,10 @@ CONSTANT = re.compile(r'static constexpr (?:const char\*|std::string_view|char) 
 SHOWN = re.compile(r'^(MSG_|NOT_|NO_)|(_TEXT|_MESSAGE|_LINE|COPIED|FAILED|STOPPED)$')
 # Literal texts handed straight to a pop-up, a toast or a label.
 CALL = re.compile(r'\b(?:ShowOk|ShowToast|showToastMessage|ShowMessage|Show)\(\s*"((?:[^"\\]|\\.)+)"')
+# Sentences a function returns or a table of a screen's rows holds ("Enter bank name").
+SENTENCE = re.compile(r'(?<![A-Za-z_(])(?:return |\{|, )"([A-Z][a-z][^"\\/]* [^"\\/]*)"')
+# Texts the game hands to other apps, not shown on its screens.
+NOT_SHOWN = ("Download the Zentari Application", "Bearer ", "Secret Service")
 
 
 def has_words(text):
@@ -107,6 +114,7 @@ def code_texts():
             if SHOWN.search(name):
                 found.append(unescape(value))
         found.extend(unescape(v) for v in CALL.findall(source))
+        found.extend(unescape(v) for v in SENTENCE.findall(source) if not v.startswith(NOT_SHOWN))
     return found
 
 
