@@ -10,7 +10,6 @@
 #include "screens/MainMenuSound.h"
 #include "screens/MenuScreenKit.h"
 #include "screens/SocialRewards.h"
-#include "session/AvatarArt.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 
@@ -89,8 +88,6 @@ std::string MenuHandller::ShownBalance(const std::string& coins) {
     if (coins.empty() || coins.find_first_not_of('0') == std::string::npos) return "0";
     return coins;
 }
-
-std::string MenuHandller::AvatarArtPath(const std::string& resource) { return zentari::AvatarArtPath(resource); }
 
 void MenuHandller::UpdateProfilePic() {
     GlobalGameManager* session = GlobalGameManager::instance;

@@ -1,16 +1,14 @@
-#include "session/AvatarArt.h"
+#include "session/SpriteHandle.h"
 
 #include <string_view>
 
+#include "platform/Assets.h"
 #include "platform/Host.h"
 
 namespace zentari {
 
-namespace {
-constexpr const char* kDefaultAvatar = "art/Avatars/Avatar_0.png";
-}  // namespace
-
-std::string AvatarArtPath(const std::string& resource) {
+std::string SpriteHandle::AvatarArtPath(const std::string& resource) {
+    constexpr const char* kDefaultAvatar = "art/Avatars/Avatar_0.png";
     // "user_icon/<n>" names the n-th generated avatar; anything else is the default one.
     constexpr std::string_view prefix = "user_icon/";
     if (resource.rfind(prefix, 0) != 0) return kDefaultAvatar;
