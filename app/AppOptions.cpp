@@ -63,9 +63,16 @@ const char* AppOptions::Usage() {
            "  --players N             seats in the match: 2, 3 or 4 (default 4)\n"
            "  --color C               your colour: BLUE, YELLOW, GREEN or RED (default BLUE)\n"
            "\n"
+           "Dice:\n"
+           "  --verify-dice FILE      recompute every die of a dice record (kept in <data dir>/dice/ or\n"
+           "                          shared from \"Dice proof\"), print each turn's face, the tally and\n"
+           "                          the verdict; exit status 1 when a die is not the one the seeds give\n"
+           "\n"
            "General:\n"
            "  --data-dir DIR          the app's data folder (default $ZENTARI_DATA_DIR, else XDG data dir)\n"
            "  --log-level L           debug, info, warning or error (default info)\n"
+           "  --language CODE         the texts' language for this run: en or hi (default: the one chosen\n"
+           "                          in Settings, else the desktop's; English where none is shipped)\n"
            "  --help                  this text\n"
            "\n"
            "Settings come from config/zentari.json; ZENTARI_<KEY> environment variables override them\n"
@@ -119,6 +126,10 @@ std::optional<std::string> AppOptions::Parse(int argc, char** argv) {
             if (!value(v) || (v != "debug" && v != "info" && v != "warning" && v != "error"))
                 return "--log-level needs debug, info, warning or error";
             logLevel = v;
+        } else if (arg == "--language") {
+            if (!value(v) || v.size() < 2 || v.size() > 3 || v.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos)
+                return "--language needs a language code such as en or hi";
+            language = v;
         } else if (arg == "--players") {
             if (!value(v) || !ParseInt(v, 2, 4, n)) return "--players needs 2, 3 or 4";
             players = int(n);
@@ -156,6 +167,9 @@ std::optional<std::string> AppOptions::Parse(int argc, char** argv) {
         } else if (arg == "--gift") {
             if (!value(v) || v.empty()) return "--gift needs a gift name";
             gift = v;
+        } else if (arg == "--verify-dice") {
+            if (!value(v) || v.empty()) return "--verify-dice needs a file";
+            verifyDice = v;
         } else if (arg == "--resume") {
             if (!value(v) || (v != "yes" && v != "no")) return "--resume needs yes or no";
             resume = v;

@@ -15,6 +15,7 @@ struct AppOptions {
     bool software = false;
     std::string dataDir;         // overrides ZENTARI_DATA_DIR
     std::string logLevel;        // debug, info, warning, error
+    std::string language;        // the texts' language for this run ("en", "hi"), over the saved choice
 
     // A main-menu screen to open once the hub is up ("Wallet", "Wallet:AddMoney"; for screenshots).
     std::string open;
@@ -44,6 +45,9 @@ struct AppOptions {
     std::string deposit;         // amount as typed
     std::string withdrawMethod;  // paytm | bank
     std::string withdrawAmount;  // amount as typed
+
+    // Check a dice record file and exit.
+    std::string verifyDice;
 
     // Parses argv; an error text (naming the bad option) or nullopt.
     std::optional<std::string> Parse(int argc, char** argv);

@@ -8,6 +8,7 @@
 
 #include "AppOptions.h"
 #include "AppRuntime.h"
+#include "VerifyDice.h"
 #include "platform/Config.h"
 #include "platform/Log.h"
 #ifdef ZENTARI_WINDOW_HOST
@@ -89,12 +90,21 @@ int main(int argc, char** argv) {
         std::fputs(AppOptions::Usage(), stdout);
         return 0;
     }
+    if (!options.verifyDice.empty()) {
+        // A check anyone can run: no settings, data folder or log of the game's own.
+        Log::SetLevel(LogLevel::Error);
+        std::string report;
+        const int status = VerifyDiceFile(options.verifyDice, report);
+        std::fputs(report.c_str(), status == 2 ? stderr : stdout);
+        return status;
+    }
     if (!options.logLevel.empty()) Log::SetLevel(LevelFrom(options.logLevel));
     if (auto error = Config::Load()) {
         std::fprintf(stderr, "zentari: %s\n", error->c_str());
         return 1;
     }
     if (!options.dataDir.empty()) Config::SetDataDir(options.dataDir);
+    if (!options.language.empty()) Config::Set("language", options.language);
     Log::OpenFile(Config::DataDir() + "/zentari.log");
 
     int status = 0;

@@ -398,6 +398,10 @@ function createApiApp(store, options = {}) {
     res.type('application/vnd.debian.binary-package').send(updatePackage);
   });
 
+  // The one-page dice checker, the same file players open from disk.
+  const diceCheckPage = require('path').join(__dirname, '..', 'docs', 'dice-check.html');
+  app.get(['/dice-check.html', '/site/dice-check.html'], (req, res) => res.type('html').sendFile(diceCheckPage));
+
   // Stand-ins for the public website and the profile-picture service.
   app.get('/site*', (req, res) => {
     res.type('html').send('<!doctype html><html><head><meta charset="utf-8"><title>Zentari</title></head>'

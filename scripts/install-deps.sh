@@ -10,6 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libboost-dev libssl-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libfontconfig-dev fonts-dejavu-core fontconfig xvfb xauth xdotool
+  libharfbuzz-dev libfreetype-dev fonts-noto-core python3-fonttools
   libpng-dev libjpeg-dev vorbis-tools
   python3 unicode-data
   libdbus-1-dev libsecret-1-dev dbus-daemon gnome-keyring

@@ -3,8 +3,9 @@
 # board and each screen of the match) at two window sizes into DIR as PNG files, signed in against
 # a devserver of its own, each with a text report of how its labels were fitted.
 #
-#   tools/screenshot-all.sh [--binary PATH] [--check] [--contrast] DIR
+#   tools/screenshot-all.sh [--binary PATH] [--language CODE] [--check] [--contrast] DIR
 #
+# --language: the texts' language (en, hi; default the program's own choice, English here).
 # --check: exit 1 listing every text that does not fit its box (drawn cut).
 # --contrast: list the texts of the lowest contrast against what is drawn under them
 # (tools/contrast/report.py; CONTRAST_WORST=N lines, default 15). Needs a display
@@ -13,16 +14,19 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary="$root/build/release/app/zentari"
 check=0
+language=()
 contrast=0
+usage="usage: $0 [--binary PATH] [--language CODE] [--check] [--contrast] DIR"
 while [[ $# -gt 1 ]]; do
   case "$1" in
     --binary) binary=$2; shift 2 ;;
+    --language) language=(--language "$2"); shift 2 ;;
     --check) check=1; shift ;;
     --contrast) contrast=1; shift ;;
-    *) echo "usage: $0 [--binary PATH] [--check] [--contrast] DIR" >&2; exit 2 ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
 done
-[[ $# -eq 1 ]] || { echo "usage: $0 [--binary PATH] [--check] [--contrast] DIR" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "$usage" >&2; exit 2; }
 out=$1
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -68,7 +72,7 @@ shot() {  # name, then the program's arguments
   local name=$1; shift
   rm -rf "$work/data"
   cp -r "$work/signed-in" "$work/data"
-  if ! "$binary" --data-dir "$work/data" --log-level error --screenshot "$out/$name.png" \
+  if ! "$binary" --data-dir "$work/data" --log-level error "${language[@]}" --screenshot "$out/$name.png" \
       --text-report "$out/$name.texts.jsonl" --frames "${FRAMES:-360}" "$@" >"$work/shot.log" 2>&1; then
     echo "shot $name failed:" >&2
     cat "$work/shot.log" >&2

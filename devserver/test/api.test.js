@@ -19,6 +19,16 @@ test('game API', async (t) => {
   const server = await startServer();
   t.after(() => server.stop());
 
+  await t.test('ServesTheDiceCheckPageAsShipped', async () => {
+    const page = fs.readFileSync(path.join(__dirname, '..', '..', 'docs', 'dice-check.html'), 'utf8');
+    for (const at of ['/dice-check.html', '/site/dice-check.html']) {
+      const res = await fetch(`http://127.0.0.1:${server.ports.api}${at}`);
+      assert.equal(res.status, 200);
+      assert.match(res.headers.get('content-type'), /text\/html/);
+      assert.equal(await res.text(), page);
+    }
+  });
+
   await t.test('SignUpOtpLoginAndProgressRoundTrip', async () => {
     const mobile = '9000000001';
     const reg = await server.api('/signUp', registration(mobile));

@@ -56,6 +56,7 @@ public:
         Hook<void(const std::string& state, int tokenId)> sendTokenMoveEvent;
         Hook<void(int diceNumber)> sendDiceRequest;  // DiceNumber value 0..5
         Hook<DiceVerdict()> diceVerdict;
+        Hook<void()> showDiceProof;  // the kept dice record of the match: its tally, verdict and "Share"
     };
 
     // Counters of the running match (for the simulation and its tests).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "online/DiceRecord.h"
 #include "platform/Digest.h"
 #include "platform/Json.h"
 
@@ -143,6 +144,7 @@ std::optional<std::string> DiceProof::OnPlayerList(const PlayerObjectData& data,
         lastTurn_ = std::max(lastTurn_, turn);
         if (const PlayerObjectEntry* holder = TurnHolder(data); holder && holder->nextturndice >= 1) {
             const auto [at, added] = values_.emplace(turn, holder->nextturndice);
+            if (added) rollers_[turn] = holder->userId;
             if (!added && at->second != holder->nextturndice) {
                 Fail("turn " + std::to_string(turn) + " was announced with two values, " + std::to_string(at->second) +
                      " and " + std::to_string(holder->nextturndice));
@@ -202,25 +204,21 @@ void DiceProof::Fail(std::string why) {
 }
 
 std::string DiceProof::Evidence() const {
-    JsonValue out = JsonValue::object();
-    out["tableId"] = tableId_;
-    out["result"] = state_ == State::Verified ? "verified" : state_ == State::Failed ? "failed" : "open";
-    out["failure"] = failure_;
-    out["commitment"] = commitment_;
-    out["commitmentTurn"] = commitTurn_;
-    out["ownSeed"] = ownSeed_;
-    out["ownRollTurn"] = ownRollTurn_;
-    out["seatOrder"] = seatOrder_;
-    JsonValue values = JsonValue::object();
-    for (const auto& [turn, value] : values_) values[std::to_string(turn)] = value;
-    out["values"] = values;
-    if (revealJson_) {
-        const std::optional<JsonValue> reveal = ParseJson(*revealJson_);
-        out["reveal"] = reveal ? *reveal : JsonValue(*revealJson_);
-    } else {
-        out["reveal"] = nullptr;
+    DiceRecord record;
+    record.tableId = tableId_;
+    record.players = seatOrder_;
+    record.commitment = commitment_;
+    record.commitmentTurn = commitTurn_;
+    record.result = state_ == State::Verified ? "verified" : state_ == State::Failed ? "failed" : "open";
+    record.failure = failure_;
+    record.ownSeed = ownSeed_;
+    record.ownRollTurn = ownRollTurn_;
+    for (const auto& [turn, face] : values_) {
+        const auto roller = rollers_.find(turn);
+        record.dice.push_back({turn, face, roller == rollers_.end() ? std::string() : roller->second});
     }
-    return out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (revealJson_) record.reveal = ParseJson(*revealJson_).value_or(JsonValue(*revealJson_));
+    return record.Write();
 }
 
 }  // namespace zentari

@@ -65,7 +65,8 @@ public:
     const std::string& tableId() const { return tableId_; }
     // Dice seen, by turn number.
     const std::map<uint32_t, int>& values() const { return values_; }
-    // Everything a check used, as JSON text: commitment, reveal, own seed, every value seen.
+    // The match record (DiceRecord.h's form): everything a check used, which anyone can check
+    // again: table, players, commitment, reveal, own seed, every die seen with its turn and roller.
     std::string Evidence() const;
 
 private:
@@ -82,6 +83,7 @@ private:
     uint32_t ownRollTurn_ = 0;   // the first own roll after the seed went out
     std::vector<std::string> seatOrder_;
     std::map<uint32_t, int> values_;
+    std::map<uint32_t, std::string> rollers_;  // who held each turn
     std::optional<std::string> revealJson_;
 };
 

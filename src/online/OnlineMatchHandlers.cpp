@@ -1,7 +1,6 @@
 #include "online/OnlineMatchHandlers.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "backend/AccountUpdate.h"
@@ -12,13 +11,14 @@
 #include "match/PlayerScript.h"
 #include "match/TokenScript.h"
 #include "online/ChatManager.h"
+#include "online/DiceProofView.h"
+#include "online/DiceRecords.h"
 #include "online/GiftManager.h"
 #include "online/PlayWithFriendsModeManager.h"
 #include "online/SearchingScreenManager.h"
 #include "online/SocketController.h"
 #include "platform/Digest.h"
 #include "platform/Facebook.h"
-#include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -176,6 +176,14 @@ OnlineMatchHandlers* OnlineMatchHandlers::Install(Node& sceneRoot, MatchSocketFa
             default: return InGameManager::DiceVerdict{};
         }
     });
+    scope.Fill(o.showDiceProof, [&handlers] {
+        InGameUiManager* ui = InGameUiManager::instance;
+        if (!ui) return;
+        const DiceProofView::Shown shown = DiceProofView::For(handlers.dice.tableId());
+        if (!shown.record) return ui->ShowMessage(shown.text, [] {}, "OK");
+        ui->ShowMessage(shown.text, [record = *shown.record] { DiceProofView::Share(record); }, [] {},
+                        DiceProofView::SHARE_TEXT, DiceProofView::CLOSE_TEXT);
+    });
 
     if (InGameUiManager* ui = InGameUiManager::instance) {
         ui->SetScreenKind(InGameScreens::SearchingScreen,
@@ -310,25 +318,22 @@ void OnlineMatchHandlers::CheckDice(const PlayerObjectData& data) {
         case DiceProof::State::Verified:
             LogInfo(kTag, "dice verified: ", dice.values().size(), " dice match the revealed seeds");
             Note("dice verified");
+            KeepDiceRecord();
             break;
-        case DiceProof::State::Failed: {
-            const std::string evidence = dice.Evidence();
-            LogWarning(kTag, "dice check failed: ", dice.failure(), "\n", evidence);
-            // The table id names the file: only its plain characters.
-            std::string name;
-            for (char c : dice.tableId())
-                if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') name += c;
-            if (name.empty() || name.size() > 64) name = "table";
-            std::string error;
-            const std::string path = DataFilePath("dice/" + name + ".json");
-            if (!WriteFileReplacing(path, evidence, &error)) LogWarning(kTag, "dice evidence not saved: ", error);
-            else LogInfo(kTag, "dice evidence saved to ", path);
+        case DiceProof::State::Failed:
+            LogWarning(kTag, "dice check failed: ", dice.failure(), "\n", dice.Evidence());
             Note("dice check failed: " + dice.failure());
+            KeepDiceRecord();
             break;
-        }
         case DiceProof::State::Off:
             break;
     }
+}
+
+void OnlineMatchHandlers::KeepDiceRecord() {
+    std::string error;
+    if (!DiceRecords::Keep(dice.tableId(), dice.Evidence(), &error)) LogWarning(kTag, "dice record not saved: ", error);
+    else LogInfo(kTag, "dice record saved to ", DiceRecords::PathOf(dice.tableId()));
 }
 
 void OnlineMatchHandlers::ReadPlayerData(const PlayerObjectData& data) {

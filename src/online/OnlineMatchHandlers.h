@@ -104,6 +104,8 @@ private:
     void StartMatch(const PlayerObjectData& data);
     // Feeds a started list to the dice check; sends the seed it asks for, logs and keeps its verdict.
     void CheckDice(const PlayerObjectData& data);
+    // Keeps the match's dice record in the data folder (the last DiceRecords::KEEP matches).
+    void KeepDiceRecord();
     void Note(const std::string& line);
     void AddProfile(const std::string& userId, SpriteHandle picture);
     Routine DownloadRoutine(std::string userId);

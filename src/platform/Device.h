@@ -31,6 +31,8 @@ public:
     virtual std::string Processor() = 0;        // model name; "" when unknown
     virtual std::string AppVersion();           // the version this build reports ("1.0.0")
     virtual std::string PackageId();            // setting "packageId"
+    // The language the device is set to, as a two-letter code ("hi", "en"); "" when unknown.
+    virtual std::string LanguageCode();
 
     // Opens the link in the system browser (or mail/phone app). Only http, https, mailto and
     // tel links are opened; anything else is refused (false, logged).

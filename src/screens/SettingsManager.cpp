@@ -1,12 +1,19 @@
 #include "screens/SettingsManager.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "device/GameAnalytics.h"
 #include "device/NativeFunctionalityIntegration.h"
+#include "platform/Config.h"
 #include "platform/Node.h"
+#include "platform/TextCatalogue.h"
 #include "screens/InGameUiManager.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
 #include "session/GameConstant.h"
+#include "session/GameLanguage.h"
 #include "session/GlobalGameManager.h"
 
 namespace zentari {
@@ -61,6 +68,9 @@ void SettingsManager::ShowSwitches() {
         show(colourMarksImage, access.isColourMarksOn);
         show(largeTextImage, access.isLargeTextOn);
     }
+    // The language in its own name: a player who cannot read the current one still finds theirs.
+    if (Node* choice = GetNode().Find("Panel/Language/Choice/Text"); choice && choice->text)
+        choice->text->content = GameLanguage::NameOf(TextLanguage());
 }
 
 void SettingsManager::OpenLink(const std::string& url) {
@@ -83,6 +93,15 @@ void SettingsManager::OnClickOnButton(const std::string& eventName) {
         AccessibilityData access = session->GetAccessibilityData();
         if (eventName == "colour_marks") access.isColourMarksOn = !access.isColourMarksOn;
         else access.isLargeTextOn = !access.isLargeTextOn;
+        session->SetAccessibilityData(access);
+        ShowSwitches();
+    } else if (eventName == "language" && session) {
+        const std::vector<std::string> codes = GameLanguage::Available();
+        const auto at = std::find(codes.begin(), codes.end(), TextLanguage());
+        AccessibilityData access = session->GetAccessibilityData();
+        access.language = at == codes.end() || at + 1 == codes.end() ? codes.front() : *(at + 1);
+        // The player's choice takes over from a language given for this run.
+        Config::Set("language", "");
         session->SetAccessibilityData(access);
         ShowSwitches();
     } else if (eventName == "rules") {

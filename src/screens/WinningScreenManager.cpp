@@ -59,6 +59,7 @@ constexpr Color kInk{0.169f, 0.176f, 0.259f, 1};     // #2B2D42
 constexpr Color kSlate{0.361f, 0.388f, 0.471f, 1};   // #5C6378
 constexpr Color kSuccess{0.129f, 0.588f, 0.325f, 1};
 constexpr Color kDanger{0.800f, 0.180f, 0.200f, 1};
+constexpr Color kButtonInk{0.294f, 0.247f, 0.769f, 1};  // #4B3FC4, on the white button
 
 // Panel geometry: the picture's top nine-slice margin holds the ribbon and the upper part of the
 // coloured header, whose lower 60 of the 770 middle pixels stretch with the panel.
@@ -70,7 +71,7 @@ constexpr float kGap = 24;
 constexpr float kOnlineBlock = 610;
 constexpr float kRowPitch = 140;
 constexpr float kTallyTitle = 52, kTallyRow = 76;
-constexpr float kProofBlock = 130;
+constexpr float kProofBlock = 130, kProofButton = 110;
 constexpr float kHomeBlock = 130, kBottomPad = 46;
 // Tally columns: face k's bar at kFirstColumn + k * kColumnPitch.
 constexpr float kFirstColumn = 40, kColumnPitch = 66, kBarWidth = 34, kBarMax = 40, kBarMin = 4;
@@ -288,6 +289,17 @@ bool WinningScreenManager::ShowDiceCheck() {
         SetLabel(line, why + ". " + DICE_EVIDENCE_LINE, 28, kDanger, TextAlign::Center, false);
     }
     line.text->wrap = true;
+    // The record of the match is kept: the player may look at it and share it.
+    Node& button = Child(*proof, "Button");
+    button.size = {420, 96};
+    if (!button.picture) button.picture.emplace();
+    button.picture->path = "art/Buttons/Secondary.png";
+    if (!button.button) button.button.emplace();
+    button.button->eventName = "dice_proof";
+    button.button->listener = [this](const std::string& eventName) { OnClickOnButton(eventName); };
+    SetLabel(Child(button, "Text"), DICE_PROOF_TEXT, 36, kButtonInk, TextAlign::Center, true);
+    button.SetActive(static_cast<bool>(match->online.showDiceProof));
+    Child(button, "Text").size = {380, 80};
     return true;
 }
 
@@ -299,7 +311,7 @@ void WinningScreenManager::LayOut(bool online, size_t rows, size_t tallyRows, bo
     if (online) blocks.emplace_back(onlineModeScreen, kOnlineBlock);
     else if (rows > 0) blocks.emplace_back(offlineModeScreen, kRowPitch * static_cast<float>(rows));
     if (tallyRows > 0) blocks.emplace_back(panel->Find("Dice"), kTallyTitle + kTallyRow * static_cast<float>(tallyRows));
-    if (proof) blocks.emplace_back(panel->Find("Proof"), kProofBlock);
+    if (proof) blocks.emplace_back(panel->Find("Proof"), kProofBlock + kProofButton);
     blocks.emplace_back(panel->Find("Home"), kHomeBlock);
     float content = 0;
     for (const auto& [node, height] : blocks) content += height;
@@ -353,7 +365,12 @@ void WinningScreenManager::LayOut(bool online, size_t rows, size_t tallyRows, bo
             line->position = {0, -88};
             line->size = {760, 76};
         }
+        if (Node* button = box->Find("Button")) button->position = {0, -kProofBlock - kProofButton / 2 + 10};
     }
+}
+
+void WinningScreenManager::ShowDiceProof() {
+    if (InGameManager* match = InGameManager::instance; match && match->online.showDiceProof) match->online.showDiceProof();
 }
 
 void WinningScreenManager::OnClickOnButton(const std::string& eventName) {
@@ -363,6 +380,7 @@ void WinningScreenManager::OnClickOnButton(const std::string& eventName) {
         manager->ToggleButtonLock(true);
     }
     if (eventName == "back" || eventName == "home") InGameUiManager::LeaveMatch();
+    if (eventName == "dice_proof") ShowDiceProof();
 }
 
 }  // namespace zentari

@@ -12,7 +12,7 @@
 // "Profile/Crwon", "Profile/Coins", "Profile/Mask/Photo", "Profile/Name", "Wins/Text",
 // "Lose/Text"), "OfflineMode/Rows/<i>" (result rows with "Name", "Rank" and "Photo"), "Dice"
 // (the tally: "Title", "Faces/<k>"; its rows are made here under "Dice/Rows"), "Proof" ("Title",
-// "Line") and "Home".
+// "Line"; "Button", "Dice proof", made here) and "Home".
 #include <string>
 #include <vector>
 
@@ -53,6 +53,7 @@ public:
         "Every roll came from the server's seed, locked in before the first roll, and the players' own seeds.";
     static constexpr const char* DICE_FAILED_TEXT = "Dice check failed";
     static constexpr const char* DICE_EVIDENCE_LINE = "The details are saved on this phone.";
+    static constexpr const char* DICE_PROOF_TEXT = "Dice proof";
 
 private:
     void Bind();
@@ -64,6 +65,8 @@ private:
     bool ShowDiceTally();
     // False when there is nothing to say (practice, or a server without the check).
     bool ShowDiceCheck();
+    // "Dice proof": the kept record's tally and verdict, with "Share".
+    void ShowDiceProof();
     void LayOut(bool online, size_t rows, size_t tallyRows, bool proof);
     bool opened_ = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
-// The player's accessibility switches, kept beside the sound switches under their own key.
+// The player's accessibility switches and language, kept beside the sound switches under their own key.
+#include <string>
+
 namespace zentari {
 
 struct AccessibilityData {
@@ -7,10 +9,13 @@ struct AccessibilityData {
     bool isColourMarksOn = false;
     // Every text drawn 1.25 times its size (still fitted to its box).
     bool isLargeTextOn = false;
+    // The language the player chose for the game's texts ("en", "hi"); "" follows the device.
+    std::string language;
 
     template <class V> void visit(V& v) {
         v("isColourMarksOn", isColourMarksOn);
         v("isLargeTextOn", isLargeTextOn);
+        v("language", language);
     }
 };
 

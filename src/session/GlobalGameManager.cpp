@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/TextFit.h"
+#include "session/GameLanguage.h"
 #include "session/PlayerPrefsData.h"
 #include "session/PrefsKey.h"
 #include "session/ProgressData.h"
@@ -73,6 +74,7 @@ GlobalGameManager::~GlobalGameManager() {
     if (instance == this) {
         instance = nullptr;
         SetTextScale(1.0f);
+        GameLanguage::Apply(GameLanguage::ENGLISH);
     }
 }
 
@@ -110,6 +112,7 @@ void GlobalGameManager::RestoreRecords() {
         PlayerPrefsData::SaveAccessibilityData(accessibilityData_);
     }
     SetTextScale(accessibilityData_.isLargeTextOn ? LARGE_TEXT_SCALE : 1.0f);
+    GameLanguage::Apply(GameLanguage::Choose(accessibilityData_.language));
     if (auto record = PlayerPrefsData::GetMatchDetails()) {
         matchDetails = std::move(*record);
     } else {
@@ -193,6 +196,7 @@ void GlobalGameManager::SetAccessibilityData(const AccessibilityData& data) {
     accessibilityData_ = data;
     PlayerPrefsData::SaveAccessibilityData(accessibilityData_);
     SetTextScale(accessibilityData_.isLargeTextOn ? LARGE_TEXT_SCALE : 1.0f);
+    GameLanguage::Apply(GameLanguage::Choose(accessibilityData_.language));
     if (hooks.accessibilityChanged) hooks.accessibilityChanged();
 }
 

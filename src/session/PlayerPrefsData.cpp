@@ -304,6 +304,7 @@ std::optional<AccessibilityData> PlayerPrefsData::ReadAccessibilityData(std::str
     MemberReader r(*object);
     r.Bool("isColourMarksOn", record.isColourMarksOn);
     r.Bool("isLargeTextOn", record.isLargeTextOn);
+    r.Text("language", record.language);
     return Finish(r, std::move(record), "AccessibilityData");
 }
 

@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "backend/ServerAnswer.h"
+#include "online/DiceProofView.h"
+#include "online/DiceRecords.h"
 #include "platform/Host.h"
 #include "platform/Config.h"
 #include "platform/Log.h"
@@ -14,6 +16,7 @@
 #include "platform/Templates.h"
 #include "screens/MainMenuController.h"
 #include "screens/MenuScreenKit.h"
+#include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 
 namespace zentari {
@@ -161,7 +164,33 @@ void TransactionRecord::OnClickOnButton(const std::string& eventName) {
         prevPageIndex = currentHistoryPageIndex;
         --currentHistoryPageIndex;
         FetchHistory(currentHistoryPageIndex);
+    } else if (eventName == "dice_proof") {
+        ShowDiceProof(0);
     }
+}
+
+void TransactionRecord::ShowDiceProof(size_t index) {
+    const std::vector<std::string> kept = DiceRecords::List();
+    MainMenuController* menu = MainMenuController::instance;
+    if (!menu) return;
+    if (index >= kept.size()) {
+        Kit::ShowOk(DiceProofView::NONE_TEXT);
+        return;
+    }
+    const DiceProofView::Shown shown = DiceProofView::For(kept[index]);
+    if (!shown.record) {
+        Kit::ShowOk(shown.text);
+        return;
+    }
+    const std::string text = shown.text + "\nMatch " + std::to_string(index + 1) + " of " + std::to_string(kept.size());
+    const bool older = index + 1 < kept.size();
+    menu->ShowMessage(text, [record = *shown.record] { DiceProofView::Share(record); },
+                      older ? std::function<void()>(Scoped([this, index] {
+                          // The message closing now still counts as open until the frame ends.
+                          Invoke([this, index] { ShowDiceProof(index + 1); }, GameConstant::NEXT_SCREEN_COME_DELAY);
+                      }))
+                            : [] {},
+                      DiceProofView::SHARE_TEXT, older ? DiceProofView::OLDER_TEXT : DiceProofView::CLOSE_TEXT);
 }
 
 void TransactionRecord::OnServerResponseFound(RequestType type, const std::string& answer, bool isShowErrorMessage,

@@ -4,7 +4,7 @@
 // empty page keeps them and goes back to the page shown before.
 //
 // Template parts: "Header/Title", "Back" ("back"), "Prev" ("prev_history"), "Next"
-// ("next_history"), "Page" (page label), "List" (scroll view) with "Content" (the container); each
+// ("next_history"), "DiceProof" ("dice_proof"), "Page" (page label), "List" (scroll view) with "Content" (the container); each
 // row is the template "menu_history_row" with "Amount", "Date", "Status" and "Id".
 #include <memory>
 #include <optional>
@@ -58,6 +58,8 @@ public:
 
     void FetchHistory(int pageNo);
     void OnClickOnButton(const std::string& eventName);
+    // "Dice proof": the kept dice record `index` places from the newest, with "Share" and "Older".
+    void ShowDiceProof(size_t index);
     void SpawnHistoryData(const JsonValue& answer);
     void OnServerResponseFound(RequestType type, const std::string& answer, bool isShowErrorMessage,
                                const std::string& errorText);

@@ -10,6 +10,11 @@
 #include "OnlineMatchFixture.h"
 #include "screens/WinningScreenManager.h"
 #include "online/DiceProof.h"
+#include "online/DiceProofView.h"
+#include "platform/device/HeadlessShareSheet.h"
+#include "screens/MessageScript.h"
+#include "online/DiceRecord.h"
+#include "online/DiceRecords.h"
 #include "platform/Config.h"
 #include "platform/Files.h"
 #include "platform/Json.h"
@@ -80,7 +85,35 @@ TEST_F(DiceCheckTest, TheSeedGoesOutOnceAndAnHonestMatchIsVerified) {
     ASSERT_NE(Result(), nullptr);
     EXPECT_EQ(ResultText("Panel/Proof/Title"), "Dice verified");
     EXPECT_EQ(ResultText("Panel/Proof/Line"), WinningScreenManager::DICE_VERIFIED_LINE);
-    EXPECT_FALSE(std::filesystem::exists(DataFilePath("dice/T1.json")));
+    // The record is kept for every checked match, and checks out again from the file alone.
+    const std::optional<std::string> kept = DiceRecords::Load("T1");
+    ASSERT_TRUE(kept) << "no record kept";
+    const std::optional<DiceRecord> record = DiceRecord::Read(*kept, nullptr);
+    ASSERT_TRUE(record) << *kept;
+    EXPECT_EQ(record->result, "verified");
+    EXPECT_EQ(record->players, (std::vector<std::string>{"u1", "u2"}));
+    EXPECT_TRUE(DiceRecordCheck::Of(*record).Verified()) << DiceRecordCheck::Of(*record).failure;
+    EXPECT_EQ(DiceRecords::List(), std::vector<std::string>{"T1"});
+}
+
+TEST_F(DiceCheckTest, DiceProofOnTheResultScreenShowsTheTallyAndSharesTheRecord) {
+    HeadlessShareSheet sheet;
+    sheet.closeAtOnce = true;
+    PlayMatch();
+    ASSERT_NE(Result(), nullptr);
+    Node* button = Result()->Find("Panel/Proof/Button");
+    ASSERT_TRUE(button && button->button && button->ActiveInHierarchy());
+    EXPECT_EQ(ResultText("Panel/Proof/Button/Text"), "Dice proof");
+    button->button->listener(button->button->eventName);
+    host.Advance(0.1);
+    ASSERT_NE(MessageScript::instance, nullptr);
+    const std::string text = MessageScript::instance->DescText();
+    EXPECT_NE(text.find("Table T1\n3 dice:"), std::string::npos) << text;
+    EXPECT_NE(text.find(DiceProofView::VERIFIED_TEXT), std::string::npos) << text;
+    MessageScript::instance->OnClickOnYes();
+    host.Advance(0.1);
+    ASSERT_EQ(sheet.sharedTexts.size(), 1u);
+    EXPECT_EQ(sheet.sharedTexts[0], DiceRecords::Load("T1").value_or("none"));
 }
 
 TEST_F(DiceCheckTest, AFailedCheckSaysSoAndKeepsTheEvidence) {
@@ -97,7 +130,9 @@ TEST_F(DiceCheckTest, AFailedCheckSaysSoAndKeepsTheEvidence) {
     EXPECT_EQ((*evidence)["commitment"], DiceProof::Commitment(kServerSeed));
     EXPECT_EQ((*evidence)["ownSeed"], mySeed);
     EXPECT_EQ((*evidence)["reveal"]["serverSeed"], std::string(64, '5'));
-    EXPECT_EQ((*evidence)["values"].size(), 3u);
+    EXPECT_EQ((*evidence)["result"], "failed");
+    ASSERT_EQ((*evidence)["dice"].size(), 3u);
+    EXPECT_EQ((*evidence)["dice"][2]["userId"], "u2");
 }
 
 TEST_F(DiceCheckTest, AServerWithoutTheFeatureGetsNoSeedAndTheScreenSaysNothingOfIt) {

@@ -9,6 +9,8 @@
 #include "screens/ModeSelectionScript.h"
 #include "screens/SettingsManager.h"
 #include "platform/ImageCodec.h"
+#include "platform/Config.h"
+#include "platform/TextCatalogue.h"
 #include "platform/TextFit.h"
 #include "session/GameConstant.h"
 #include "support/Contrast.h"
@@ -383,6 +385,41 @@ TEST_F(SettingsTest, AccessibilitySwitchesApplyAtOnceAndSurviveARestart) {
     EXPECT_EQ(SwitchArt("Panel/Marks/Switch"), settings->onSprite);
     ASSERT_TRUE(Press(K::Settings, "Panel/LargeText/Switch"));
     EXPECT_FLOAT_EQ(TextScale(), 1.0f);
+}
+
+TEST_F(SettingsTest, TheLanguageButtonMovesToTheNextLanguageAndTheChoiceSurvivesARestart) {
+    Config::Set("language", "");
+    ASSERT_NE(OpenSettings(), nullptr);
+    auto choice = [this] {
+        Node* screen = menu()->GetScreen(K::Settings);
+        Node* text = screen ? screen->Find("Panel/Language/Choice/Text") : nullptr;
+        return text && text->text ? text->text->content : std::string("<none>");
+    };
+    EXPECT_EQ(TextLanguage(), "en");
+    EXPECT_EQ(choice(), "English");
+    ASSERT_TRUE(Press(K::Settings, "Panel/Language/Choice"));
+    EXPECT_EQ(TextLanguage(), "hi") << "every text is drawn in Hindi at once";
+    EXPECT_EQ(choice(), "हिन्दी") << "the language in its own name";
+    EXPECT_EQ(session->GetAccessibilityData().language, "hi");
+    EXPECT_EQ(ShownText("Settings"), "सेटिंग्स");
+
+    Restart();
+    EXPECT_EQ(TextLanguage(), "en") << "the session's language went with it";
+    StartAtHub();
+    EXPECT_EQ(TextLanguage(), "hi");
+    // A language given for one run goes over the saved one, until the player picks one.
+    Restart();
+    Config::Set("language", "en");
+    StartAtHub();
+    EXPECT_EQ(TextLanguage(), "en");
+    ASSERT_NE(OpenSettings(), nullptr);
+    Settle();
+    ASSERT_TRUE(Press(K::Settings, "Panel/Language/Choice"));
+    EXPECT_EQ(TextLanguage(), "hi");
+    Settle();
+    ASSERT_TRUE(Press(K::Settings, "Panel/Language/Choice"));
+    EXPECT_EQ(TextLanguage(), "en") << "after the last language comes the first";
+    EXPECT_EQ(Config::Get("language", "unset"), "");
 }
 
 TEST_F(SettingsTest, EffectsSwitchClicksOnlyWhenItTurnsEffectsOn) {

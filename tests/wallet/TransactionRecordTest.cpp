@@ -2,14 +2,19 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
-
-#include "platform/Config.h"
-
 #include <string>
 #include <vector>
 
+#include "online/DiceProofView.h"
+#include "online/DiceRecord.h"
+#include "online/DiceRecords.h"
+#include "platform/Config.h"
+#include "platform/device/HeadlessShareSheet.h"
+#include "screens/MessageScript.h"
 #include "screens/StartupFixture.h"
+#include "support/ScratchFolder.h"
 #include "wallet/TransactionRecord.h"
 #include "support/CaseName.h"
 
@@ -264,6 +269,62 @@ TEST(ServerTimeZone, ReadsUtcAndOffsets) {
                                   {"+15", std::nullopt}, {"IST", std::nullopt}, {"+05:60", std::nullopt},
                                   {"+5:", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(TransactionRecord::ZoneOffsetMinutes(c.text), c.minutes) << c.text;
+}
+
+}  // namespace
+}  // namespace zentari
+
+namespace zentari {
+namespace {
+
+// "Dice proof" in the history: the newest kept match first, "Older" steps back through the rest,
+// "Share" hands the record shown to the share sheet.
+class HistoryDiceProofTest : public HistoryTest {
+protected:
+    void SetUp() override {
+        HistoryTest::SetUp();
+        folder_ = ScratchFolder("history_dice");
+        std::filesystem::remove_all(folder_);
+        Config::SetDataDir(folder_.string());
+    }
+    void TearDown() override {
+        Config::SetDataDir("");
+        std::filesystem::remove_all(folder_);
+        HistoryTest::TearDown();
+    }
+    static std::string Record(const std::string& table, int face) {
+        DiceRecord record;
+        record.tableId = table;
+        record.players = {"u1"};
+        record.dice = {{1, face, "u1"}};
+        return record.Write();
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(HistoryDiceProofTest, ShowsTheNewestFirstAndStepsToOlderOnes) {
+    ASSERT_TRUE(DiceRecords::Keep("OLD", Record("OLD", 2), nullptr));
+    ASSERT_TRUE(DiceRecords::Keep("NEW", Record("NEW", 5), nullptr));
+    HeadlessShareSheet sheet;
+    sheet.closeAtOnce = true;
+    OpenHistory();
+    Tap("DiceProof");
+    EXPECT_NE(MessageText().find("Table NEW\n1 dice:"), std::string::npos) << MessageText();
+    EXPECT_NE(MessageText().find("5 came up 1x"), std::string::npos) << MessageText();
+    EXPECT_NE(MessageText().find("Match 1 of 2"), std::string::npos) << MessageText();
+    MessageScript::instance->OnClickOnNo();  // "Older"
+    host.Advance(0.6);
+    EXPECT_NE(MessageText().find("Table OLD"), std::string::npos) << MessageText();
+    MessageScript::instance->OnClickOnYes();  // "Share"
+    host.Advance(0.6);
+    ASSERT_EQ(sheet.sharedTexts.size(), 1u);
+    EXPECT_EQ(sheet.sharedTexts[0], Record("OLD", 2));
+}
+
+TEST_F(HistoryDiceProofTest, SaysSoWhenNoMatchWasKept) {
+    OpenHistory();
+    Tap("DiceProof");
+    EXPECT_EQ(MessageText(), DiceProofView::NONE_TEXT);
 }
 
 }  // namespace

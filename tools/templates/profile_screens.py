@@ -46,9 +46,9 @@ def label(name, pos, size, content, fs=36, color=DARK, bold=False, align="center
     return node(name, pos, size, text=text(content, fs, color, bold, align, wrap=False))
 
 
-def button(name, pos, size, event, caption, art="art/Buttons/Primary.png", fs=42):
+def button(name, pos, size, event, caption, art="art/Buttons/Primary.png", fs=42, color=WHITE):
     return node(name, pos, size, picture=pic(art), button={"event": event},
-                children=[label("Label", (0, 4), (size[0] - 40, size[1] - 20), caption, fs, WHITE, True)])
+                children=[label("Label", (0, 4), (size[0] - 40, size[1] - 20), caption, fs, color, True)])
 
 
 def round_button(name, pos, event, art, size=120):
@@ -190,11 +190,12 @@ def profile_screen():
 
 def history_screen():
     return frame("TransactionHistory", "Transaction History", [
-        node("Panel", (0, -20), (1000, 1480), picture=pic("art/Popup/Panel.png"), children=[
+        button("DiceProof", (0, 690), (420, 96), "dice_proof", "Dice proof", "art/Buttons/Secondary.png", 36, "#4B3FC4"),
+        node("Panel", (0, -70), (1000, 1380), picture=pic("art/Popup/Panel.png"), children=[
             label("Empty", (0, 0), (800, 80), "", 38, GREY),
         ]),
-        node("List", (0, 10), (940, 1360), clip=True, scroll={"contentHeight": 0, "content": "Content"},
-             children=[node("Content", (0, 680), (940, 10))]),
+        node("List", (0, -40), (940, 1260), clip=True, scroll={"contentHeight": 0, "content": "Content"},
+             children=[node("Content", (0, 630), (940, 10))]),
         button("Prev", (-330, -850), (320, 120), "prev_history", "Previous", "art/Buttons/Blue.png", 38),
         label("Page", (0, -850), (280, 70), "Page 1", 40, WHITE, True),
         button("Next", (330, -850), (320, 120), "next_history", "Next", fs=38),

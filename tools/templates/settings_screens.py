@@ -44,6 +44,16 @@ def switch_row(name, y, label, icon, event):
     ])
 
 
+# The language row: the language shown, in its own name, on a button that moves to the next one.
+def language_row(y):
+    return node("Language", (0, y), (780, ROW_H), children=[
+        node("Icon", (-330, 0), (90, 90), text=text("\u0905", 50, DARK, True)),
+        node("Label", (-90, 0), (360, 70), text=text("Language", 42, DARK, True, "left")),
+        node("Choice", (250, 0), (270, 94), picture={"path": "art/Buttons/Secondary.png"}, button={"event": "language"},
+             children=[node("Text", (0, 2), (240, 80), text=text("English", 36, INK, True))]),
+    ])
+
+
 def link(name, y, label, event, art, color):
     return node(name, (0, y), (680, LINK_H), picture={"path": art}, button={"event": event},
                 children=[node("Label", (0, 4), (640, 100), text=text(label, 40, color, True))])
@@ -78,6 +88,7 @@ def panel():
     add("caption", 56, lambda cy: caption("AccessibilityCaption", cy, "Accessibility"))
     for name, label, icon, event in ACCESSIBILITY:
         add("row", ROW_H, lambda cy, n=name, l=label, i=icon, e=event: switch_row(n, cy, l, i, e))
+    add("row", ROW_H, language_row)
     add("caption", 56, lambda cy: caption("AboutCaption", cy, "About"))
     for name, label, event, art, color in LINKS:
         add("link", LINK_H, lambda cy, n=name, l=label, e=event, a=art, c=color: link(n, cy, l, e, a, c))

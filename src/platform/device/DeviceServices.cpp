@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/Config.h"
@@ -25,6 +26,18 @@ std::string DeviceServices::AppVersion() {
 }
 
 std::string DeviceServices::PackageId() { return Config::Get("packageId", ""); }
+
+std::string DeviceServices::LanguageCode() {
+    // The desktop's locale: the first of these that is set, "hi_IN.UTF-8" -> "hi".
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string code;
+        for (const char* c = value; *c >= 'a' && *c <= 'z' && code.size() < 3; ++c) code += *c;
+        return code.size() >= 2 ? code : std::string();
+    }
+    return "";
+}
 
 DeviceServices::ListenerId DeviceServices::AddBackgroundListener(Listener listener) {
     listeners_.push_back({nextId_, true, std::move(listener)});

@@ -7,6 +7,7 @@
 
 #include "platform/Config.h"
 #include "platform/Log.h"
+#include "platform/TextCatalogue.h"
 #include "platform/core/SharedLibrary.h"
 
 namespace zentari {
@@ -56,6 +57,8 @@ const TtfFunctions& SdlFonts::Ttf() {
             bind(f.SetFontWrappedAlign, "TTF_SetFontWrappedAlign");
             bind(f.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");
             bind(f.SizeUTF8, "TTF_SizeUTF8");
+            bind(f.SetFontScriptName, "TTF_SetFontScriptName");
+            bind(f.SetFontDirection, "TTF_SetFontDirection");
         }, CannotUse("libSDL2_ttf-2.0.so.0"));
         if (f.usable && !f.WasInit() && f.Init() != 0) {
             LogWarning("sdl", "SDL_ttf: ", SDL_GetError());
@@ -93,7 +96,16 @@ std::string SdlFonts::FindFontFile(const std::string& family, bool bold) {
     return path;
 }
 
-std::optional<std::string> SdlFonts::Init() {
+std::optional<std::string> SdlFonts::Init(const std::string& assetsDir) {
+    auto shipped = [&assetsDir](const char* relative) {
+        if (assetsDir.empty()) return std::string();
+        const std::filesystem::path path = std::filesystem::path(assetsDir) / relative;
+        std::error_code ec;
+        return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
+    };
+    devanagariPath_ = shipped(DEVANAGARI_REGULAR);
+    devanagariBoldPath_ = shipped(DEVANAGARI_BOLD);
+    if (devanagariBoldPath_.empty()) devanagariBoldPath_ = devanagariPath_;
     // A font file named by the settings (fontFile, boldFontFile) is opened directly; asking
     // fontconfig means reading every font configuration on the machine first.
     auto named = [](const char* key) {
@@ -111,17 +123,30 @@ std::optional<std::string> SdlFonts::Init() {
     return std::nullopt;
 }
 
-TTF_Font* SdlFonts::Get(int pixelSize, bool bold) {
+TTF_Font* SdlFonts::For(std::string_view text, int pixelSize, bool bold) {
+    return Get(pixelSize, bold, HasDevanagari(text));
+}
+
+TTF_Font* SdlFonts::Get(int pixelSize, bool bold, bool devanagari) {
     pixelSize = std::clamp(pixelSize, 4, 400);
-    const auto key = std::make_pair(pixelSize, bold);
+    if (devanagari && devanagariPath_.empty()) devanagari = false;
+    const auto key = std::make_tuple(pixelSize, bold, devanagari);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    const std::string& path = bold ? boldPath_ : regularPath_;
+    const std::string& path = devanagari ? (bold ? devanagariBoldPath_ : devanagariPath_) : bold ? boldPath_ : regularPath_;
     if (path.empty() || !Ttf().usable) return nullptr;
     TTF_Font* font = Ttf().OpenFont(path.c_str(), pixelSize);
     if (!font) {
         if (!failureLogged_) LogWarning("sdl", "cannot open font ", path, ": ", SDL_GetError());
         failureLogged_ = true;
         return nullptr;
+    }
+    if (devanagari) {
+        // Conjuncts, vowel signs and the reph need the script's shaping; Latin letters and
+        // digits inside the line keep their own glyphs and run left to right with it.
+        const TtfFunctions& ttf = Ttf();
+        if (ttf.SetFontScriptName && ttf.SetFontScriptName(font, "Deva") != 0)
+            LogWarning("sdl", "no Devanagari shaping: ", SDL_GetError());
+        if (ttf.SetFontDirection) ttf.SetFontDirection(font, TTF_DIRECTION_LTR);
     }
     fonts_[key] = font;
     return font;

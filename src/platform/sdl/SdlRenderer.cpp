@@ -10,6 +10,7 @@
 
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
+#include "platform/TextCatalogue.h"
 
 namespace zentari {
 namespace {
@@ -76,7 +77,7 @@ std::optional<std::string> SdlRenderer::Init(SliceMarginMap slices) {
     slices_ = std::move(slices);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    return fonts_.Init();
+    return fonts_.Init(assetsDir_);
 }
 
 SDL_Texture* SdlRenderer::PictureTexture(const std::string& path) {
@@ -115,7 +116,7 @@ SDL_Texture* SdlRenderer::ImageTextureOf(const ImagePtr& image) {
 const SdlRenderer::TextTexture* SdlRenderer::TextTextureOf(const TextKey& key) {
     auto it = texts_.find(key);
     if (it == texts_.end()) {
-        TTF_Font* font = fonts_.Get(key.pixelSize, key.bold);
+        TTF_Font* font = fonts_.For(key.content, key.pixelSize, key.bold);
         if (!font) return nullptr;
         // The lines are already broken; wrapping length 0 breaks only at their newlines.
         const TtfFunctions& ttf = SdlFonts::Ttf();
@@ -137,7 +138,7 @@ const SdlRenderer::TextTexture* SdlRenderer::TextTextureOf(const TextKey& key) {
 
 float SdlRenderer::MeasureLine(std::string_view text, float fontSize, bool bold, float pixelsPerUnit) {
     const int pixelSize = std::clamp(static_cast<int>(std::lround(fontSize * pixelsPerUnit)), 4, 400);
-    TTF_Font* font = fonts_.Get(pixelSize, bold);
+    TTF_Font* font = fonts_.For(text, pixelSize, bold);
     if (!font || text.empty()) return 0;
     int w = 0, h = 0;
     if (SdlFonts::Ttf().SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) return 0;
@@ -365,7 +366,7 @@ void SdlRenderer::Draw(const Scene& scene, const Viewport& viewport, double time
             if (!node.text) look.align = TextAlign::Left;
             std::string shown = field.DisplayText();
             if (shown.empty() && !field.focused) {
-                shown = field.placeholder;
+                shown = ShownText(field.placeholder);
                 look.color.a *= 0.45f;
             }
             const bool caretOn = field.focused && std::fmod(time, 1.0) < 0.55;
@@ -379,7 +380,7 @@ void SdlRenderer::Draw(const Scene& scene, const Viewport& viewport, double time
             const Vec2 box{std::max(1.0f, node.size.x - 2 * pad), node.size.y};
             DrawText(inset, viewport, shown, look, box, field.focused ? TextCut::Start : TextCut::End, caretOn);
         } else if (node.text) {
-            DrawText(item, viewport, node.text->content, *node.text, node.size, TextCut::End, false);
+            DrawText(item, viewport, ShownText(node.text->content), *node.text, node.size, TextCut::End, false);
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -481,7 +482,7 @@ const SdlRenderer::ToastFit& SdlRenderer::FitToast(const std::string& text, floa
     // Smaller type first; what still does not fit in three lines is cut with an ellipsis.
     for (float size : kToastFontSizes) {
         fit.pixelSize = std::max(8, static_cast<int>(std::lround(size * scale)));
-        font = fonts_.Get(fit.pixelSize, false);
+        font = fonts_.For(text, fit.pixelSize, false);
         if (!font) return toastFit_;
         lines = WrapLines(font, text, fit.wrapWidth);
         if (lines.size() <= kToastMaxLines) break;
@@ -502,7 +503,7 @@ void SdlRenderer::DrawToast(const std::string& text, float alpha, const Viewport
     if (text.empty() || alpha <= 0) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
     const float s = viewport.Scale();
-    const ToastFit& fit = FitToast(text, s);
+    const ToastFit& fit = FitToast(ShownText(text), s);
     const TextTexture* tex = TextTextureOf({fit.shown, fit.pixelSize, false, int(TextAlign::Center)});
     if (!tex) return;
     const float width = tex->width + 2 * kToastPadX * s;

@@ -1,9 +1,13 @@
 // Whole online matches between headless autoplay clients against devserver: every client checks
 // the dice when the match ends, also after losing its network once; against a server without the
-// check, no client says anything of it.
+// check, no client says anything of it nor keeps a record. Each client's kept record passes
+// zentari-headless --verify-dice.
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "e2e/AutoplayServer.h"
+#include "platform/Json.h"
 
 namespace {
 
@@ -60,6 +64,21 @@ TEST_P(DiceAutoplay, EveryClientChecksTheDiceAtTheEnd) {
         EXPECT_EQ(s.failed, 0);
         if (verifiable) EXPECT_EQ(s.verified, 1);
         else EXPECT_EQ(s.mentions, 0);
+        // The match's record is kept, and the checker anyone can run finds every die as dealt.
+        const std::string index = server_.DataDir(i) + "/dice/index.json";
+        if (!verifiable) {
+            EXPECT_FALSE(std::filesystem::exists(index));
+            continue;
+        }
+        const std::vector<std::string> lines = Lines(index);
+        ASSERT_EQ(lines.size(), 1u) << index;
+        const std::optional<zentari::JsonValue> tables = zentari::ParseJson(lines[0]);
+        ASSERT_TRUE(tables && tables->is_array() && tables->size() == 1) << lines[0];
+        const std::string record = server_.DataDir(i) + "/dice/" + (*tables)[0].get<std::string>() + ".json";
+        Child check;
+        ASSERT_TRUE(check.Start({ZENTARI_BINARY, "--verify-dice", record}, {}, server_.dir + "/verify" + std::to_string(i) + ".out"));
+        EXPECT_EQ(check.Wait(std::chrono::steady_clock::now() + std::chrono::seconds(60)), 0)
+            << "see " << server_.dir << "/verify" << i << ".out";
     }
 }
 
