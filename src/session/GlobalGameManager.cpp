@@ -102,6 +102,14 @@ void GlobalGameManager::RestoreRecords() {
         playerProgressData = PlayerProgressData{};
         PlayerPrefsData::SavePlayerProgressData(playerProgressData);
     }
+    // A folder from before the base was kept was in step with the server as far as we know.
+    const std::string baseText = PlayerPrefsData::GetString(PrefsKey::ProgressServerBase);
+    auto base = baseText.empty() ? std::nullopt : PlayerPrefsData::ReadPlayerProgressData(baseText);
+    if (base) {
+        progressBase_ = std::move(*base);
+    } else {
+        SaveProgressBase(playerProgressData);
+    }
     if (auto record = PlayerPrefsData::GetSettingsData()) {
         settingsData = *record;
     } else {
@@ -177,12 +185,105 @@ void GlobalGameManager::SetPlayerProgressData(const std::optional<PlayerProgress
     if (data) playerProgressData = *data;
     const std::string progressText = PlayerPrefsData::ToJsonText(playerProgressData);
     PlayerPrefsData::SaveData(PrefsKey::PlayerProgressData, progressText);
-    if (isReflectToServer) {
-        // Stored before it is sent: a failed or lost upload is sent again, never forgotten.
-        PlayerPrefsData::SaveData(PrefsKey::PendingProgressUpload,
-                                  ToJson(ProgressData{playerPersonalDetails.userId, progressText}));
-        SendPendingProgress();
+    if (!isReflectToServer) return;
+    if (!progressMerged_) {
+        // Sent as it stands, this record would replace matches of the server's it never saw.
+        LogInfo(kTag, "progress report waits until the server's record has been read");
+        if (!playerPersonalDetails.userId.empty()) FetchPlayerProgress();
+        return;
     }
+    // Stored before it is sent: a failed or lost upload is sent again, never forgotten.
+    PlayerPrefsData::SaveData(PrefsKey::PendingProgressUpload,
+                              ToJson(ProgressData{playerPersonalDetails.userId, progressText}));
+    SendPendingProgress();
+}
+
+namespace {
+constexpr size_t MIN_PROGRESS_TEXT = 10;  // shorter progress texts are no record
+
+// server + (local - base), counter by counter; never below zero.
+WinMatches MergedCounts(const WinMatches& server, const WinMatches& local, const WinMatches& base) {
+    WinMatches merged{};
+    for (size_t m = 0; m < merged.size(); ++m)
+        for (size_t c = 0; c < merged[m].size(); ++c)
+            merged[m][c] = std::max(0, server[m][c] + std::max(0, local[m][c] - base[m][c]));
+    return merged;
+}
+}  // namespace
+
+void GlobalGameManager::SaveProgressBase(const PlayerProgressData& base) {
+    progressBase_ = base;
+    PlayerPrefsData::SaveData(PrefsKey::ProgressServerBase, PlayerPrefsData::ToJsonText(base));
+}
+
+bool GlobalGameManager::MergeServerProgress(const std::string& answer, const std::string& errorText) {
+    if (!errorText.empty() || answer.empty()) return false;
+    const ServerAnswer reply = ServerAnswer::Read(answer, false, "");
+    const auto success = reply.json.is_object() ? reply.json.find("success") : reply.json.end();
+    if (!reply.json.is_object() || success == reply.json.end() || JsonText(*success).find('1') == std::string::npos)
+        return false;
+    std::optional<PlayerProgressData> server;
+    const auto progress = reply.result.is_object() ? reply.result.find("playerProgress") : reply.result.end();
+    if (progress != reply.result.end()) {
+        const std::string text = JsonText(*progress);
+        if (text.size() > MIN_PROGRESS_TEXT) {
+            server = PlayerPrefsData::GetPlayerProgressData(PlayerPrefsData::ServerProgressText(text));
+            if (!server) {
+                LogWarning(kTag, "the server's progress record is unreadable: local record kept");
+                return false;
+            }
+        }
+    }
+    progressMerged_ = true;
+    if (HasPendingProgressUpload()) {
+        // That report was merged already and has matches the server has not acknowledged.
+        LogInfo(kTag, "progress report still pending: the local record is kept over the server's");
+        return true;
+    }
+    if (!server) {
+        // The server has no record: every local match is one it has not seen.
+        SaveProgressBase(PlayerProgressData{});
+        return true;
+    }
+    PlayerProgressData merged = *server;
+    merged.winMatches = MergedCounts(server->winMatches, playerProgressData.winMatches, progressBase_.winMatches);
+    const bool unseen = merged.winMatches != server->winMatches;
+    SaveProgressBase(*server);
+    SetPlayerProgressData(merged, unseen);
+    return true;
+}
+
+void GlobalGameManager::FetchPlayerProgress(std::function<void(bool)> done) {
+    progressFetchRetry_.Cancel();
+    if (!WebServices::instance || playerPersonalDetails.userId.empty()) {
+        if (done) done(false);
+        return;
+    }
+    if (progressFetchRunning_ && !done) return;
+    progressFetchRunning_ = true;
+    const std::string userId = playerPersonalDetails.userId;
+    WebServices::instance->SendRequest(
+        RequestType::GetplayerProgressData, ToJson(UserIdData{userId}), false, true,
+        [userId, done = std::move(done)](RequestType, const std::string& answer, bool, const std::string& errorText) {
+            GlobalGameManager* session = GlobalGameManager::instance;
+            if (!session) return;
+            session->progressFetchRunning_ = false;
+            // A different account signed in meanwhile: this answer is not its record.
+            const bool current = session->playerPersonalDetails.userId == userId;
+            const bool merged = current && session->MergeServerProgress(answer, errorText);
+            if (current && !merged) {
+                LogWarning(kTag, "progress fetch failed (", errorText.empty() ? "unusable answer" : errorText, ")");
+                session->RetryProgressFetch();
+            }
+            if (done) done(merged);
+        });
+}
+
+void GlobalGameManager::RetryProgressFetch() {
+    if (progressMerged_ || !FrameLoop::instance) return;
+    progressFetchRetry_.Cancel();
+    LogInfo(kTag, "the server's progress record is asked for again in ", PROGRESS_RETRY_DELAY, " s");
+    progressFetchRetry_ = Invoke([this] { FetchPlayerProgress(); }, PROGRESS_RETRY_DELAY);
 }
 
 bool GlobalGameManager::HasPendingProgressUpload() const {
@@ -211,6 +312,11 @@ void GlobalGameManager::OnProgressUploadAnswer(const std::string& sentBody, cons
         // A newer report may have been stored meanwhile: only the one taken is done.
         if (PlayerPrefsData::GetString(PrefsKey::PendingProgressUpload) == sentBody) {
             PlayerPrefsData::SaveData(PrefsKey::PendingProgressUpload, std::string());
+        }
+        // What the server now holds is the base later local matches are counted from.
+        ProgressData sent;
+        if (!FromJson(std::string_view(sentBody), sent)) {
+            if (auto record = PlayerPrefsData::ReadPlayerProgressData(sent.playerProgress)) SaveProgressBase(*record);
         }
         return;
     }
@@ -277,6 +383,9 @@ void GlobalGameManager::LogOut() {
     playerProgressData.winMatches = WinMatches{};
     playerProgressData.socialId.clear();
     playerProgressData.profilePicture = "user";
+    progressBase_ = PlayerProgressData{};
+    progressMerged_ = false;
+    progressFetchRetry_.Cancel();
 
     if (hooks.facebookLogOut) {
         hooks.facebookLogOut();

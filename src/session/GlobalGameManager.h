@@ -9,6 +9,7 @@
 // on its own: an unreadable record is replaced by defaults and saved back), the camera sized.
 // The first frame (scheduled on FrameLoop::instance, or OnFirstFrame() called by the host) loads
 // the main menu and keeps the screen on.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,8 +92,22 @@ public:
     // Replaces the record when data is given, saves it, and with isReflectToServer also reports it
     // to the game API server.
     // The report is kept in storage until the server takes it, and sent again every
-    // PROGRESS_RETRY_DELAY seconds (and with the next report) until then.
+    // PROGRESS_RETRY_DELAY seconds (and with the next report) until then. Only a record merged
+    // with the server's is reported: until the server's has been read this run, the report waits
+    // and the server's record is asked for (again every PROGRESS_RETRY_DELAY seconds).
     void SetPlayerProgressData(const std::optional<PlayerProgressData>& data, bool isReflectToServer);
+    // Reads a GetplayerProgressData answer: the server's record plus the local matches it has not
+    // seen becomes the record (a report still waiting keeps the local one). False when the answer
+    // is not an accepted one; the record is then left alone.
+    bool MergeServerProgress(const std::string& answer, const std::string& errorText);
+    // Asks the server for its record and merges it; a failed request is asked again every
+    // PROGRESS_RETRY_DELAY seconds until one is read. done runs once, after the first answer,
+    // with whether it was read.
+    void FetchPlayerProgress(std::function<void(bool merged)> done = {});
+    // FetchPlayerProgress in PROGRESS_RETRY_DELAY seconds, unless the record is merged by then.
+    void RetryProgressFetch();
+    // The server's record has been read and merged since start or the last log-out.
+    bool IsProgressMerged() const { return progressMerged_; }
     // A progress report the server has not acknowledged is waiting: the local record has
     // matches the server's copy lacks, so a fetched record must not replace it.
     bool HasPendingProgressUpload() const;
@@ -132,6 +147,11 @@ private:
     void SendPendingProgress();
     void OnProgressUploadAnswer(const std::string& sentBody, const std::string& answer, const std::string& errorText);
     InvokeHandle progressRetry_;
+    InvokeHandle progressFetchRetry_;
+    bool progressFetchRunning_ = false;
+    bool progressMerged_ = false;
+    PlayerProgressData progressBase_;  // see PrefsKey::ProgressServerBase
+    void SaveProgressBase(const PlayerProgressData& base);
 
     PlayerPersonalDetails playerPersonalDetails;
     PlayerProgressData playerProgressData;

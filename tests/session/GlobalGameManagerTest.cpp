@@ -203,6 +203,8 @@ TEST_F(SessionTest, ProgressReportSendsTheBodyAndStoresTheSameText) {
         R"({"profilePicture":"user","socialId":"","winMatches":[0,0,0,0,1,0,2,0,0,0,0,0,0,0,0,0]})";
     EXPECT_EQ(prefs().GetString("PlayerProgressData"), inner);
 
+    // Reports go out once the server's record (here: none) has been read.
+    ASSERT_TRUE(session->MergeServerProgress(R"({"success":1,"result":{"playerProgress":""}})", ""));
     session->SetPlayerProgressData(std::nullopt, true);
     Advance(0.1);
     ASSERT_EQ(http.sent().size(), 1u);
