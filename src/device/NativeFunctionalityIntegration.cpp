@@ -234,10 +234,15 @@ void NativeFunctionalityIntegration::ChoosePhotoFromGallary(PictureCallback call
             callback(nullptr);
             return;
         }
-        ImagePtr picture = DecodeImage(*bytes);
+        ImageRefusal refusal = ImageRefusal::Accepted;
+        ImagePtr picture = DecodeImage(*bytes, &refusal);
+        bytes.reset();  // the file's bytes are not kept beside its pixels
         if (!picture) {
-            LogWarning(kTag, "gallery: the picked file is not a PNG or JPEG picture");
-            if (Toasts::instance) Toasts::instance->Show(std::string(NOT_A_PICTURE_MESSAGE), ToastLength::Short);
+            const std::string_view message = refusal == ImageRefusal::TooLarge ? PICTURE_TOO_LARGE_MESSAGE
+                                             : refusal == ImageRefusal::Damaged ? PICTURE_DAMAGED_MESSAGE
+                                                                                : NOT_A_PICTURE_MESSAGE;
+            LogWarning(kTag, "gallery: picture refused: ", message);
+            if (Toasts::instance) Toasts::instance->Show(std::string(message), ToastLength::Short);
         }
         callback(std::move(picture));
     });

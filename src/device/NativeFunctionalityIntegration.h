@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/GalleryPicker.h"
 #include "platform/Image.h"
 #include "platform/WebView.h"
 
@@ -32,7 +33,9 @@ public:
     static constexpr std::string_view STORAGE_PERMISSION = "android.permission.WRITE_EXTERNAL_STORAGE";
     static constexpr std::string_view NO_WEB_VIEW_MESSAGE = "The payment page cannot be shown on this device.";
     static constexpr std::string_view NO_GALLERY_MESSAGE = "Pictures cannot be chosen on this device.";
-    static constexpr std::string_view NOT_A_PICTURE_MESSAGE = "The chosen file is not a PNG or JPEG picture.";
+    static constexpr std::string_view NOT_A_PICTURE_MESSAGE = GalleryPicker::NOT_A_PICTURE;
+    static constexpr std::string_view PICTURE_TOO_LARGE_MESSAGE = GalleryPicker::TOO_LARGE;
+    static constexpr std::string_view PICTURE_DAMAGED_MESSAGE = GalleryPicker::DAMAGED;
     // Said when an outside page does not open; the address follows.
     static constexpr std::string_view LINK_COPIED_MESSAGE =
         "This page cannot be opened here. Its address is copied to the clipboard: ";

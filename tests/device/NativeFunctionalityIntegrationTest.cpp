@@ -202,6 +202,68 @@ TEST_F(DeviceTest, GalleryAsksForAccessFirstThenDeliversThePictureOrNothing) {
     EXPECT_TRUE(gallery.Deliver(EncodePng(image)));
 }
 
+// A picked file the decoder refuses reaches the game as no picture, and the toast says why.
+struct RefusedPickCase {
+    const char* name;
+    std::vector<uint8_t> (*bytes)();
+    std::string_view toast;
+};
+
+void PrintTo(const RefusedPickCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<uint8_t> SmallJpeg() {
+    Image image;
+    image.width = image.height = 64;
+    image.rgba.assign(64 * 64 * 4, 120);
+    for (size_t i = 0; i < image.rgba.size(); i += 7) image.rgba[i] = static_cast<uint8_t>(i);
+    return EncodeJpeg(image, 90);
+}
+
+const RefusedPickCase REFUSED_PICKS[] = {
+    {"NotAPicture", [] { return std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}; },
+     NativeFunctionalityIntegration::NOT_A_PICTURE_MESSAGE},
+    {"CutShortJpeg",
+     [] {
+         auto jpeg = SmallJpeg();
+         jpeg.resize(jpeg.size() * 2 / 3);
+         return jpeg;
+     },
+     NativeFunctionalityIntegration::PICTURE_DAMAGED_MESSAGE},
+    {"HeaderSaysEightThousandSquare",
+     [] {
+         auto jpeg = SmallJpeg();
+         for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+             if (jpeg[i] != 0xFF || jpeg[i + 1] != 0xC0) continue;
+             jpeg[i + 5] = jpeg[i + 7] = 0x20;  // 8192
+             jpeg[i + 6] = jpeg[i + 8] = 0x00;
+             break;
+         }
+         return jpeg;
+     },
+     NativeFunctionalityIntegration::PICTURE_TOO_LARGE_MESSAGE},
+};
+
+class RefusedPickTest : public DeviceTest, public ::testing::WithParamInterface<RefusedPickCase> {};
+
+TEST_P(RefusedPickTest, RefusedPictureGivesNoPictureAndItsOwnReason) {
+    StartSignedIn();
+    host.Advance(0.8);
+    int calls = 0;
+    ImagePtr got = std::make_shared<Image>();
+    Device().ChoosePhotoFromGallary([&](ImagePtr picture) {
+        ++calls;
+        got = std::move(picture);
+    });
+    ASSERT_TRUE(gallery.Deliver(GetParam().bytes()));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got, nullptr);
+    ASSERT_FALSE(Toasts().empty());
+    EXPECT_EQ(Toasts().back().text, GetParam().toast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, RefusedPickTest, ::testing::ValuesIn(REFUSED_PICKS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DeviceTest, ToastsGoToTheHostsToastsOneAfterAnother) {
     StartSignedIn();
     Device().showToastMessage("Hello");
