@@ -12,4 +12,9 @@ std::string DataFilePath(std::string_view relative);
 // file; creates missing folders. false with error set when anything fails.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string* error);
 
+// Renames from over to (a finished download into its place); false with error set on failure.
+bool MoveFileReplacing(const std::string& from, const std::string& to, std::string* error);
+// Removes the file if it is there.
+void RemoveFile(const std::string& path);
+
 }  // namespace zentari

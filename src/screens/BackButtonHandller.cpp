@@ -1,5 +1,6 @@
 #include "screens/BackButtonHandller.h"
 
+#include "device/InstallAPK.h"
 #include "match/SoundManager.h"
 #include "platform/Input.h"
 #include "screens/InGameUiManager.h"
@@ -27,6 +28,8 @@ void BackButtonHandller::OnBackKey() {
         ActOnInGameScreen(manager->GetDestroyableScreen());
         return;
     }
+    // The update panel sits above every screen: while it is shown the key is its own.
+    if (InstallAPK::instance && InstallAPK::instance->OnBackKey()) return;
     // The main menu keeps its own table (its lock, the click, then by the top screen).
     if (MainMenuController::instance) MainMenuController::instance->OnBackKey();
 }

@@ -51,4 +51,12 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::st
     return true;
 }
 
+bool MoveFileReplacing(const std::string& from, const std::string& to, std::string* error) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (error) *error = std::strerror(errno);
+    return false;
+}
+
+void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
+
 }  // namespace zentari
