@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/AddressForLog.h"
 #include "platform/Android.h"
 #include "platform/Device.h"
 #include "platform/GalleryPicker.h"
@@ -161,9 +162,22 @@ bool NativeFunctionalityIntegration::IsPaymentEndAddress(std::string_view url) {
 }
 
 void NativeFunctionalityIntegration::OnWebViewUrlLoaded(const std::string& url) {
-    LogInfo(kTag, "page finished: ", url);
-    // Each finished page waits on its own; they do not cancel each other.
-    StartRoutine(waitfor1second(url));
+    // Only an ending address has anything to wait for; the others end here, whatever their number.
+    const bool ending = url.find(PAYMENT_FAILED_ADDRESS) != std::string::npos ||
+                        url.find(PAYMENT_DONE_ADDRESS) != std::string::npos;
+    if (!ending) {
+        LogDebug(kTag, "page finished: ", AddressForLog(url));
+        return;
+    }
+    // Each ending page waits on its own; they do not cancel each other. A page that ends again and
+    // again (a flood) waits a bounded number of times.
+    std::erase_if(endingWaits_, [](const RoutineHandle& wait) { return !wait.IsRunning(); });
+    if (endingWaits_.size() >= MAX_ENDING_WAITS) {
+        LogDebug(kTag, "ending page dropped: ", MAX_ENDING_WAITS, " already wait");
+        return;
+    }
+    LogInfo(kTag, "payment page ended: ", AddressForLog(url));
+    endingWaits_.push_back(StartRoutine(waitfor1second(url)));
 }
 
 Routine NativeFunctionalityIntegration::waitfor1second(std::string url) {

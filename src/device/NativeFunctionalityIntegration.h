@@ -29,6 +29,8 @@ public:
     static constexpr std::string_view PAYMENT_DONE_ADDRESS = "Welcome/payMentSucces/1";
     // Seconds between a finished ending page and the wallet's back step (the player sees the result).
     static constexpr float PAGE_CLOSE_DELAY = 1.5f;
+    // Ending pages waiting their PAGE_CLOSE_DELAY at one time; more are dropped.
+    static constexpr size_t MAX_ENDING_WAITS = 4;
     static constexpr std::string_view PERMISSION_KEY = "writeexternalpermission";
     static constexpr std::string_view STORAGE_PERMISSION = "android.permission.WRITE_EXTERNAL_STORAGE";
     static constexpr std::string_view NO_WEB_VIEW_MESSAGE = "The payment page cannot be shown on this device.";
@@ -95,6 +97,7 @@ private:
 
     WebView* _webViewObject = nullptr;  // the host's view while this component has it open
     bool shareSheetActive_ = false;
+    std::vector<RoutineHandle> endingWaits_;
 };
 
 }  // namespace zentari

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ImageCodec.h"
+#include "platform/Log.h"
 #include "session/GameConstant.h"
 #include "wallet/WalletFixture.h"
 
@@ -263,6 +264,31 @@ TEST_P(RefusedPickTest, RefusedPictureGivesNoPictureAndItsOwnReason) {
 
 INSTANTIATE_TEST_SUITE_P(Picks, RefusedPickTest, ::testing::ValuesIn(REFUSED_PICKS),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A page that reports itself finished again and again costs nothing but a bounded few waits, and
+// no address reaches the log with the order, the player or the amount in it.
+TEST_F(DeviceTest, AFloodOfFinishedPagesIsBoundedAndLoggedWithoutPrivateParts) {
+    StartSignedIn();
+    host.Advance(0.8);
+    static std::vector<std::string> logged;  // the sink is a plain function
+    logged.clear();
+    Log::SetSink([](LogLevel, std::string_view line) { logged.emplace_back(line); });
+    const LogLevel level = Log::Level();
+    Log::SetLevel(LogLevel::Debug);
+    const std::string page = "http://127.0.0.1:3017/zentari/restPhp/index.php/Paytm/pay_by_paytm/ORD77123/u42/150.00";
+    for (int i = 0; i < 20000; ++i) Device().OnWebViewUrlLoaded(page);
+    for (int i = 0; i < 50; ++i) Device().OnWebViewUrlLoaded("http://127.0.0.1:3017/x/ORD77123/Welcome/payMentSucces/1?u=u42");
+    host.Advance(NativeFunctionalityIntegration::PAGE_CLOSE_DELAY + 0.1);
+    Log::SetLevel(level);
+    Log::SetSink(nullptr);
+    EXPECT_FALSE(logged.empty());
+    EXPECT_LT(logged.size(), 20100u);
+    for (const std::string& line : logged) {
+        EXPECT_EQ(line.find("ORD77123"), std::string::npos) << line;
+        EXPECT_EQ(line.find("u42"), std::string::npos) << line;
+        EXPECT_EQ(line.find("150.00"), std::string::npos) << line;
+    }
+}
 
 TEST_F(DeviceTest, ToastsGoToTheHostsToastsOneAfterAnother) {
     StartSignedIn();

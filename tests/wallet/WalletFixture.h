@@ -63,7 +63,7 @@ protected:
         return active == WalletScreens::AddMoney ? "AddMoney/Panel/Submit" : "WithdrawMoney/Panel/Submit";
     }
     std::string LastToast() { return Toasts().empty() ? "" : Toasts().back().text; }
-    const std::vector<ToastQueue::Entry>& Toasts() { return host.GetToasts().History(); }
+    const std::deque<ToastQueue::Entry>& Toasts() { return host.GetToasts().History(); }
     static bool Shown(const Node* node) { return node && node->scale.x > 0; }
     static bool On(const Node* toggle) { return toggle && toggle->toggle && toggle->toggle->isOn; }
 

@@ -11,12 +11,15 @@ void ToastQueue::Show(const std::string& text, ToastLength length) {
     if (text.empty()) return;
     const double now = loop_.Time();
     history_.push_back({text, length, now});
-    LogInfo("toast", text);
+    if (history_.size() > MAX_HISTORY) history_.pop_front();
     Settle(now);
+    if (waiting_.empty()) droppedInFlood_ = 0;
     if (waiting_.size() >= MAX_WAITING) {
-        LogWarning("toast", "too many toasts waiting; dropped: ", text);
-        return;
+        if (droppedInFlood_++ == 0) LogWarning("toast", "too many toasts waiting: the oldest waiting ones are dropped");
+        LogDebug("toast", "dropped: ", waiting_.front().text);
+        waiting_.pop_front();
     }
+    if (droppedInFlood_ == 0) LogInfo("toast", text);
     waiting_.push_back({text, length, now});
     Settle(now);
 }
