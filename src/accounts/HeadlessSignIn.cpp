@@ -1,7 +1,8 @@
 #include "accounts/HeadlessSignIn.h"
 
-#include "accounts/AccountUpdate.h"
-#include "accounts/SignInRequests.h"
+#include "backend/AccountUpdate.h"
+#include "backend/ProgressUpload.h"
+#include "backend/SignInRequests.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "platform/Host.h"
@@ -107,15 +108,7 @@ struct HeadlessSignIn::Flow : std::enable_shared_from_this<Flow> {
         Send(RequestType::OtpVerifyFunctionOnce, ToJson(OTPData{mobile, otp}), &Flow::OnVerified);
     }
 
-    LoginData LoginBody() {
-        const PlayerPersonalDetails& record = *Record();
-        LoginData body;
-        body.email = AccountUpdate::LoginName(record);
-        body.password = record.password;
-        body.LoginType = LoginTypeName(record.loginType);
-        body.deviceId = DeviceMembers::Read().deviceId;
-        return body;
-    }
+    LoginData LoginBody() { return AccountUpdate::StoredAccountLogin(*Record()); }
 
     void OnVerified(const ServerAnswer& reply) {
         if (!AccountUpdate::Contains(reply.message, AccountUpdate::OTP_VERIFIED_MESSAGE)) {
@@ -164,9 +157,12 @@ struct HeadlessSignIn::Flow : std::enable_shared_from_this<Flow> {
     // As the window's start-up does: the server's record is read before any match is reported.
     // A failed fetch does not fail the sign-in; the session asks again and holds reports back.
     void FetchProgress(const std::string& message) {
-        if (!GlobalGameManager::instance) return Finish(true, message);
+        if (!ProgressUpload::instance) {
+            LogWarning(kTag, "no progress upload: match reports wait for the server's record");
+            return Finish(true, message);
+        }
         auto self = shared_from_this();
-        GlobalGameManager::instance->FetchPlayerProgress([self, message](bool merged) {
+        ProgressUpload::instance->Fetch([self, message](bool merged) {
             if (!merged) LogWarning(kTag, "progress not read yet: match reports wait for it");
             self->Finish(true, message);
         });

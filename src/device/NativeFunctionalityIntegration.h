@@ -11,6 +11,7 @@
 
 #include "platform/Component.h"
 #include "platform/GalleryPicker.h"
+#include "platform/Hook.h"
 #include "platform/Image.h"
 #include "platform/WebView.h"
 
@@ -87,6 +88,9 @@ public:
 
     // Shown only while a share sheet is open.
     std::vector<Node*> m_instanceDependentObjects;
+    // The live wallet's back step: after an ending payment page, and when the view closed by itself.
+    Hook<void()> paymentPageEnded;
+    Hook<void()> webViewClosedByItself;
 
 private:
     static NativeFunctionalityIntegration* _instance;

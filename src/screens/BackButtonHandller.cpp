@@ -1,9 +1,9 @@
 #include "screens/BackButtonHandller.h"
 
-#include "device/InstallAPK.h"
 #include "match/SoundManager.h"
 #include "platform/Input.h"
 #include "screens/InGameUiManager.h"
+#include "screens/InstallAPK.h"
 #include "screens/MainMenuController.h"
 #include "screens/MessageScript.h"
 #include "session/GlobalGameManager.h"
@@ -25,6 +25,8 @@ void BackButtonHandller::OnBackKey() {
         if (manager->ISButtonLock()) return;
         manager->ToggleButtonLock(true);
         if (SoundManager::instance) SoundManager::instance->PlaySound(Sounds::Click);
+        // On the bare board the back key is the top bar's back: the question whether to leave.
+        if (manager->IsBoardOnTop()) return manager->AskToLeave();
         ActOnInGameScreen(manager->GetDestroyableScreen());
         return;
     }

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "backend/ServerAnswer.h"
-#include "backend/WebServices.h"
-#include "device/AnalyticsIntegration.h"
 #include "platform/Device.h"
 #include "platform/Facebook.h"
 #include "platform/Host.h"
@@ -60,7 +57,6 @@ GlobalGameManager::GlobalGameManager(Options options)
     instance = this;
     RestoreRecords();
     SizeCamera(options);
-    analytics_ = std::make_unique<AnalyticsIntegration>();
     isLoadingFirstTime = true;
 
     if (DeviceServices::instance) {
@@ -84,8 +80,7 @@ void GlobalGameManager::WipeOnNewVersion() {
     // A fresh install and every new version start from empty local data.
     if (Preferences::instance && Preferences::instance->HasKey(appVersion_)) return;
     LogInfo(kTag, "first start of version ", appVersion_, ": clearing local data");
-    LogOut();
-    if (Preferences::instance) Preferences::instance->SetString(appVersion_, "true");
+    LogOut();  // writes the marker again
 }
 
 void GlobalGameManager::RestoreRecords() {
@@ -189,18 +184,16 @@ void GlobalGameManager::SetPlayerProgressData(const std::optional<PlayerProgress
     if (!progressMerged_) {
         // Sent as it stands, this record would replace matches of the server's it never saw.
         LogInfo(kTag, "progress report waits until the server's record has been read");
-        if (!playerPersonalDetails.userId.empty()) FetchPlayerProgress();
+        if (!playerPersonalDetails.userId.empty() && hooks.fetchProgress) hooks.fetchProgress();
         return;
     }
     // Stored before it is sent: a failed or lost upload is sent again, never forgotten.
     PlayerPrefsData::SaveData(PrefsKey::PendingProgressUpload,
                               ToJson(ProgressData{playerPersonalDetails.userId, progressText}));
-    SendPendingProgress();
+    if (hooks.sendProgressReport) hooks.sendProgressReport();
 }
 
 namespace {
-constexpr size_t MIN_PROGRESS_TEXT = 10;  // shorter progress texts are no record
-
 // server + (local - base), counter by counter; never below zero.
 WinMatches MergedCounts(const WinMatches& server, const WinMatches& local, const WinMatches& base) {
     WinMatches merged{};
@@ -216,113 +209,32 @@ void GlobalGameManager::SaveProgressBase(const PlayerProgressData& base) {
     PlayerPrefsData::SaveData(PrefsKey::ProgressServerBase, PlayerPrefsData::ToJsonText(base));
 }
 
-bool GlobalGameManager::MergeServerProgress(const std::string& answer, const std::string& errorText) {
-    if (!errorText.empty() || answer.empty()) return false;
-    const ServerAnswer reply = ServerAnswer::Read(answer, false, "");
-    const auto success = reply.json.is_object() ? reply.json.find("success") : reply.json.end();
-    if (!reply.json.is_object() || success == reply.json.end() || JsonText(*success).find('1') == std::string::npos)
-        return false;
-    std::optional<PlayerProgressData> server;
-    const auto progress = reply.result.is_object() ? reply.result.find("playerProgress") : reply.result.end();
-    if (progress != reply.result.end()) {
-        const std::string text = JsonText(*progress);
-        if (text.size() > MIN_PROGRESS_TEXT) {
-            server = PlayerPrefsData::GetPlayerProgressData(PlayerPrefsData::ServerProgressText(text));
-            if (!server) {
-                LogWarning(kTag, "the server's progress record is unreadable: local record kept");
-                return false;
-            }
-        }
-    }
+void GlobalGameManager::MergeServerProgress(const std::optional<PlayerProgressData>& server) {
     progressMerged_ = true;
     if (HasPendingProgressUpload()) {
-        // That report was merged already and has matches the server has not acknowledged.
         LogInfo(kTag, "progress report still pending: the local record is kept over the server's");
-        return true;
+        return;
     }
     if (!server) {
         // The server has no record: every local match is one it has not seen.
         SaveProgressBase(PlayerProgressData{});
-        return true;
+        return;
     }
     PlayerProgressData merged = *server;
     merged.winMatches = MergedCounts(server->winMatches, playerProgressData.winMatches, progressBase_.winMatches);
     const bool unseen = merged.winMatches != server->winMatches;
     SaveProgressBase(*server);
     SetPlayerProgressData(merged, unseen);
-    return true;
 }
 
-void GlobalGameManager::FetchPlayerProgress(std::function<void(bool)> done) {
-    progressFetchRetry_.Cancel();
-    if (!WebServices::instance || playerPersonalDetails.userId.empty()) {
-        if (done) done(false);
-        return;
-    }
-    if (progressFetchRunning_ && !done) return;
-    progressFetchRunning_ = true;
-    const std::string userId = playerPersonalDetails.userId;
-    WebServices::instance->SendRequest(
-        RequestType::GetplayerProgressData, ToJson(UserIdData{userId}), false, true,
-        [userId, done = std::move(done)](RequestType, const std::string& answer, bool, const std::string& errorText) {
-            GlobalGameManager* session = GlobalGameManager::instance;
-            if (!session) return;
-            session->progressFetchRunning_ = false;
-            // A different account signed in meanwhile: this answer is not its record.
-            const bool current = session->playerPersonalDetails.userId == userId;
-            const bool merged = current && session->MergeServerProgress(answer, errorText);
-            if (current && !merged) {
-                LogWarning(kTag, "progress fetch failed (", errorText.empty() ? "unusable answer" : errorText, ")");
-                session->RetryProgressFetch();
-            }
-            if (done) done(merged);
-        });
-}
-
-void GlobalGameManager::RetryProgressFetch() {
-    if (progressMerged_ || !FrameLoop::instance) return;
-    progressFetchRetry_.Cancel();
-    LogInfo(kTag, "the server's progress record is asked for again in ", PROGRESS_RETRY_DELAY, " s");
-    progressFetchRetry_ = Invoke([this] { FetchPlayerProgress(); }, PROGRESS_RETRY_DELAY);
+void GlobalGameManager::OnProgressReportTaken(const std::string& sentBody) {
+    ProgressData sent;
+    if (FromJson(std::string_view(sentBody), sent)) return;
+    if (auto record = PlayerPrefsData::ReadPlayerProgressData(sent.playerProgress)) SaveProgressBase(*record);
 }
 
 bool GlobalGameManager::HasPendingProgressUpload() const {
     return !PlayerPrefsData::GetString(PrefsKey::PendingProgressUpload).empty();
-}
-
-void GlobalGameManager::SendPendingProgress() {
-    progressRetry_.Cancel();
-    const std::string body = PlayerPrefsData::GetString(PrefsKey::PendingProgressUpload);
-    if (body.empty()) return;
-    if (!WebServices::instance) {
-        LogWarning(kTag, "no request pipeline: progress report kept for later");
-        return;
-    }
-    WebServices::instance->SendRequest(
-        RequestType::UpdatePlayerProgressData, body, false, true,
-        [body](RequestType, const std::string& answer, bool, const std::string& errorText) {
-            if (GlobalGameManager::instance) GlobalGameManager::instance->OnProgressUploadAnswer(body, answer, errorText);
-        });
-}
-
-void GlobalGameManager::OnProgressUploadAnswer(const std::string& sentBody, const std::string& answer,
-                                               const std::string& errorText) {
-    const ServerAnswer reply = ServerAnswer::Read(answer, false, errorText);
-    if (errorText.empty() && reply.success) {
-        // A newer report may have been stored meanwhile: only the one taken is done.
-        if (PlayerPrefsData::GetString(PrefsKey::PendingProgressUpload) == sentBody) {
-            PlayerPrefsData::SaveData(PrefsKey::PendingProgressUpload, std::string());
-        }
-        // What the server now holds is the base later local matches are counted from.
-        ProgressData sent;
-        if (!FromJson(std::string_view(sentBody), sent)) {
-            if (auto record = PlayerPrefsData::ReadPlayerProgressData(sent.playerProgress)) SaveProgressBase(*record);
-        }
-        return;
-    }
-    LogWarning(kTag, "progress report not taken (", errorText.empty() ? reply.Reason() : errorText,
-               "): sent again in ", PROGRESS_RETRY_DELAY, " s");
-    if (FrameLoop::instance) progressRetry_ = Invoke([this] { SendPendingProgress(); }, PROGRESS_RETRY_DELAY);
 }
 
 void GlobalGameManager::SetSettingsData(const SettingsData& data) {
@@ -385,7 +297,6 @@ void GlobalGameManager::LogOut() {
     playerProgressData.profilePicture = "user";
     progressBase_ = PlayerProgressData{};
     progressMerged_ = false;
-    progressFetchRetry_.Cancel();
 
     if (hooks.facebookLogOut) {
         hooks.facebookLogOut();
@@ -397,6 +308,9 @@ void GlobalGameManager::LogOut() {
     if (hooks.updateProfilePic) hooks.updateProfilePic();
 
     PlayerPrefsData::DeleteAll();
+    // This version has run: only a new version's first start wipes again, never the start after
+    // a log-out and a fresh sign-in.
+    if (Preferences::instance) Preferences::instance->SetString(appVersion_, "true");
 }
 
 void GlobalGameManager::OnApplicationForeground() {

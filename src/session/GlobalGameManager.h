@@ -9,7 +9,6 @@
 // on its own: an unreadable record is replaced by defaults and saved back), the camera sized.
 // The first frame (scheduled on FrameLoop::instance, or OnFirstFrame() called by the host) loads
 // the main menu and keeps the screen on.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +26,6 @@
 #include "session/SpriteHandle.h"
 
 namespace zentari {
-
-class AnalyticsIntegration;
 
 class GlobalGameManager : public LoopOwner {
 public:
@@ -89,23 +86,19 @@ public:
     void SetPlayerPersonalDetails(const PlayerPersonalDetails& details);
     PlayerPersonalDetails& GetPlayerPersonalDetails() { return playerPersonalDetails; }
     PlayerProgressData& GetPlayerProgressData() { return playerProgressData; }
-    // Replaces the record when data is given, saves it, and with isReflectToServer also reports it
-    // to the game API server.
+    // Replaces the record when data is given, saves it, and with isReflectToServer also stores it
+    // as the report for the game API server and asks for it to be sent (hooks.sendProgressReport).
     // The report is kept in storage until the server takes it, and sent again every
-    // PROGRESS_RETRY_DELAY seconds (and with the next report) until then. Only a record merged
-    // with the server's is reported: until the server's has been read this run, the report waits
-    // and the server's record is asked for (again every PROGRESS_RETRY_DELAY seconds).
+    // PROGRESS_RETRY_DELAY seconds (and with the next report) until then.
+    // Only a record merged with the server's is reported: until the server's has been read this
+    // run, the report waits and the server's record is asked for (hooks.fetchProgress).
     void SetPlayerProgressData(const std::optional<PlayerProgressData>& data, bool isReflectToServer);
-    // Reads a GetplayerProgressData answer: the server's record plus the local matches it has not
-    // seen becomes the record (a report still waiting keeps the local one). False when the answer
-    // is not an accepted one; the record is then left alone.
-    bool MergeServerProgress(const std::string& answer, const std::string& errorText);
-    // Asks the server for its record and merges it; a failed request is asked again every
-    // PROGRESS_RETRY_DELAY seconds until one is read. done runs once, after the first answer,
-    // with whether it was read.
-    void FetchPlayerProgress(std::function<void(bool merged)> done = {});
-    // FetchPlayerProgress in PROGRESS_RETRY_DELAY seconds, unless the record is merged by then.
-    void RetryProgressFetch();
+    // The server's record has been read (none: it has none): it plus the local matches it has not
+    // seen becomes the record, reported when it holds any such match. A report still waiting was
+    // merged already and keeps the local record.
+    void MergeServerProgress(const std::optional<PlayerProgressData>& server);
+    // The server took this progress report (its request body): later local matches count from it.
+    void OnProgressReportTaken(const std::string& sentBody);
     // The server's record has been read and merged since start or the last log-out.
     bool IsProgressMerged() const { return progressMerged_; }
     // A progress report the server has not acknowledged is waiting: the local record has
@@ -144,14 +137,9 @@ private:
     void RestoreRecords();
     void SizeCamera(const Options& options);
     void DestroyDyingScene(SceneInstance* scene);
-    void SendPendingProgress();
-    void OnProgressUploadAnswer(const std::string& sentBody, const std::string& answer, const std::string& errorText);
-    InvokeHandle progressRetry_;
-    InvokeHandle progressFetchRetry_;
-    bool progressFetchRunning_ = false;
+    void SaveProgressBase(const PlayerProgressData& base);
     bool progressMerged_ = false;
     PlayerProgressData progressBase_;  // see PrefsKey::ProgressServerBase
-    void SaveProgressBase(const PlayerProgressData& base);
 
     PlayerPersonalDetails playerPersonalDetails;
     PlayerProgressData playerProgressData;
@@ -161,8 +149,6 @@ private:
 
     std::unique_ptr<SceneInstance> previousScene;
     std::vector<std::unique_ptr<SceneInstance>> dyingScenes_;
-    // Lives for the whole run, like the session.
-    std::unique_ptr<AnalyticsIntegration> analytics_;
     SceneFactory sceneFactory_;
     bool isLoadingFirstTime = true;
     GameScenes currentScene = GameScenes::MainMenu;

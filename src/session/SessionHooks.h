@@ -31,6 +31,10 @@ struct SessionHooks {
     Hook<void()> stopGame;
     // The accessibility switches changed (the match redraws its colour marks).
     Hook<void()> accessibilityChanged;
+    // Progress upload: send the stored progress report.
+    Hook<void()> sendProgressReport;
+    // Progress upload: read the server's record and merge it (MergeServerProgress).
+    Hook<void()> fetchProgress;
 };
 
 }  // namespace zentari

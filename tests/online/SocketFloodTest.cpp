@@ -7,6 +7,7 @@
 
 #include "online/LinkFixture.h"
 #include "platform/Log.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -89,7 +90,7 @@ TEST_P(SocketFloodTest, RealEventAfterAFiveSecondFloodIsHandledWithinTheQueueBou
 }
 
 INSTANTIATE_TEST_SUITE_P(Floods, SocketFloodTest, ::testing::ValuesIn(FLOODS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // A flood of one game event (rolls, moves, player lists, even winners) at 2,000 a second for 3 s
 // with a winner inside it, then a different real event: the winner is handled, and the real

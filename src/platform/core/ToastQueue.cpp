@@ -7,20 +7,29 @@
 
 namespace zentari {
 
-void ToastQueue::Show(const std::string& text, ToastLength length) {
+void ToastQueue::Show(const std::string& text, ToastLength length, const void* from) {
     if (text.empty()) return;
     const double now = loop_.Time();
-    history_.push_back({text, length, now});
+    history_.push_back({text, length, now, from});
     if (history_.size() > MAX_HISTORY) history_.pop_front();
     Settle(now);
     if (waiting_.empty()) droppedInFlood_ = 0;
+    if (from) {
+        // The screen's newer message stands for its older one, which is no longer true.
+        std::erase_if(waiting_, [from](const Entry& e) { return e.from == from; });
+        if (showing_ && showing_->from == from) {
+            LogInfo("toast", text);
+            showing_ = Showing{text, length, now, now + ToastSeconds(length), from};
+            return;
+        }
+    }
     if (waiting_.size() >= MAX_WAITING) {
         if (droppedInFlood_++ == 0) LogWarning("toast", "too many toasts waiting: the oldest waiting ones are dropped");
         LogDebug("toast", "dropped: ", waiting_.front().text);
         waiting_.pop_front();
     }
     if (droppedInFlood_ == 0) LogInfo("toast", text);
-    waiting_.push_back({text, length, now});
+    waiting_.push_back({text, length, now, from});
     Settle(now);
 }
 
@@ -35,7 +44,7 @@ void ToastQueue::Settle(double now) {
         Entry next = std::move(waiting_.front());
         waiting_.pop_front();
         const double start = std::max(freeFrom, next.requestedAt);
-        showing_ = Showing{std::move(next.text), next.length, start, start + ToastSeconds(next.length)};
+        showing_ = Showing{std::move(next.text), next.length, start, start + ToastSeconds(next.length), next.from};
     }
 }
 

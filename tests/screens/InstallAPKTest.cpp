@@ -7,9 +7,9 @@
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
-#include "device/InstallAPK.h"
 #include "device/NativeFunctionalityIntegration.h"
 #include "platform/Base64.h"
+#include "screens/InstallAPK.h"
 #include "platform/Config.h"
 #include "platform/Digest.h"
 #include "platform/device/HeadlessAndroid.h"
