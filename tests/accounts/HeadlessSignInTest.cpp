@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "RegistrationFixture.h"
+#include "backend/ProgressUpload.h"
 #include "session/PlayerPrefsData.h"
 
 namespace zentari {
@@ -19,6 +22,15 @@ const std::string kNoProgress = R"({"status":1,"success":1,"message":"Success","
 
 class HeadlessSignInTest : public RegistrationFixture {
 protected:
+    // As the program does: the progress upload beside the session.
+    void SetUp() override {
+        RegistrationFixture::SetUp();
+        upload.emplace();
+    }
+    void TearDown() override {
+        upload.reset();
+        RegistrationFixture::TearDown();
+    }
     void Run(const std::string& mobile, const std::string& otp) {
         HeadlessSignIn::Start(mobile, otp, [this](bool ok, const std::string& message) {
             ++calls;
@@ -35,6 +47,7 @@ protected:
     int calls = 0;
     bool result = false;
     std::string text;
+    std::optional<ProgressUpload> upload;
 };
 
 TEST_F(HeadlessSignInTest, NewAccountSignsUpVerifiesAndLogsIn) {
