@@ -39,8 +39,12 @@ bench:
 	@scripts/bench.sh build/bench
 
 # A Debian package of the game (build/release/zentari_<version>_<arch>.deb), the desktop's update.
+# With ZENTARI_UPDATE_KEY naming a signing key kept outside the repository, each package also gets
+# its .sig for the self-update (tools/sign-update.sh).
 package: build-release
 	@cd $(RELEASE_DIR) && cpack -G DEB >/dev/null && ls -1 $(CURDIR)/$(RELEASE_DIR)/*.deb
+	@if [ -n "$$ZENTARI_UPDATE_KEY" ]; then for deb in $(CURDIR)/$(RELEASE_DIR)/*.deb; do \
+	  tools/sign-update.sh "$$deb" "$$ZENTARI_UPDATE_KEY" >/dev/null && echo "$$deb.sig"; done; fi
 
 clean:
 	rm -rf build

@@ -393,6 +393,13 @@ function createApiApp(store, options = {}) {
     return res.json({ status: 1, reached });
   });
 
+  // Its detached signature (tools/sign-update.sh writes FILE.sig beside it), when there is one.
+  app.get('/download/ZentariV1.0.apk.sig', (req, res) => {
+    const file = options.updatePackage ? `${options.updatePackage}.sig` : '';
+    if (!file || !fs.existsSync(file)) return res.status(404).type('text').send('No signature is published.');
+    res.type('text').send(fs.readFileSync(file, 'utf8'));
+  });
+
   app.get('/download/ZentariV1.0.apk', (req, res) => {
     if (!updatePackage) return res.status(404).type('text').send('No update package is published.');
     res.type('application/vnd.debian.binary-package').send(updatePackage);

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  libcurl4-openssl-dev libboost-dev libssl-dev nlohmann-json3-dev libsqlite3-dev
+  libcurl4-openssl-dev libboost-dev libssl-dev openssl nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libfontconfig-dev fonts-dejavu-core fontconfig xvfb xauth xdotool
   libharfbuzz-dev libfreetype-dev fonts-noto-core python3-fonttools

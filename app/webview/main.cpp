@@ -32,7 +32,7 @@ struct App {
     WebKitWebView* view = nullptr;
     int x = 0, y = 0, width = 0, height = 0;
     bool closedSent = false;
-    std::string pending;  // input not yet ended by a line break
+    line::LineReader lines;  // commands from the game, one a line
 };
 
 App app;
@@ -242,14 +242,8 @@ gboolean OnInput(GIOChannel* channel, GIOCondition condition, gpointer) {
         char buffer[4096];
         const ssize_t got = read(g_io_channel_unix_get_fd(channel), buffer, sizeof buffer);
         if (got > 0) {
-            app.pending.append(buffer, static_cast<size_t>(got));
-            size_t end;
-            while ((end = app.pending.find('\n')) != std::string::npos) {
-                std::string text = app.pending.substr(0, end);
-                app.pending.erase(0, end + 1);
-                Handle(text);
-            }
-            if (app.pending.size() > 1 << 20) app.pending.clear();  // no line is that long
+            // An over-long line is dropped up to its line break, never run in part as a command.
+            app.lines.Feed(std::string_view(buffer, static_cast<size_t>(got)), [](std::string text) { Handle(text); });
             return TRUE;
         }
     }

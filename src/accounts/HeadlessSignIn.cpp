@@ -1,6 +1,7 @@
 #include "accounts/HeadlessSignIn.h"
 
 #include "backend/AccountUpdate.h"
+#include "backend/ProgressUpload.h"
 #include "backend/SignInRequests.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
@@ -122,7 +123,7 @@ struct HeadlessSignIn::Flow : std::enable_shared_from_this<Flow> {
         switch (AccountUpdate::ReadLogin(*Record(), reply, AccountUpdate::AbsentName::UserId, &why)) {
             case AccountUpdate::LoginAnswer::Accepted:
                 Save();
-                return Finish(true, reply.message);
+                return FetchProgress(reply.message);
             case AccountUpdate::LoginAnswer::Unusable:
                 LogWarning(kTag, "login answer not used: ", why);
                 return Finish(false, std::string(ServerAnswer::NO_RESPONSE_TEXT));
@@ -150,7 +151,21 @@ struct HeadlessSignIn::Flow : std::enable_shared_from_this<Flow> {
         if (!AccountUpdate::ApplyDeviceUpdate(*Record(), reply)) return Finish(false, "answer without a user id");
         Record()->isMobileVerified = true;
         Save();
-        Finish(true, reply.message);
+        FetchProgress(reply.message);
+    }
+
+    // As the window's start-up does: the server's record is read before any match is reported.
+    // A failed fetch does not fail the sign-in; the session asks again and holds reports back.
+    void FetchProgress(const std::string& message) {
+        if (!ProgressUpload::instance) {
+            LogWarning(kTag, "no progress upload: match reports wait for the server's record");
+            return Finish(true, message);
+        }
+        auto self = shared_from_this();
+        ProgressUpload::instance->Fetch([self, message](bool merged) {
+            if (!merged) LogWarning(kTag, "progress not read yet: match reports wait for it");
+            self->Finish(true, message);
+        });
     }
 };
 

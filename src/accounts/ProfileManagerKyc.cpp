@@ -7,6 +7,7 @@
 #include "backend/SignInRequests.h"
 #include "backend/WebServices.h"
 #include "device/NativeFunctionalityIntegration.h"
+#include "platform/GalleryPicker.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -19,6 +20,8 @@
 namespace zentari {
 
 namespace {
+// A picture slot's label with the limit the picker really applies.
+std::string SlotLabel(const char* slot) { return std::string(slot) + " (max size " + GalleryPicker::LIMIT_TEXT + ")"; }
 constexpr const char* kTag = "ProfileKyc";
 using Kit = MenuScreenKit;
 
@@ -138,15 +141,15 @@ void ProfileManager::UpdateScreenData(ProfileScreens profileScreen, KYCScreens2 
         }
         case KYCScreens2::Adhar:
             Kit::SetLabel(*sub, "AdharNo/Text", k.adharNo);
-            Kit::SetLabel(*sub, "AdharFront/Label", "Adhar Front (max size 500kb)");
-            Kit::SetLabel(*sub, "AdharBack/Label", "Adhar Back (max size 500kb)");
+            Kit::SetLabel(*sub, "AdharFront/Label", SlotLabel("Adhar Front"));
+            Kit::SetLabel(*sub, "AdharBack/Label", SlotLabel("Adhar Back"));
             Kit::SetLabel(*sub, "Status", "Status : " + k.adharStatus + "\n" + k.adharRejectionMessage);
             ShowSlot("adhar_front");
             ShowSlot("adhar_back");
             break;
         case KYCScreens2::Pan:
             Kit::SetLabel(*sub, "PanNo/Text", k.panNo);
-            Kit::SetLabel(*sub, "PanFront/Label", "Pan Front (max size 500kb)");
+            Kit::SetLabel(*sub, "PanFront/Label", SlotLabel("Pan Front"));
             Kit::SetLabel(*sub, "Status", "Status : " + k.panStatus + "\n" + k.panRejectionMessage);
             ShowSlot("pan");
             break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/AddressForLog.h"
 #include "platform/Android.h"
 #include "platform/Device.h"
 #include "platform/GalleryPicker.h"
@@ -160,9 +161,22 @@ bool NativeFunctionalityIntegration::IsPaymentEndAddress(std::string_view url) {
 }
 
 void NativeFunctionalityIntegration::OnWebViewUrlLoaded(const std::string& url) {
-    LogInfo(kTag, "page finished: ", url);
-    // Each finished page waits on its own; they do not cancel each other.
-    StartRoutine(waitfor1second(url));
+    // Only an ending address has anything to wait for; the others end here, whatever their number.
+    const bool ending = url.find(PAYMENT_FAILED_ADDRESS) != std::string::npos ||
+                        url.find(PAYMENT_DONE_ADDRESS) != std::string::npos;
+    if (!ending) {
+        LogDebug(kTag, "page finished: ", AddressForLog(url));
+        return;
+    }
+    // Each ending page waits on its own; they do not cancel each other. A page that ends again and
+    // again (a flood) waits a bounded number of times.
+    std::erase_if(endingWaits_, [](const RoutineHandle& wait) { return !wait.IsRunning(); });
+    if (endingWaits_.size() >= MAX_ENDING_WAITS) {
+        LogDebug(kTag, "ending page dropped: ", MAX_ENDING_WAITS, " already wait");
+        return;
+    }
+    LogInfo(kTag, "payment page ended: ", AddressForLog(url));
+    endingWaits_.push_back(StartRoutine(waitfor1second(url)));
 }
 
 Routine NativeFunctionalityIntegration::waitfor1second(std::string url) {
@@ -229,10 +243,15 @@ void NativeFunctionalityIntegration::ChoosePhotoFromGallary(PictureCallback call
             callback(nullptr);
             return;
         }
-        ImagePtr picture = DecodeImage(*bytes);
+        ImageRefusal refusal = ImageRefusal::Accepted;
+        ImagePtr picture = DecodeImage(*bytes, &refusal);
+        bytes.reset();  // the file's bytes are not kept beside its pixels
         if (!picture) {
-            LogWarning(kTag, "gallery: the picked file is not a PNG or JPEG picture");
-            if (Toasts::instance) Toasts::instance->Show(std::string(NOT_A_PICTURE_MESSAGE), ToastLength::Short);
+            const std::string_view message = refusal == ImageRefusal::TooLarge ? PICTURE_TOO_LARGE_MESSAGE
+                                             : refusal == ImageRefusal::Damaged ? PICTURE_DAMAGED_MESSAGE
+                                                                                : NOT_A_PICTURE_MESSAGE;
+            LogWarning(kTag, "gallery: picture refused: ", message);
+            if (Toasts::instance) Toasts::instance->Show(std::string(message), ToastLength::Short);
         }
         callback(std::move(picture));
     }));

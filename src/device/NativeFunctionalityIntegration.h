@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/GalleryPicker.h"
 #include "platform/Hook.h"
 #include "platform/Image.h"
 #include "platform/WebView.h"
@@ -29,11 +30,15 @@ public:
     static constexpr std::string_view PAYMENT_DONE_ADDRESS = "Welcome/payMentSucces/1";
     // Seconds between a finished ending page and the wallet's back step (the player sees the result).
     static constexpr float PAGE_CLOSE_DELAY = 1.5f;
+    // Ending pages waiting their PAGE_CLOSE_DELAY at one time; more are dropped.
+    static constexpr size_t MAX_ENDING_WAITS = 4;
     static constexpr std::string_view PERMISSION_KEY = "writeexternalpermission";
     static constexpr std::string_view STORAGE_PERMISSION = "android.permission.WRITE_EXTERNAL_STORAGE";
     static constexpr std::string_view NO_WEB_VIEW_MESSAGE = "The payment page cannot be shown on this device.";
     static constexpr std::string_view NO_GALLERY_MESSAGE = "Pictures cannot be chosen on this device.";
-    static constexpr std::string_view NOT_A_PICTURE_MESSAGE = "The chosen file is not a PNG or JPEG picture.";
+    static constexpr std::string_view NOT_A_PICTURE_MESSAGE = GalleryPicker::NOT_A_PICTURE;
+    static constexpr std::string_view PICTURE_TOO_LARGE_MESSAGE = GalleryPicker::TOO_LARGE;
+    static constexpr std::string_view PICTURE_DAMAGED_MESSAGE = GalleryPicker::DAMAGED;
     // Said when an outside page does not open; the address follows.
     static constexpr std::string_view LINK_COPIED_MESSAGE =
         "This page cannot be opened here. Its address is copied to the clipboard: ";
@@ -98,6 +103,7 @@ private:
 
     WebView* _webViewObject = nullptr;  // the host's view while this component has it open
     bool shareSheetActive_ = false;
+    std::vector<RoutineHandle> endingWaits_;
 };
 
 }  // namespace zentari

@@ -1,4 +1,5 @@
 #include "online/OnlineMatchHandlers.h"
+#include "session/ProgressData.h"
 
 #include <algorithm>
 #include <memory>
@@ -36,11 +37,6 @@ OnlineMatchHandlers* OnlineMatchHandlers::instance = nullptr;
 
 namespace {
 constexpr const char* kTag = "OnlineMatch";
-
-struct UserIdData {
-    std::string userId;
-    template <class V> void visit(V& v) { v("userId", userId); }
-};
 
 std::string LocalUserId() {
     return GlobalGameManager::instance ? GlobalGameManager::instance->GetPlayerPersonalDetails().userId : std::string();

@@ -149,6 +149,65 @@ void SocketController::Subscribe(MatchSocket& socket) {
     }
 }
 
+namespace {
+bool IsRelay(SocketEvetns kind) {
+    return kind == SocketEvetns::ON_DICE_RESULT_FOUND || kind == SocketEvetns::ON_TOKEN_MOVE_EVENT_FOUND;
+}
+// Kinds whose events are replaced or trimmed rather than kept in full.
+bool IsExpendable(SocketEvetns kind) {
+    return kind == SocketEvetns::ON_MESSAGE_FOUND || kind == SocketEvetns::MATCH_MAKING_COUNT_DOWN ||
+           kind == SocketEvetns::ROLL_DICE_COUNT_DOWN || kind == SocketEvetns::IS_BOT_WINNER;
+}
+// A list that names no winner and reveals no dice: a newer list says all it says.
+bool IsReplaceableList(std::string_view data) {
+    const auto read = SocketEventReader::PlayerObject(data);
+    if (!read) return false;
+    if (read.value->diceReveal) return false;
+    for (const auto& entry : read.value->entries)
+        if (entry.isWin == 1) return false;
+    return true;
+}
+}  // namespace
+
+void SocketController::Forget(std::deque<SocketResponse>::iterator it) {
+    queuedBytes_ -= it->data ? it->data->size() : 0;
+    socketResponse.erase(it);
+}
+
+// A new list takes the place of the newest waiting game event when that is a list it stands
+// for: nothing between them to replay, so a flood of lists costs one place.
+bool SocketController::ReplaceWaitingPlayerList(std::string& data) {
+    for (auto it = socketResponse.rbegin(); it != socketResponse.rend(); ++it) {
+        if (IsExpendable(it->eventType)) continue;
+        if (it->eventType != SocketEvetns::PLAY_GAME || !it->replaceable) return false;
+        queuedBytes_ += data.size();
+        queuedBytes_ -= it->data ? it->data->size() : 0;
+        it->data = std::move(data);
+        it->replaceable = IsReplaceableList(*it->data);
+        return true;
+    }
+    return false;
+}
+
+// Past the memory bound: the rolls and moves relayed before a new list, and the lists it stands
+// for, make way for it; the positions it carries put every token where those would have.
+bool SocketController::MakeRoomForPlayerList() {
+    bool freed = false;
+    for (auto it = socketResponse.begin(); it != socketResponse.end();) {
+        const bool superseded = IsRelay(it->eventType) || IsExpendable(it->eventType) ||
+                                (it->eventType == SocketEvetns::PLAY_GAME && it->replaceable);
+        if (!superseded) {
+            ++it;
+            continue;
+        }
+        NoteDropped(it->eventType, true);
+        queuedBytes_ -= it->data ? it->data->size() : 0;
+        it = socketResponse.erase(it);
+        freed = true;
+    }
+    return freed;
+}
+
 void SocketController::Queue(SocketEvetns kind, std::optional<std::string> data) {
     switch (kind) {
         case SocketEvetns::RECONNECT_ATTEMPT:
@@ -161,13 +220,19 @@ void SocketController::Queue(SocketEvetns kind, std::optional<std::string> data)
             return;
         case SocketEvetns::MATCH_MAKING_COUNT_DOWN:
         case SocketEvetns::ROLL_DICE_COUNT_DOWN:
-            // Only the newest count matters: it replaces one still waiting.
+        case SocketEvetns::IS_BOT_WINNER:
+            // Only the newest matters: it replaces one still waiting.
             for (auto it = socketResponse.begin(); it != socketResponse.end(); ++it) {
                 if (it->eventType != kind) continue;
-                queuedBytes_ -= it->data ? it->data->size() : 0;
-                socketResponse.erase(it);
+                Forget(it);
                 NoteDropped(kind);
                 break;
+            }
+            break;
+        case SocketEvetns::PLAY_GAME:
+            if (data && ReplaceWaitingPlayerList(*data)) {
+                NoteDropped(kind);
+                return;
             }
             break;
         default:
@@ -175,20 +240,25 @@ void SocketController::Queue(SocketEvetns kind, std::optional<std::string> data)
     }
     const size_t bytes = data ? data->size() : 0;
     const bool connection = kind == SocketEvetns::CONNECT || kind == SocketEvetns::DISCONNECT;
-    if (!connection && (socketResponse.size() >= MAX_QUEUED_RESPONSES_HARD ||
-                        queuedBytes_ + bytes > MAX_QUEUED_RESPONSE_BYTES)) {
-        NoteDropped(kind, true);
-        return;
+    const auto full = [&] {
+        return socketResponse.size() >= MAX_QUEUED_RESPONSES_HARD || queuedBytes_ + bytes > MAX_QUEUED_RESPONSE_BYTES;
+    };
+    if (!connection && full()) {
+        if (kind != SocketEvetns::PLAY_GAME || !MakeRoomForPlayerList() || full()) {
+            NoteDropped(kind, true);
+            return;
+        }
     }
-    socketResponse.push_back(SocketResponse{kind, std::move(data)});
+    SocketResponse response{kind, std::move(data), pumpRuns_, false};
+    if (kind == SocketEvetns::PLAY_GAME && response.data) response.replaceable = IsReplaceableList(*response.data);
+    socketResponse.push_back(std::move(response));
     queuedBytes_ += bytes;
     // Past the bound the oldest chat and gift lines make room; game events are never trimmed.
     while (socketResponse.size() > MAX_QUEUED_RESPONSES) {
         auto line = std::find_if(socketResponse.begin(), socketResponse.end(),
                                  [](const SocketResponse& r) { return r.eventType == SocketEvetns::ON_MESSAGE_FOUND; });
         if (line == socketResponse.end()) break;
-        queuedBytes_ -= line->data ? line->data->size() : 0;
-        socketResponse.erase(line);
+        Forget(line);
         NoteDropped(SocketEvetns::ON_MESSAGE_FOUND, true);
     }
 }
@@ -331,9 +401,20 @@ void SocketController::SendSocketRequest() {
     }
 }
 
+// One event per run, as long as the queue is short. A long queue or an event that has waited a
+// second is worked off in the same run, so a flood of one kind cannot hold the others back.
 void SocketController::HandleSocketResponse() {
+    ++pumpRuns_;
     ReportDropped();
     if (socketResponse.empty()) return;
+    HandleOldest();
+    while (!socketResponse.empty() && (socketResponse.size() > MAX_QUEUED_RESPONSES ||
+                                       socketResponse.front().arrivedAtRun + MAX_WAIT_RUNS <= pumpRuns_)) {
+        HandleOldest();
+    }
+}
+
+void SocketController::HandleOldest() {
     SocketResponse response = std::move(socketResponse.front());
     socketResponse.pop_front();
     queuedBytes_ -= response.data ? response.data->size() : 0;

@@ -41,12 +41,15 @@ public:
     static constexpr int RECONNECT_LIMIT = 30;
     static constexpr int RECONNECT_REINIT_PERIOD = 3;
     // Received events waiting for the pump: past this many (4 s of pump work) the oldest chat
-    // and gift lines go first, so a flood cannot push real events far into the future.
+    // and gift lines go first, and each pump run works the queue down to this length.
     static constexpr size_t MAX_QUEUED_RESPONSES = 20;
-    // Events never trimmed (player lists, results, connects) may exceed the bound; past these a
-    // server that floods them loses its newest ones instead of our memory.
-    static constexpr size_t MAX_QUEUED_RESPONSES_HARD = 200;
-    static constexpr size_t MAX_QUEUED_RESPONSE_BYTES = 2 * 1024 * 1024;
+    // No event waits longer than this many pump runs (1 s): older ones are handled in one run.
+    static constexpr uint64_t MAX_WAIT_RUNS = 5;
+    // What a flood may hold of our memory. Player lists, results and connects are never refused
+    // below it; past it a player list makes room by taking the place of the relayed rolls and
+    // moves before it (its positions stand for theirs), and a relay is refused.
+    static constexpr size_t MAX_QUEUED_RESPONSES_HARD = 20000;
+    static constexpr size_t MAX_QUEUED_RESPONSE_BYTES = 4 * 1024 * 1024;
 
     static constexpr const char* RECONNECTING_TEXT = "ReConnecting";
     static constexpr const char* RECONNECT_FAILED_TEXT =
@@ -118,6 +121,10 @@ private:
     void CheckFirstConnection();
     void Subscribe(MatchSocket& socket);
     void Queue(SocketEvetns kind, std::optional<std::string> data = std::nullopt);
+    bool ReplaceWaitingPlayerList(std::string& data);
+    bool MakeRoomForPlayerList();
+    void Forget(std::deque<SocketResponse>::iterator it);
+    void HandleOldest();
     void NoteDropped(SocketEvetns kind, bool overflow = false);
     void ReportDropped();
     void QueueRequest(SocketRequest request);
@@ -137,6 +144,7 @@ private:
     bool droppedSincePump_ = false;
     bool overflowed_ = false;  // something was dropped for want of room
     size_t queuedBytes_ = 0;
+    uint64_t pumpRuns_ = 0;
     InvokeHandle responsePump_;
     InvokeHandle requestPump_;
     InvokeHandle internetCheck_;

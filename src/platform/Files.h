@@ -19,4 +19,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, size_t maxByte
 // Removes a file; true when it is gone (or was never there).
 bool RemoveFile(const std::string& path);
 
+// Renames from over to (a finished download into its place); false with error set on failure.
+bool MoveFileReplacing(const std::string& from, const std::string& to, std::string* error);
+
 }  // namespace zentari

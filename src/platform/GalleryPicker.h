@@ -30,6 +30,15 @@ public:
     virtual void RequestAccess(std::function<void(bool granted)> result) = 0;
     // Opens the picker; picked runs exactly once.
     virtual void PickImage(bool allowEditing, Picked picked) = 0;
+
+    // Files larger than this are refused before they are read; LIMIT_TEXT says it to the player.
+    static constexpr uintmax_t MAX_FILE_BYTES = 32u << 20;
+    static constexpr const char* LIMIT_TEXT = "32 MB";
+    static_assert(MAX_FILE_BYTES == 32u << 20, "LIMIT_TEXT and TOO_LARGE say 32 MB");
+    // What the player is told when a picked file is refused, one text per reason.
+    static constexpr const char* NOT_A_PICTURE = "The chosen file is not a PNG or JPEG picture.";
+    static constexpr const char* TOO_LARGE = "The chosen picture is too large: at most 32 MB and 16 megapixels.";
+    static constexpr const char* DAMAGED = "The chosen picture is damaged or incomplete.";
 };
 
 }  // namespace zentari

@@ -42,6 +42,14 @@ struct HttpRequest {
     bool followRedirects = false;
     // Set to have the transfer report its progress (downloads of large files).
     std::shared_ptr<HttpProgress> progress;
+    // When set, the answer's body is written to this file as it arrives (created or emptied,
+    // readable by this user only) instead of being kept in HttpResponse::body, and its SHA-256 is
+    // computed on the way. A failed transfer removes the file. maxResponseBytes still applies.
+    std::string bodyFile;
+    // A transfer slower than lowSpeedBytes per second for lowSpeedSeconds fails as timed out
+    // (a stalled line); 0 = no such limit.
+    size_t lowSpeedBytes = 0;
+    float lowSpeedSeconds = 0;
 };
 
 // What a failed transfer says (HttpResponse::error): sentences a player understands. The
@@ -60,6 +68,9 @@ struct HttpResponse {
     std::string error;   // network-level failure (one of the HTTP_ texts); empty when an answer arrived
     // Header lines of the (last) answer, names in lower case, in the order received.
     std::vector<std::pair<std::string, std::string>> headers = {};
+    // With HttpRequest::bodyFile: the bytes written and their SHA-256 (64 lower-case hex digits).
+    uint64_t bodyFileBytes = 0;
+    std::string bodyFileSha256 = {};
 
     bool NetworkFailed() const { return !error.empty(); }
     // The first header of that name (any letter case); "" when there is none.

@@ -11,8 +11,12 @@ enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 class Log {
 public:
-    // Opens (appends to) the log file; stderr logging works without it.
+    // Opens (appends to) the log file; stderr logging works without it. A file that reaches
+    // MAX_FILE_BYTES is kept as "<path>.1" (replacing the one before) and a new one begun, so
+    // the log holds at most twice that.
+    static constexpr size_t MAX_FILE_BYTES = 4u << 20;
     static void OpenFile(const std::string& path);
+    static void SetFileLimit(size_t bytes);  // tests; 0: MAX_FILE_BYTES
     static void CloseFile();
     static void SetLevel(LogLevel level);
     static LogLevel Level();

@@ -3,6 +3,7 @@
 #include "match/SoundManager.h"
 #include "platform/Input.h"
 #include "screens/InGameUiManager.h"
+#include "screens/InstallAPK.h"
 #include "screens/MainMenuController.h"
 #include "screens/MessageScript.h"
 #include "session/GlobalGameManager.h"
@@ -29,6 +30,8 @@ void BackButtonHandller::OnBackKey() {
         ActOnInGameScreen(manager->GetDestroyableScreen());
         return;
     }
+    // The update panel sits above every screen: while it is shown the key is its own.
+    if (InstallAPK::instance && InstallAPK::instance->OnBackKey()) return;
     // The main menu keeps its own table (its lock, the click, then by the top screen).
     if (MainMenuController::instance) MainMenuController::instance->OnBackKey();
 }

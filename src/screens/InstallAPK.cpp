@@ -1,8 +1,12 @@
 #include "screens/InstallAPK.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "backend/PaymentAddressCheck.h"
+#include "device/NativeFunctionalityIntegration.h"
+#include "platform/Base64.h"
+#include "platform/Config.h"
 #include "platform/Android.h"
 #include "platform/Device.h"
 #include "platform/Digest.h"
@@ -29,6 +33,20 @@ std::string LowerHex(std::string text) {
     return text;
 }
 
+// The Base64 setting as raw bytes ("" when unset or malformed).
+std::string DecodedSetting(std::string_view key) {
+    std::string text = Config::Get(std::string(key), "");
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
+    if (text.empty()) return "";
+    return Base64::DecodeToString(text).value_or("");
+}
+
+std::string RawFromHex(const std::string& hex) {
+    std::string raw;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) raw += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return raw;
+}
+
 bool IsSha256Hex(const std::string& text) {
     if (text.size() != 64) return false;
     for (char c : text) {
@@ -42,6 +60,7 @@ InstallAPK::InstallAPK() { instance = this; }
 
 InstallAPK::~InstallAPK() {
     if (transfer_ && HttpClient::instance) HttpClient::instance->Abandon(transfer_);
+    if (downloading_) RemoveFile(PackagePath() + ".part");
     if (instance == this) instance = nullptr;
 }
 
@@ -55,7 +74,9 @@ void InstallAPK::Start() {
     }
     panel_ = made.node;
     MenuScreenKit::BindButtons(*panel_, [this](const std::string& eventName) {
-        if (eventName == "close" && !downloading_) ShowPanel(false);
+        if (eventName != "close") return;
+        if (downloading_) return CancelDownload();
+        ShowPanel(false);
     });
     ShowPanel(false);
 }
@@ -64,7 +85,30 @@ std::string InstallAPK::PackagePath() {
     return DataFilePath(std::string(PACKAGE_FOLDER) + "/" + std::string(PACKAGE_FILE));
 }
 
-void InstallAPK::SetAnnouncedPackage(std::string sha256) { announcedSha256_ = LowerHex(std::move(sha256)); }
+void InstallAPK::SetAnnouncedPackage(std::string sha256, std::string version) {
+    announcedSha256_ = LowerHex(std::move(sha256));
+    announcedVersion_ = std::move(version);
+}
+
+bool InstallAPK::IsNewerVersion(const std::string& a, const std::string& b) {
+    const auto parts = [](const std::string& text, std::vector<long>& out) {
+        size_t at = 0;
+        while (at <= text.size()) {
+            const size_t dot = std::min(text.find('.', at), text.size());
+            const std::string part = text.substr(at, dot - at);
+            if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+            out.push_back(std::stol(part));
+            at = dot + 1;
+        }
+        return true;
+    };
+    std::vector<long> x, y;
+    if (!parts(a, x) || !parts(b, y)) return false;
+    const size_t n = std::max(x.size(), y.size());
+    x.resize(n, 0);
+    y.resize(n, 0);
+    return x > y;
+}
 
 bool InstallAPK::IsAppInstalledFromGooglePlay() {
     mHasGooglePlay = false;
@@ -83,9 +127,15 @@ void InstallAPK::checkandUpdate() {
     if (IsAppInstalledFromGooglePlay()) return OpenLink(storeLink);
     if (websiteLink.find("market") != std::string::npos) return OpenLink(websiteLink);
     if (downloading_) return;
-    // A package is installed only when its checksum can be checked.
-    if (!IsSha256Hex(announcedSha256_)) {
-        LogWarning(kTag, "the version answer gave no checksum for the package: opening the website instead");
+    const std::string own = session ? session->AppVersion() : std::string();
+    if (!announcedVersion_.empty() && !IsNewerVersion(announcedVersion_, own)) {
+        LogWarning(kTag, "the announced version ", announcedVersion_, " is not newer than this copy's ", own,
+                   ": nothing is installed");
+        return Tell(MSG_NOT_NEWER);
+    }
+    // A package is installed only when it can be checked: a pinned key or an announced checksum.
+    if (!IsSha256Hex(announcedSha256_) && DecodedSetting(PUBLIC_KEY_SETTING).size() != 32) {
+        LogWarning(kTag, "neither a signing key nor a checksum to check the package by: opening the website instead");
         return OpenLink(GameConstant::GAME_PORTAL_URL());
     }
     if (!IsAllowedPaymentAddress(websiteLink)) {
@@ -100,66 +150,139 @@ void InstallAPK::Start1() {
     const std::string url = session ? session->websitedownloadlink : std::string();
     ShowPanel(true);
     ShowPanelNote("");
-    StartRoutine(DownloadRoutine(url));
+    ShowProgress(0);
+    download_ = StartRoutine(DownloadRoutine(url));
 }
 
-Routine InstallAPK::DownloadRoutine(std::string url) {
+Routine InstallAPK::Transfer(HttpRequest request, HttpResponse* answer, bool showProgress) {
     HttpClient* client = HttpClient::instance;
     if (!client) {
-        LogWarning(kTag, "no HTTP client for the download");
-        ShowPanelNote(MSG_DOWNLOAD_FAILED);
+        answer->error = "no HTTP client";
         co_return;
     }
-    downloading_ = true;
     progress_ = std::make_shared<HttpProgress>();
-    HttpRequest request;
     request.method = HttpMethod::Get;
-    request.url = url;
     request.headers.emplace_back("User-Agent", std::string(USER_AGENT));
-    request.maxResponseBytes = MAX_PACKAGE_BYTES;
     request.progress = progress_;
+    request.lowSpeedBytes = LOW_SPEED_BYTES;
+    request.lowSpeedSeconds = LOW_SPEED_SECONDS;
     bool done = false;
-    HttpResponse response;
     std::weak_ptr<HttpProgress> watch = progress_;
-    transfer_ = client->Start(std::move(request), [&done, &response, watch](const HttpResponse& answer) {
-        // The routine owns done and response while its transfer is open (it abandons it when ended).
+    transfer_ = client->Start(std::move(request), [&done, answer, watch](const HttpResponse& response) {
+        // The routine owns done and answer while its transfer is open (it abandons it when ended).
         if (watch.expired()) return;
-        response = answer;
+        *answer = response;
         done = true;
     });
     while (!done) {
-        ShowProgress(progress_->Fraction());
+        if (showProgress) ShowProgress(progress_->Fraction());
         co_await NextFrame();
     }
     transfer_ = 0;
-    downloading_ = false;
-    ShowProgress(1.0);
-    OnDownloaded(response);
 }
 
-void InstallAPK::OnDownloaded(const HttpResponse& response) {
-    if (response.NetworkFailed() || response.status < 200 || response.status >= 300) {
-        LogWarning(kTag, "package download failed: ",
-                   response.NetworkFailed() ? response.error : "HTTP " + std::to_string(response.status));
-        return ShowPanelNote(MSG_DOWNLOAD_FAILED);
-    }
-    const std::string digest = Sha256Hex(response.body);
-    if (digest != announcedSha256_) {
-        LogWarning(kTag, "package checksum ", digest, " is not the announced ", announcedSha256_, ": not installed");
-        return ShowPanelNote(MSG_PACKAGE_DAMAGED);
-    }
+Routine InstallAPK::DownloadRoutine(std::string url) {
+    downloading_ = true;
     const std::string path = PackagePath();
+    const std::string part = path + ".part";
+    HttpRequest request;
+    request.url = url;
+    request.maxResponseBytes = MAX_PACKAGE_BYTES;
+    // Streamed to a private file while it is hashed: never held in memory.
+    request.bodyFile = part;
+    HttpResponse package;
+    co_await Transfer(std::move(request), &package, true);
+    if (package.NetworkFailed() || package.status < 200 || package.status >= 300) {
+        LogWarning(kTag, "package download failed: ",
+                   package.NetworkFailed() ? package.error : "HTTP " + std::to_string(package.status));
+        RemoveFile(part);
+        OnFailed();
+        co_return ShowPanelNote(MSG_DOWNLOAD_FAILED);
+    }
+    std::optional<std::string> signature;
+    if (DecodedSetting(PUBLIC_KEY_SETTING).size() == 32) {
+        HttpRequest ask;
+        ask.url = url + std::string(SIGNATURE_SUFFIX);
+        ask.maxResponseBytes = MAX_SIGNATURE_BYTES;
+        HttpResponse answer;
+        co_await Transfer(std::move(ask), &answer, false);
+        if (!answer.NetworkFailed() && answer.status >= 200 && answer.status < 300) {
+            std::string text = answer.body;
+            std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
+            signature = Base64::DecodeToString(text).value_or(std::string("?"));
+        } else {
+            LogWarning(kTag, "no signature for the package (",
+                       answer.NetworkFailed() ? answer.error : "HTTP " + std::to_string(answer.status), ")");
+        }
+    }
+    downloading_ = false;
+    if (const std::string_view refusal = Vouch(package.bodyFileSha256, signature); !refusal.empty()) {
+        RemoveFile(part);
+        OnFailed();
+        co_return ShowPanelNote(refusal);
+    }
+    ShowProgress(1.0);
     std::string error;
-    if (!WriteFileReplacing(path, response.body, &error)) {
+    if (!MoveFileReplacing(part, path, &error)) {
         std::string shown = path;
         for (char& c : shown) {
             if (c == '/') c = '\\';
         }
         LogWarning(kTag, "Failed To Save Data to: ", shown, " Error: ", error);
+        RemoveFile(part);
         // Installing whatever sits at the path now could be an older package.
-        return ShowPanelNote(MSG_DOWNLOAD_FAILED);
+        OnFailed();
+        co_return ShowPanelNote(MSG_DOWNLOAD_FAILED);
     }
     if (!installApp(path)) ShowPanelNote(MSG_INSTALLER_FAILED);
+}
+
+std::string_view InstallAPK::Vouch(const std::string& sha256Hex, const std::optional<std::string>& signature) {
+    const std::string key = DecodedSetting(PUBLIC_KEY_SETTING);
+    const bool checksumGiven = IsSha256Hex(announcedSha256_);
+    const bool checksumMatches = checksumGiven && sha256Hex == announcedSha256_;
+    const bool signed_ = signature.has_value();
+    const bool signatureVerifies = signed_ && key.size() == 32 && VerifyEd25519(key, RawFromHex(sha256Hex), *signature);
+    if (checksumGiven && !checksumMatches) {
+        LogWarning(kTag, "package checksum ", sha256Hex, " is not the announced ", announcedSha256_, ": not installed");
+        return MSG_PACKAGE_DAMAGED;
+    }
+    if (signed_ && !signatureVerifies) {
+        LogWarning(kTag, "the package's signature does not verify under the pinned key: not installed");
+        return MSG_PACKAGE_DAMAGED;
+    }
+    if (!checksumMatches && !signatureVerifies) {
+        LogWarning(kTag, "nothing vouches for the package (no checksum, no signature): not installed");
+        return MSG_PACKAGE_DAMAGED;
+    }
+    return {};
+}
+
+void InstallAPK::OnFailed() {
+    downloading_ = false;
+    transfer_ = 0;
+    pathoffile = std::string(PROGRESS_FAILED_TEXT);
+    if (!panel_) return;
+    if (Node* label = panel_->Find("Panel/Progress"); label && label->text) label->text->content = pathoffile;
+}
+
+void InstallAPK::CancelDownload() {
+    if (!downloading_) return;
+    LogInfo(kTag, "the player cancelled the update download");
+    download_.Stop();
+    if (transfer_ && HttpClient::instance) HttpClient::instance->Abandon(transfer_);
+    transfer_ = 0;
+    progress_.reset();
+    downloading_ = false;
+    RemoveFile(PackagePath() + ".part");
+    ShowPanel(false);
+}
+
+bool InstallAPK::OnBackKey() {
+    if (!panel_ || !panel_->active) return false;
+    if (downloading_) CancelDownload();
+    else ShowPanel(false);
+    return true;
 }
 
 bool InstallAPK::installApp(const std::string& apkPath) {
@@ -186,7 +309,9 @@ void InstallAPK::ShowPanel(bool show) {
 void InstallAPK::ShowPanelNote(std::string_view text) {
     if (!panel_) return;
     if (Node* note = panel_->Find("Panel/Note"); note && note->text) note->text->content = std::string(text);
-    if (Node* close = panel_->Find("Panel/Close")) close->SetActive(!text.empty());
+    // Close is there throughout: during the download it cancels.
+    if (Node* close = panel_->Find("Panel/Close")) close->SetActive(true);
+    if (Node* label = panel_->Find("Panel/Close/Label"); label && label->text) label->text->content = std::string(CLOSE_LABEL);
 }
 
 void InstallAPK::ShowProgress(double fraction) {
@@ -196,11 +321,8 @@ void InstallAPK::ShowProgress(double fraction) {
     if (Node* bar = panel_->Find("Panel/Bar/Fill"); bar && bar->fill) bar->fill->amount = static_cast<float>(fraction);
 }
 
-void InstallAPK::OpenLink(const std::string& url) {
-    if (DeviceServices::instance && DeviceServices::instance->OpenUrl(url)) return;
-    LogWarning(kTag, "cannot open ", url);
-    Tell("The update page cannot be opened here: " + url);
-}
+// Where no browser opens, the same fallback every other link has: it says so and copies the address.
+void InstallAPK::OpenLink(const std::string& url) { NativeFunctionalityIntegration::OpenOutsideLink(url); }
 
 void InstallAPK::Tell(std::string_view text) {
     if (MainMenuController* menu = MainMenuController::instance) menu->ShowMessage(std::string(text), [] {}, "OK");

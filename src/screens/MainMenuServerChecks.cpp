@@ -122,8 +122,14 @@ void MainMenuServerChecks::OnVersionAnswer(const std::string& answer, const std:
     GlobalGameManager* session = GlobalGameManager::instance;
     const std::string own = session ? session->AppVersion() : std::string();
     if (version == own) return;
+    // An older version announced as the current one is no update: nothing is asked or installed.
+    if (!InstallAPK::IsNewerVersion(version, own)) {
+        LogWarning(kTag, "the server announces version ", version, ", not newer than this copy's ", own, ": ignored");
+        return;
+    }
     LogInfo(kTag, "the server announces version ", version, "; this copy is ", own);
-    if (InstallAPK::instance) InstallAPK::instance->SetAnnouncedPackage(MenuScreenKit::MemberText(result, "sha256"));
+    if (InstallAPK::instance)
+        InstallAPK::instance->SetAnnouncedPackage(MenuScreenKit::MemberText(result, "sha256"), version);
     MainMenuController* menu = MainMenuController::instance;
     if (!menu) return;
     menu->ShowMessage(

@@ -1,5 +1,7 @@
 #include "screens/MainMenuStartup.h"
 
+#include "backend/ProgressUpload.h"
+
 #include <algorithm>
 
 #include "backend/AccountUpdate.h"
@@ -64,7 +66,7 @@ void MainMenuStartup::FetchPlayerProgressData() {
     Send(RequestType::GetplayerProgressData, ToJson(body));
 }
 
-void MainMenuStartup::UpdatePlayerProgressData() {
+void MainMenuStartup::UpdatePlayerProgressData(bool isReflectToServer) {
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;
     const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
@@ -74,7 +76,7 @@ void MainMenuStartup::UpdatePlayerProgressData() {
         record.profilePicture = account.loginType == LoginType::facebook ? "facebook" : "user";
     }
     // winMatches is a fixed 4 by 4 table, so it is never missing.
-    session->SetPlayerProgressData(record, true);
+    session->SetPlayerProgressData(record, isReflectToServer);
 }
 
 void MainMenuStartup::DownloadUserProfilePicture() {
@@ -253,26 +255,17 @@ void MainMenuStartup::OnDeviceAnswer(const std::string& answer, const std::strin
 }
 
 void MainMenuStartup::OnProgressAnswer(const std::string& answer, const std::string& errorText) {
-    if (!errorText.empty() || answer.empty()) return;
-    const ServerAnswer reply = ServerAnswer::Read(answer, true, "");
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;
-    const auto success = reply.json.find("success");
-    const bool accepted = success != reply.json.end() && AccountUpdate::Contains(JsonText(*success), "1");
-    const auto progress = reply.result.is_object() ? reply.result.find("playerProgress") : reply.result.end();
-    if (accepted && progress != reply.result.end() && session->HasPendingProgressUpload()) {
-        // The local record has matches the server has not acknowledged; it is sent below.
-        LogInfo(kTag, "progress report still pending: the local record is kept over the server's");
-    } else if (accepted && progress != reply.result.end()) {
-        std::string text = JsonText(*progress);
-        if (text.size() > MIN_PROGRESS_TEXT) {
-            if (auto record = PlayerPrefsData::GetPlayerProgressData(PlayerPrefsData::ServerProgressText(text))) {
-                session->SetPlayerProgressData(*record, false);
-            } else {
-                LogWarning(kTag, "the server's progress record is unreadable: local record kept");
-            }
-        }
+    const auto server = ProgressUpload::ReadServerProgress(answer, errorText);
+    if (!server) {
+        // Nothing is reported before the server's record has been read: it is asked for again.
+        if (ProgressUpload::instance) ProgressUpload::instance->FetchLater();
+        UpdatePlayerProgressData(false);
+        DownloadUserProfilePicture();
+        return;
     }
+    session->MergeServerProgress(*server);
     UpdatePlayerProgressData();
     // The picture the server's record names (after a sign-in, or chosen on another device).
     DownloadUserProfilePicture();

@@ -14,15 +14,9 @@
 
 #include "backend/RequestType.h"
 #include "platform/Component.h"
+#include "session/ProgressData.h"
 
 namespace zentari {
-
-// The body of GetplayerProgressData.
-struct UserIdData {
-    std::string userId;
-
-    template <class V> void visit(V& v) { v("userId", userId); }
-};
 
 class MainMenuStartup : public Component {
 public:
@@ -36,8 +30,6 @@ public:
     static constexpr std::string_view MSG_CONTACT_SUFFIX = " Please contact us to unblock your account";
     static constexpr std::string_view MSG_AUTH_FAILED_PREFIX = "Authorization failed ";
     static constexpr std::string_view MSG_AUTH_FAILED_SUFFIX = " please login again to continue.";
-    // A progress text this short holds no record worth reading.
-    static constexpr size_t MIN_PROGRESS_TEXT = 10;
     static constexpr float CLOSE_APPLICATION_DELAY = 1.0f;
 
     MainMenuStartup();
@@ -52,8 +44,8 @@ public:
     void FetchUserData(bool isUpdateCoin, Action action);
     // Sends GetplayerProgressData for the signed-in account.
     void FetchPlayerProgressData();
-    // Completes the session's progress record (social id, picture name) and reports it.
-    void UpdatePlayerProgressData();
+    // Completes the session's progress record (social id, picture name); reports it when asked.
+    void UpdatePlayerProgressData(bool isReflectToServer = true);
     // The player's own picture: the chosen built-in avatar ("user_icon/<name>"), or for a Facebook
     // account the profile picture downloaded from the graph service. The hub redraws it.
     void DownloadUserProfilePicture();

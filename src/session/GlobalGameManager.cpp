@@ -99,6 +99,14 @@ void GlobalGameManager::RestoreRecords() {
         playerProgressData = PlayerProgressData{};
         PlayerPrefsData::SavePlayerProgressData(playerProgressData);
     }
+    // A folder from before the base was kept was in step with the server as far as we know.
+    const std::string baseText = PlayerPrefsData::GetString(PrefsKey::ProgressServerBase);
+    auto base = baseText.empty() ? std::nullopt : PlayerPrefsData::ReadPlayerProgressData(baseText);
+    if (base) {
+        progressBase_ = std::move(*base);
+    } else {
+        SaveProgressBase(playerProgressData);
+    }
     if (auto record = PlayerPrefsData::GetSettingsData()) {
         settingsData = *record;
     } else {
@@ -175,12 +183,57 @@ void GlobalGameManager::SetPlayerProgressData(const std::optional<PlayerProgress
     if (data) playerProgressData = *data;
     const std::string progressText = PlayerPrefsData::ToJsonText(playerProgressData);
     PlayerPrefsData::SaveData(PrefsKey::PlayerProgressData, progressText);
-    if (isReflectToServer) {
-        // Stored before it is sent: a failed or lost upload is sent again, never forgotten.
-        PlayerPrefsData::SaveData(PrefsKey::PendingProgressUpload,
-                                  ToJson(ProgressData{playerPersonalDetails.userId, progressText}));
-        if (hooks.sendProgressReport) hooks.sendProgressReport();
+    if (!isReflectToServer) return;
+    if (!progressMerged_) {
+        // Sent as it stands, this record would replace matches of the server's it never saw.
+        LogInfo(kTag, "progress report waits until the server's record has been read");
+        if (!playerPersonalDetails.userId.empty() && hooks.fetchProgress) hooks.fetchProgress();
+        return;
     }
+    // Stored before it is sent: a failed or lost upload is sent again, never forgotten.
+    PlayerPrefsData::SaveData(PrefsKey::PendingProgressUpload,
+                              ToJson(ProgressData{playerPersonalDetails.userId, progressText}));
+    if (hooks.sendProgressReport) hooks.sendProgressReport();
+}
+
+namespace {
+// server + (local - base), counter by counter; never below zero.
+WinMatches MergedCounts(const WinMatches& server, const WinMatches& local, const WinMatches& base) {
+    WinMatches merged{};
+    for (size_t m = 0; m < merged.size(); ++m)
+        for (size_t c = 0; c < merged[m].size(); ++c)
+            merged[m][c] = std::max(0, server[m][c] + std::max(0, local[m][c] - base[m][c]));
+    return merged;
+}
+}  // namespace
+
+void GlobalGameManager::SaveProgressBase(const PlayerProgressData& base) {
+    progressBase_ = base;
+    PlayerPrefsData::SaveData(PrefsKey::ProgressServerBase, PlayerPrefsData::ToJsonText(base));
+}
+
+void GlobalGameManager::MergeServerProgress(const std::optional<PlayerProgressData>& server) {
+    progressMerged_ = true;
+    if (HasPendingProgressUpload()) {
+        LogInfo(kTag, "progress report still pending: the local record is kept over the server's");
+        return;
+    }
+    if (!server) {
+        // The server has no record: every local match is one it has not seen.
+        SaveProgressBase(PlayerProgressData{});
+        return;
+    }
+    PlayerProgressData merged = *server;
+    merged.winMatches = MergedCounts(server->winMatches, playerProgressData.winMatches, progressBase_.winMatches);
+    const bool unseen = merged.winMatches != server->winMatches;
+    SaveProgressBase(*server);
+    SetPlayerProgressData(merged, unseen);
+}
+
+void GlobalGameManager::OnProgressReportTaken(const std::string& sentBody) {
+    ProgressData sent;
+    if (FromJson(std::string_view(sentBody), sent)) return;
+    if (auto record = PlayerPrefsData::ReadPlayerProgressData(sent.playerProgress)) SaveProgressBase(*record);
 }
 
 bool GlobalGameManager::HasPendingProgressUpload() const {
@@ -246,6 +299,8 @@ void GlobalGameManager::LogOut() {
     playerProgressData.winMatches = WinMatches{};
     playerProgressData.socialId.clear();
     playerProgressData.profilePicture = "user";
+    progressBase_ = PlayerProgressData{};
+    progressMerged_ = false;
 
     if (hooks.facebookLogOut) {
         hooks.facebookLogOut();

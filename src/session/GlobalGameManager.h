@@ -90,7 +90,17 @@ public:
     // as the report for the game API server and asks for it to be sent (hooks.sendProgressReport).
     // The report is kept in storage until the server takes it, and sent again every
     // PROGRESS_RETRY_DELAY seconds (and with the next report) until then.
+    // Only a record merged with the server's is reported: until the server's has been read this
+    // run, the report waits and the server's record is asked for (hooks.fetchProgress).
     void SetPlayerProgressData(const std::optional<PlayerProgressData>& data, bool isReflectToServer);
+    // The server's record has been read (none: it has none): it plus the local matches it has not
+    // seen becomes the record, reported when it holds any such match. A report still waiting was
+    // merged already and keeps the local record.
+    void MergeServerProgress(const std::optional<PlayerProgressData>& server);
+    // The server took this progress report (its request body): later local matches count from it.
+    void OnProgressReportTaken(const std::string& sentBody);
+    // The server's record has been read and merged since start or the last log-out.
+    bool IsProgressMerged() const { return progressMerged_; }
     // A progress report the server has not acknowledged is waiting: the local record has
     // matches the server's copy lacks, so a fetched record must not replace it.
     bool HasPendingProgressUpload() const;
@@ -127,6 +137,9 @@ private:
     void RestoreRecords();
     void SizeCamera(const Options& options);
     void DestroyDyingScene(SceneInstance* scene);
+    void SaveProgressBase(const PlayerProgressData& base);
+    bool progressMerged_ = false;
+    PlayerProgressData progressBase_;  // see PrefsKey::ProgressServerBase
 
     PlayerPersonalDetails playerPersonalDetails;
     PlayerProgressData playerProgressData;

@@ -13,6 +13,9 @@ enum class PrefsKey : int {
     // The last progress report the game API server has not yet taken (its request body).
     PendingProgressUpload = 5,
     AccessibilityData = 6,
+    // The progress record last known to be the server's: local matches beyond it are the ones
+    // the server has not seen, added to its record when it is read.
+    ProgressServerBase = 7,
 };
 
 constexpr std::string_view PrefsKeyName(PrefsKey key) {
@@ -24,6 +27,7 @@ constexpr std::string_view PrefsKeyName(PrefsKey key) {
         case PrefsKey::SettingsData: return "SettingsData";
         case PrefsKey::PendingProgressUpload: return "PendingProgressUpload";
         case PrefsKey::AccessibilityData: return "AccessibilityData";
+        case PrefsKey::ProgressServerBase: return "ProgressServerBase";
     }
     return "";
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Body of the progress update request.
+// Bodies of the progress requests.
 #include <string>
 
 namespace zentari {
@@ -12,6 +12,13 @@ struct ProgressData {
         v("userId", userId);
         v("playerProgress", playerProgress);
     }
+};
+
+// The body of GetplayerProgressData.
+struct UserIdData {
+    std::string userId;
+
+    template <class V> void visit(V& v) { v("userId", userId); }
 };
 
 }  // namespace zentari

@@ -33,6 +33,8 @@ struct SessionHooks {
     Hook<void()> accessibilityChanged;
     // Progress upload: send the stored progress report.
     Hook<void()> sendProgressReport;
+    // Progress upload: read the server's record and merge it (MergeServerProgress).
+    Hook<void()> fetchProgress;
 };
 
 }  // namespace zentari

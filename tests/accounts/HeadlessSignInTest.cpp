@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "RegistrationFixture.h"
+#include "backend/ProgressUpload.h"
 #include "session/PlayerPrefsData.h"
 
 namespace zentari {
@@ -15,8 +18,19 @@ const std::string kLoggedIn =
     R"({"status":1,"message":"Login successfully","result":{"userId":"u9","userName":"Guest12","mobile":"9000000001",)"
     R"("mainWallet":"100.00","winWallet":"0.00","availableBalance":"100.00","kycStatus":"Pending"}})";
 
+const std::string kNoProgress = R"({"status":1,"success":1,"message":"Success","result":{"userId":"u9","playerProgress":""}})";
+
 class HeadlessSignInTest : public RegistrationFixture {
 protected:
+    // As the program does: the progress upload beside the session.
+    void SetUp() override {
+        RegistrationFixture::SetUp();
+        upload.emplace();
+    }
+    void TearDown() override {
+        upload.reset();
+        RegistrationFixture::TearDown();
+    }
     void Run(const std::string& mobile, const std::string& otp) {
         HeadlessSignIn::Start(mobile, otp, [this](bool ok, const std::string& message) {
             ++calls;
@@ -33,16 +47,18 @@ protected:
     int calls = 0;
     bool result = false;
     std::string text;
+    std::optional<ProgressUpload> upload;
 };
 
 TEST_F(HeadlessSignInTest, NewAccountSignsUpVerifiesAndLogsIn) {
     answers["/signUp"] = R"({"success":1,"message":"OTP is sent on your mobile number, Please verify OTP","result":{"userId":"u9"}})";
     answers["/OtpVerifyOnce"] = kVerified;
     answers["/login"] = kLoggedIn;
+    answers["/getplayerProgress"] = kNoProgress;
     Run("9000000001", "4321");
     ASSERT_EQ(calls, 1);
     EXPECT_TRUE(result) << text;
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"/signUp", "/OtpVerifyOnce", "/login"}));
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/signUp", "/OtpVerifyOnce", "/login", "/getplayerProgress"}));
     EXPECT_EQ(LastBodyTo("/OtpVerifyOnce"), R"({"mobile":"9000000001","otp":"4321"})");
     EXPECT_EQ(LastBodyTo("/login"),
               R"({"email":"9000000001","password":"4321","LoginType":"custom","deviceId":"0123456789abcdef0123456789abcdef"})");
@@ -62,10 +78,39 @@ TEST_F(HeadlessSignInTest, ExistingAccountOnAnotherDeviceGetsANewCodeAndTakesOve
     answers["/OtpVerifyOnce"] = kVerified;
     answers["/login"] = R"({"status":0,"message":"Device Id not matched"})";
     answers["/updateDevice"] = R"({"success":1,"message":"Device Id updated successfully","result":{"userId":"u9"}})";
+    answers["/getplayerProgress"] = kNoProgress;
     Run("9000000001", "4321");
     EXPECT_TRUE(result) << text;
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"/signUp", "/resendOtp", "/OtpVerifyOnce", "/login", "/updateDevice"}));
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"/signUp", "/resendOtp", "/OtpVerifyOnce", "/login", "/updateDevice",
+                                                 "/getplayerProgress"}));
     EXPECT_TRUE(session->CheckUserVerification());
+}
+
+// A fresh data folder signing in to an account with seven matches on the server: the sign-in
+// reads them, so the next match is reported as the eighth, never as the first.
+TEST_F(HeadlessSignInTest, SignInReadsTheServersProgressBeforeAnyMatchIsReported) {
+    PlayerProgressData onServer;
+    onServer.winMatches[1][0] = 7;
+    answers["/signUp"] = R"({"success":0,"message":"Mobile already exist"})";
+    answers["/resendOtp"] = R"({"success":1,"message":"OTP is sent on your mobile number, Please verify OTP"})";
+    answers["/OtpVerifyOnce"] = kVerified;
+    answers["/login"] = kLoggedIn;
+    answers["/getplayerProgress"] =
+        R"({"success":1,"result":{"playerProgress":)" + ToJsonText(PlayerPrefsData::ToJsonText(onServer)) + "}}";
+    answers["/updateplayerProgress"] = R"({"status":1,"success":1})";
+    Run("9000000001", "4321");
+    ASSERT_TRUE(result) << text;
+    EXPECT_EQ(session->GetPlayerProgressData().winMatches[1][0], 7);
+
+    PlayerProgressData record = session->GetPlayerProgressData();
+    ++record.winMatches[1][0];
+    session->SetPlayerProgressData(record, true);
+    host.PumpUntil([this] { return !zentari::SentTo(http, "/updateplayerProgress").empty(); }, 5);
+    const auto reports = zentari::SentTo(http, "/updateplayerProgress");
+    ASSERT_EQ(reports.size(), 1u);
+    const auto reported = PlayerPrefsData::ReadPlayerProgressData(reports[0].value("playerProgress", ""));
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(reported->winMatches[1][0], 8);
 }
 
 struct FailCase {

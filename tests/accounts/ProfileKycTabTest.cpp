@@ -383,7 +383,7 @@ TEST_F(KycTabTest, StoredPicturesDownloadIntoTheirSlotsAndStopWhenTheScreenGoes)
     ASSERT_NE(back, 0u);
     Event("kyc_adhar");
     EXPECT_TRUE(At("Adhar/AdharFront/Loading")->ActiveSelf());
-    EXPECT_EQ(TextOf("Adhar/AdharFront/Label"), "Adhar Front (max size 500kb)");
+    EXPECT_EQ(TextOf("Adhar/AdharFront/Label"), "Adhar Front (max size 32 MB)");  // the limit the picker applies
     Event("submit_adhar_details");
     EXPECT_EQ(MessageText(), "Please wait until adhar details download");
     MessageOk();

@@ -82,6 +82,8 @@ TEST_F(ProfileScreenTest, EmptyNameIsRefusedBeforeAnyRequest) {
 
 TEST_F(ProfileScreenTest, UpdateSendsTheEntriesAndStoresThemWithTheChosenAvatar) {
     answers["/updateProfile"] = R"({"status":1,"success":1,"message":"Profile updated successfully"})";
+    // The server has no record yet, so the local one may be reported.
+    answers["/getplayerProgress"] = R"({"success":1,"result":{"playerProgress":""}})";
     OpenProfile();
     Tap(K::Profile, "Top/Edit");
     EXPECT_TRUE(Shown(K::Profile, "AvatarsPopUp"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ImageCodec.h"
+#include "platform/Log.h"
 #include "session/GameConstant.h"
 #include "wallet/WalletFixture.h"
 #include "support/CaseName.h"
@@ -201,6 +202,93 @@ TEST_F(DeviceTest, GalleryAsksForAccessFirstThenDeliversThePictureOrNothing) {
 
     Device().ChoosePhotoFromGallary({});  // no callback: nothing to call
     EXPECT_TRUE(gallery.Deliver(EncodePng(image)));
+}
+
+// A picked file the decoder refuses reaches the game as no picture, and the toast says why.
+struct RefusedPickCase {
+    const char* name;
+    std::vector<uint8_t> (*bytes)();
+    std::string_view toast;
+};
+
+void PrintTo(const RefusedPickCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<uint8_t> SmallJpeg() {
+    Image image;
+    image.width = image.height = 64;
+    image.rgba.assign(64 * 64 * 4, 120);
+    for (size_t i = 0; i < image.rgba.size(); i += 7) image.rgba[i] = static_cast<uint8_t>(i);
+    return EncodeJpeg(image, 90);
+}
+
+const RefusedPickCase REFUSED_PICKS[] = {
+    {"NotAPicture", [] { return std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}; },
+     NativeFunctionalityIntegration::NOT_A_PICTURE_MESSAGE},
+    {"CutShortJpeg",
+     [] {
+         auto jpeg = SmallJpeg();
+         jpeg.resize(jpeg.size() * 2 / 3);
+         return jpeg;
+     },
+     NativeFunctionalityIntegration::PICTURE_DAMAGED_MESSAGE},
+    {"HeaderSaysEightThousandSquare",
+     [] {
+         auto jpeg = SmallJpeg();
+         for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+             if (jpeg[i] != 0xFF || jpeg[i + 1] != 0xC0) continue;
+             jpeg[i + 5] = jpeg[i + 7] = 0x20;  // 8192
+             jpeg[i + 6] = jpeg[i + 8] = 0x00;
+             break;
+         }
+         return jpeg;
+     },
+     NativeFunctionalityIntegration::PICTURE_TOO_LARGE_MESSAGE},
+};
+
+class RefusedPickTest : public DeviceTest, public ::testing::WithParamInterface<RefusedPickCase> {};
+
+TEST_P(RefusedPickTest, RefusedPictureGivesNoPictureAndItsOwnReason) {
+    StartSignedIn();
+    host.Advance(0.8);
+    int calls = 0;
+    ImagePtr got = std::make_shared<Image>();
+    Device().ChoosePhotoFromGallary([&](ImagePtr picture) {
+        ++calls;
+        got = std::move(picture);
+    });
+    ASSERT_TRUE(gallery.Deliver(GetParam().bytes()));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got, nullptr);
+    ASSERT_FALSE(Toasts().empty());
+    EXPECT_EQ(Toasts().back().text, GetParam().toast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, RefusedPickTest, ::testing::ValuesIn(REFUSED_PICKS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A page that reports itself finished again and again costs nothing but a bounded few waits, and
+// no address reaches the log with the order, the player or the amount in it.
+TEST_F(DeviceTest, AFloodOfFinishedPagesIsBoundedAndLoggedWithoutPrivateParts) {
+    StartSignedIn();
+    host.Advance(0.8);
+    static std::vector<std::string> logged;  // the sink is a plain function
+    logged.clear();
+    Log::SetSink([](LogLevel, std::string_view line) { logged.emplace_back(line); });
+    const LogLevel level = Log::Level();
+    Log::SetLevel(LogLevel::Debug);
+    const std::string page = "http://127.0.0.1:3017/zentari/restPhp/index.php/Paytm/pay_by_paytm/ORD77123/u42/150.00";
+    for (int i = 0; i < 20000; ++i) Device().OnWebViewUrlLoaded(page);
+    for (int i = 0; i < 50; ++i) Device().OnWebViewUrlLoaded("http://127.0.0.1:3017/x/ORD77123/Welcome/payMentSucces/1?u=u42");
+    host.Advance(NativeFunctionalityIntegration::PAGE_CLOSE_DELAY + 0.1);
+    Log::SetLevel(level);
+    Log::SetSink(nullptr);
+    EXPECT_FALSE(logged.empty());
+    EXPECT_LT(logged.size(), 20100u);
+    for (const std::string& line : logged) {
+        EXPECT_EQ(line.find("ORD77123"), std::string::npos) << line;
+        EXPECT_EQ(line.find("u42"), std::string::npos) << line;
+        EXPECT_EQ(line.find("150.00"), std::string::npos) << line;
+    }
 }
 
 TEST_F(DeviceTest, ToastsGoToTheHostsToastsOneAfterAnother) {

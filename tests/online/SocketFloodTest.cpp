@@ -92,7 +92,114 @@ TEST_P(SocketFloodTest, RealEventAfterAFiveSecondFloodIsHandledWithinTheQueueBou
 INSTANTIATE_TEST_SUITE_P(Floods, SocketFloodTest, ::testing::ValuesIn(FLOODS),
                          CaseName());
 
+// A flood of one game event (rolls, moves, player lists, even winners) at 2,000 a second for 3 s
+// with a winner inside it, then a different real event: the winner is handled, and the real
+// event within two seconds of arriving.
+std::string PlayerList(int isWin, int position) {
+    return R"([[{"userId":"u1","userName":"Me","totalLifes":3,"status":"Active","isturn":1,"nextturndice":4,)"
+           R"("isWin":)" + std::to_string(isWin) + R"(,"fourToken":[{"tokenIndex":0,"position":)" +
+           std::to_string(position) + R"(}],"randomBooster":0,"choiseBooster":0,"isStart":1,"tableId":"T1"}]])";
+}
+
+struct GameFloodCase {
+    const char* name;
+    const char* event;
+    std::string (*arguments)(int i);
+    const char* realEvent;
+    std::string realArguments;
+    const char* realCall;
+};
+
+void PrintTo(const GameFloodCase& c, std::ostream* os) { *os << c.name; }
+
+const GameFloodCase GAME_FLOODS[] = {
+    {"DiceResults", "diceResult",
+     [](int i) { return R"([{"userId":"u2","diceNumber":)" + std::to_string(i % 6 + 1) + "}]"; }, "moveTokenResult",
+     R"([{"userId":"u2","tokenIndex":2,"diceNum":3}])", "moveTokenResult:2:3"},
+    {"TokenMoves", "moveTokenResult",
+     [](int i) { return R"([{"userId":"u2","tokenIndex":)" + std::to_string(i % 4) + R"(,"diceNum":5}])"; },
+     "diceResult", R"([{"userId":"u2","diceNumber":6}])", "diceResult:u2:6"},
+    {"PlayerLists", "playerObject", [](int i) { return PlayerList(0, i % 50); }, "diceResult",
+     R"([{"userId":"u2","diceNumber":6}])", "diceResult:u2:6"},
+    {"WinnerLists", "playerObject", [](int i) { return PlayerList(1, i % 50); }, "diceResult",
+     R"([{"userId":"u2","diceNumber":6}])", "diceResult:u2:6"},
+};
+
+class GameEventFloodTest : public LinkFixture, public ::testing::WithParamInterface<GameFloodCase> {};
+
+TEST_P(GameEventFloodTest, NeitherTheWinnerInsideNorTheEventAfterItWaitsOnTheFlood) {
+    const GameFloodCase& c = GetParam();
+    StartLink();
+    ConnectNow();
+    int winners = 0;
+    link->hooks.onPlayerDataFound = [&](const PlayerObjectData& d) {
+        if (!d.entries.empty() && d.entries[0].isWin == 1) ++winners;
+    };
+    calls.clear();
+    constexpr int PER_FRAME = 2000 / 60;
+    const int frames = static_cast<int>(3.0 / FRAME);
+    int sent = 0;
+    for (int f = 0; f < frames; ++f) {
+        for (int i = 0; i < PER_FRAME; ++i) hub.Current()->ServerEvent(c.event, c.arguments(sent++));
+        if (f == frames / 2) hub.Current()->ServerEvent("playerObject", PlayerList(1, 57));
+        host.StepFrame();
+    }
+    const double realSent = host.Loop().Time();
+    hub.Current()->ServerEvent(c.realEvent, c.realArguments);
+    while (!Called(c.realCall) && host.Loop().Time() - realSent < 60) host.StepFrame();
+    ASSERT_TRUE(Called(c.realCall));
+    EXPECT_LE(host.Loop().Time() - realSent, 2.0);
+    EXPECT_GE(winners, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, GameEventFloodTest, ::testing::ValuesIn(GAME_FLOODS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class SocketQueueTest : public LinkFixture {};
+
+TEST_F(SocketQueueTest, NewerPlayerListTakesThePlaceOfAWaitingOneButNotOfAWinnerOrAfterAMove) {
+    StartLink();
+    ConnectNow();
+    std::vector<std::string> seen;
+    link->hooks.onPlayerDataFound = [&](const PlayerObjectData& d) {
+        seen.push_back("list:" + std::to_string(d.entries[0].fourToken[0].position) + ":" +
+                       std::to_string(d.entries[0].isWin));
+    };
+    link->hooks.onTokenMoveEventFound = [&](const TokenMoveResultData& d) { seen.push_back("move:" + std::to_string(d.tokenIndex)); };
+    auto* server = hub.Current();
+    server->ServerEvent("playerObject", PlayerList(0, 1));
+    server->ServerEvent("rollDiceTimer", "[19]");
+    server->ServerEvent("playerObject", PlayerList(0, 2));  // stands for the first
+    server->ServerEvent("moveTokenResult", R"([{"userId":"u2","tokenIndex":1,"diceNum":5}])");
+    server->ServerEvent("playerObject", PlayerList(0, 3));  // a move between: both kept
+    server->ServerEvent("playerObject", PlayerList(1, 4));  // stands for the third
+    server->ServerEvent("playerObject", PlayerList(0, 5));  // the winner before it stays
+    host.Advance(3.0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"list:2:0", "move:1", "list:4:1", "list:5:0"}));
+}
+
+TEST_F(SocketQueueTest, ABurstOfFiveIsHandledOneARunAndALongerOneWithinASecond) {
+    StartLink();
+    ConnectNow();
+    calls.clear();
+    callTimes.clear();
+    for (int i = 0; i < 5; ++i)
+        hub.Current()->ServerEvent("diceResult", R"([{"userId":"u2","diceNumber":)" + std::to_string(i + 1) + "}]");
+    host.Advance(1.5);
+    ASSERT_EQ(calls.size(), 5u);
+    for (size_t i = 1; i < callTimes.size(); ++i) EXPECT_NEAR(callTimes[i] - callTimes[i - 1], 0.2, 0.02);
+
+    calls.clear();
+    callTimes.clear();
+    const double burst = host.Loop().Time();
+    for (int i = 0; i < 12; ++i)
+        hub.Current()->ServerEvent("diceResult", R"([{"userId":"u2","diceNumber":)" + std::to_string(i % 6 + 1) + "}]");
+    host.Advance(1.5);
+    ASSERT_EQ(calls.size(), 12u);
+    EXPECT_LE(callTimes.back() - burst, 1.0 + 0.25);
+    EXPECT_EQ(calls.back(), "diceResult:u2:6");
+}
+
 
 TEST_F(SocketQueueTest, NewerCountdownReplacesTheQueuedOneAndTakesItsTurnInArrivalOrder) {
     StartLink();

@@ -29,17 +29,19 @@ struct ProgressAnswerCase {
     const char* answer;
     const char* picture;  // expected profilePicture
     int played;           // expected winMatches[0][0]
+    bool read;            // the server's answer was read: the merged record is reported
 };
 
 const ProgressAnswerCase kProgressAnswerCases[] = {
-    {"escaped record", kEscapedProgress, "3", 5},
+    {"escaped record", kEscapedProgress, "3", 5, true},
+    // Not read: the local record is kept, completed, and not reported over a record never seen.
     {"unreadable record keeps the local one", R"({"success":1,"result":{"playerProgress":"{\"profilePicture\":\"7\",\"winMatches\":[9]}"}})",
-     "user", 2},
-    {"ten characters or fewer", R"({"success":"1","result":{"playerProgress":"{\"a\":1}"}})", "user", 2},
-    {"not successful", R"({"success":"0","result":{"playerProgress":"{\"profilePicture\":\"3\"}"}})", "user", 2},
-    {"no playerProgress", R"({"success":"1","result":{}})", "user", 2},
-    {"result is not an object", R"({"success":"1","result":"x"})", "user", 2},
-    {"not JSON", "oops", "user", 2},
+     "user", 2, false},
+    {"ten characters or fewer", R"({"success":"1","result":{"playerProgress":"{\"a\":1}"}})", "user", 2, true},
+    {"not successful", R"({"success":"0","result":{"playerProgress":"{\"profilePicture\":\"3\"}"}})", "user", 2, false},
+    {"no playerProgress", R"({"success":"1","result":{}})", "user", 2, true},
+    {"result is not an object", R"({"success":"1","result":"x"})", "user", 2, true},
+    {"not JSON", "oops", "user", 2, false},
 };
 
 class ProgressAnswerTest : public ProgressFetchTest, public ::testing::WithParamInterface<ProgressAnswerCase> {};
@@ -62,7 +64,8 @@ TEST_P(ProgressAnswerTest, ProgressAnswerDecidesTheRecordThatIsKeptAndReported) 
     EXPECT_EQ(record.winMatches[0][0], c.played);
     EXPECT_EQ(record.socialId, "social-9");
     auto reported = Reported();
-    ASSERT_TRUE(reported.has_value());
+    ASSERT_EQ(reported.has_value(), c.read);
+    if (!reported) return;
     EXPECT_EQ(reported->profilePicture, c.picture);
     EXPECT_EQ(reported->winMatches[0][0], c.played);
     EXPECT_EQ(reported->socialId, "social-9");

@@ -22,6 +22,8 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         http.SetResponder([this](const HttpRequest& request) -> std::optional<HttpResponse> {
+            if (fetchFails && EndsWith(request.url, "/getplayerProgress"))
+                return HttpResponse{500, "Internal Server Error", "", ""};
             if (EndsWith(request.url, "/updateplayerProgress")) {
                 if (uploadFails) return HttpResponse{500, "Internal Server Error", "", ""};
                 return HttpResponse{200, "OK", R"({"status":1,"success":1,"message":"Progress updated successfully"})", ""};
@@ -46,7 +48,49 @@ protected:
         host.Advance(0.1);
     }
     bool uploadFails = false;
+    bool fetchFails = false;
 };
+
+// The start-up fetch fails (HTTP 500, its retry too): a match played meanwhile is not reported
+// over the server's seven; once a later fetch reads them, the report says eight.
+TEST_F(ProgressUploadTest, FailedFetchHoldsTheReportUntilTheServersRecordIsMergedIn) {
+    answers = {{"/login", R"({"status":1,"result":{"userId":"77"}})"}, {"/getplayerProgress", ServerRecord(7)}};
+    fetchFails = true;
+    StartSignedIn();
+    host.Advance(25);
+    WinAMatch();
+    host.Advance(1);
+    EXPECT_EQ(Reports(), 0u);
+    EXPECT_EQ(session->GetPlayerProgressData().winMatches[0][0], 1);
+
+    fetchFails = false;
+    host.Advance(GlobalGameManager::PROGRESS_RETRY_DELAY + 1);
+    EXPECT_EQ(session->GetPlayerProgressData().winMatches[0][0], 8);
+    EXPECT_EQ(LastReportedPlayed(), 8);
+
+    // The server took it: a restart counts from there, without adding the match twice.
+    answers["/getplayerProgress"] = ServerRecord(8);
+    Restart();
+    StartSignedIn();
+    host.Advance(0.5);
+    EXPECT_EQ(session->GetPlayerProgressData().winMatches[0][0], 8);
+}
+
+// A match played while the fetch failed, then the app closed: the next start still adds it to the
+// server's record instead of losing it or replacing the record.
+TEST_F(ProgressUploadTest, MatchPlayedBeforeAnyFetchSurvivesARestartAndIsAddedToTheServers) {
+    answers = {{"/login", R"({"status":1,"result":{"userId":"77"}})"}, {"/getplayerProgress", ServerRecord(7)}};
+    fetchFails = true;
+    StartSignedIn();
+    host.Advance(25);
+    WinAMatch();
+    Restart();
+    fetchFails = false;
+    StartSignedIn();
+    host.Advance(0.5);
+    EXPECT_EQ(session->GetPlayerProgressData().winMatches[0][0], 8);
+    EXPECT_EQ(LastReportedPlayed(), 8);
+}
 
 TEST_F(ProgressUploadTest, RefusedUploadIsKeptResentAndNotOverwrittenByTheServersOlderRecord) {
     answers = {{"/login", R"({"status":1,"result":{"userId":"77"}})"}, {"/getplayerProgress", ServerRecord(0)}};

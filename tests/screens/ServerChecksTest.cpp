@@ -140,6 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"other version", R"({"status":1,"result":[{"version":"1.1.0"}]})", true},
                       VersionCase{"other version as a number", R"({"status":1,"result":[{"version":2}]})", true},
                       VersionCase{"status 0", R"({"status":0,"result":[{"version":"1.1.0"}]})", false},
+                      // An older version announced as the current one is no update to ask for.
+                      VersionCase{"older version", R"({"status":1,"result":[{"version":"0.9.0"}]})", false},
+                      VersionCase{"older by its last part", R"({"status":1,"result":[{"version":"0.99.99"}]})", false},
+                      VersionCase{"not a version", R"({"status":1,"result":[{"version":"beta"}]})", false},
                       VersionCase{"no version member", R"({"status":1,"result":[{}]})", false},
                       VersionCase{"not JSON", "<html>", false}),
     CaseName());

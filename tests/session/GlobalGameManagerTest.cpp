@@ -205,6 +205,8 @@ TEST_F(SessionTest, ProgressReportSendsTheBodyAndStoresTheSameText) {
         R"({"profilePicture":"user","socialId":"","winMatches":[0,0,0,0,1,0,2,0,0,0,0,0,0,0,0,0]})";
     EXPECT_EQ(prefs().GetString("PlayerProgressData"), inner);
 
+    // Reports go out once the server's record (here: none) has been read.
+    session->MergeServerProgress(std::nullopt);
     session->SetPlayerProgressData(std::nullopt, true);
     Advance(0.1);
     ASSERT_EQ(http.sent().size(), 1u);

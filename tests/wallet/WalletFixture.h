@@ -71,7 +71,7 @@ protected:
         return true;
     }
     std::string LastToast() { return Toasts().empty() ? "" : Toasts().back().text; }
-    const std::vector<ToastQueue::Entry>& Toasts() { return host.GetToasts().History(); }
+    const std::deque<ToastQueue::Entry>& Toasts() { return host.GetToasts().History(); }
     static bool Shown(const Node* node) { return node && node->scale.x > 0; }
     static bool On(const Node* toggle) { return toggle && toggle->toggle && toggle->toggle->isOn; }
 

@@ -71,4 +71,10 @@ bool RemoveFile(const std::string& path) {
     return !ec;
 }
 
+bool MoveFileReplacing(const std::string& from, const std::string& to, std::string* error) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (error) *error = std::strerror(errno);
+    return false;
+}
+
 }  // namespace zentari

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <string>
 
 #include "platform/core/PrivatePaths.h"
 
@@ -11,6 +12,9 @@ namespace zentari {
 namespace {
 std::mutex gLogMutex;  // network threads may log too
 FILE* gLogFile = nullptr;
+std::string gLogPath;
+size_t gLogBytes = 0;
+size_t gLogLimit = Log::MAX_FILE_BYTES;
 LogLevel gLevel = LogLevel::Info;
 Log::Sink gSink = nullptr;
 
@@ -25,11 +29,37 @@ const char* LevelName(LogLevel level) {
 }
 }  // namespace
 
+namespace {
+// Under the lock.
+void OpenLogFile() {
+    private_paths::MakeFile(gLogPath);
+    gLogFile = std::fopen(gLogPath.c_str(), "a");
+    gLogBytes = 0;
+    if (gLogFile && std::fseek(gLogFile, 0, SEEK_END) == 0) {
+        const long size = std::ftell(gLogFile);
+        gLogBytes = size > 0 ? static_cast<size_t>(size) : 0;
+    }
+}
+
+// Under the lock: the full file becomes "<path>.1" (replacing the one before) and a new one starts.
+void RotateLogFile() {
+    std::fclose(gLogFile);
+    gLogFile = nullptr;
+    std::rename(gLogPath.c_str(), (gLogPath + ".1").c_str());
+    OpenLogFile();
+}
+}  // namespace
+
 void Log::OpenFile(const std::string& path) {
     std::lock_guard lock(gLogMutex);
     if (gLogFile) std::fclose(gLogFile);
-    private_paths::MakeFile(path);
-    gLogFile = std::fopen(path.c_str(), "a");
+    gLogPath = path;
+    OpenLogFile();
+}
+
+void Log::SetFileLimit(size_t bytes) {
+    std::lock_guard lock(gLogMutex);
+    gLogLimit = bytes > 0 ? bytes : MAX_FILE_BYTES;
 }
 
 void Log::CloseFile() {
@@ -57,9 +87,11 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view message) 
     std::fprintf(stderr, "%s %s [%.*s] %.*s\n", stamp, LevelName(level), int(tag.size()), tag.data(),
                  int(message.size()), message.data());
     if (gLogFile) {
-        std::fprintf(gLogFile, "%s %s [%.*s] %.*s\n", stamp, LevelName(level), int(tag.size()), tag.data(),
-                     int(message.size()), message.data());
+        const int written = std::fprintf(gLogFile, "%s %s [%.*s] %.*s\n", stamp, LevelName(level), int(tag.size()),
+                                         tag.data(), int(message.size()), message.data());
         std::fflush(gLogFile);
+        gLogBytes += written > 0 ? static_cast<size_t>(written) : 0;
+        if (gLogBytes >= gLogLimit) RotateLogFile();
     }
     if (gSink) gSink(level, message);
 }

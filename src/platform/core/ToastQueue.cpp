@@ -11,20 +11,24 @@ void ToastQueue::Show(const std::string& text, ToastLength length, const void* f
     if (text.empty()) return;
     const double now = loop_.Time();
     history_.push_back({text, length, now, from});
-    LogInfo("toast", text);
+    if (history_.size() > MAX_HISTORY) history_.pop_front();
     Settle(now);
+    if (waiting_.empty()) droppedInFlood_ = 0;
     if (from) {
         // The screen's newer message stands for its older one, which is no longer true.
         std::erase_if(waiting_, [from](const Entry& e) { return e.from == from; });
         if (showing_ && showing_->from == from) {
+            LogInfo("toast", text);
             showing_ = Showing{text, length, now, now + ToastSeconds(length), from};
             return;
         }
     }
     if (waiting_.size() >= MAX_WAITING) {
-        LogWarning("toast", "too many toasts waiting; dropped: ", text);
-        return;
+        if (droppedInFlood_++ == 0) LogWarning("toast", "too many toasts waiting: the oldest waiting ones are dropped");
+        LogDebug("toast", "dropped: ", waiting_.front().text);
+        waiting_.pop_front();
     }
+    if (droppedInFlood_ == 0) LogInfo("toast", text);
     waiting_.push_back({text, length, now, from});
     Settle(now);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The toasts of a host: a queue timed by the host's frame clock. A toast shows from the moment
 // the one before it is gone (or from its request, when nothing showed) for its duration. Every
-// toast is written to the log and kept in the history. The window host draws Current().
+// toast is written to the log and kept in the history (the latest MAX_HISTORY). The window host
+// draws Current().
 #include <cstddef>
 #include <deque>
 #include <optional>
@@ -30,9 +31,10 @@ public:
         const void* from = nullptr;
     };
 
-    // Toasts waiting beyond this many are dropped (logged): a flood would keep the screen
-    // covered for minutes.
+    // Past this many waiting toasts the oldest waiting one goes (logged once per flood): a flood
+    // would keep the screen covered for minutes, and the newest is the one that matters.
     static constexpr size_t MAX_WAITING = 10;
+    static constexpr size_t MAX_HISTORY = 256;
 
     explicit ToastQueue(const FrameLoop& loop) : loop_(loop) {}
 
@@ -44,8 +46,8 @@ public:
     std::optional<double> NextChange();
     size_t Waiting();
 
-    // Every toast asked for, in order (dropped ones included).
-    const std::vector<Entry>& History() const { return history_; }
+    // The latest MAX_HISTORY toasts asked for, in order (dropped ones included).
+    const std::deque<Entry>& History() const { return history_; }
     void ClearHistory() { history_.clear(); }
 
 private:
@@ -54,7 +56,8 @@ private:
     const FrameLoop& loop_;
     std::deque<Entry> waiting_;
     std::optional<Showing> showing_;
-    std::vector<Entry> history_;
+    std::deque<Entry> history_;
+    size_t droppedInFlood_ = 0;
 };
 
 }  // namespace zentari

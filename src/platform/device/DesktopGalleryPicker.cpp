@@ -29,28 +29,41 @@ void DesktopGalleryPicker::RequestAccess(std::function<void(bool)> result) {
     if (result) Later([result = std::move(result)] { result(true); });
 }
 
-std::optional<std::vector<uint8_t>> DesktopGalleryPicker::ReadPicture(const std::string& path, std::string& error) {
+std::optional<std::vector<uint8_t>> DesktopGalleryPicker::ReadPicture(const std::string& path, std::string& error,
+                                                                      std::string& detail) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || !std::filesystem::is_regular_file(path, ec)) {
-        error = "cannot read " + path;
+        error = NOT_A_PICTURE;
+        detail = "cannot read " + path;
         return std::nullopt;
     }
     if (size > MAX_FILE_BYTES) {
-        error = path + " is too large for a picture";
+        error = TOO_LARGE;
+        detail = path + " is too large for a picture (" + std::to_string(size) + " bytes)";
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = "cannot read " + path;
+        error = NOT_A_PICTURE;
+        detail = "cannot read " + path;
         return std::nullopt;
     }
-    if (!DecodeImage(bytes)) {
-        error = path + " is not a PNG or JPEG picture";
-        return std::nullopt;
+    switch (ProbeImage(bytes)) {
+        case ImageRefusal::Accepted:
+        case ImageRefusal::Damaged:  // found when it is decoded
+            return bytes;
+        case ImageRefusal::TooLarge:
+            error = TOO_LARGE;
+            detail = path + " has too many pixels for a picture";
+            return std::nullopt;
+        case ImageRefusal::NotAPicture:
+            break;
     }
-    return bytes;
+    error = NOT_A_PICTURE;
+    detail = path + " is not a PNG or JPEG picture";
+    return std::nullopt;
 }
 
 void DesktopGalleryPicker::PickImage(bool, Picked picked) {
@@ -68,14 +81,15 @@ void DesktopGalleryPicker::PickImage(bool, Picked picked) {
             auto [word, argument] = helperline::Split(text);
             if (word == "picked") {
                 std::string reason;
-                auto bytes = ReadPicture(argument, reason);
+                std::string detail;
+                auto bytes = ReadPicture(argument, reason, detail);
                 if (!bytes) {
-                    LogWarning(TAG, reason);
-                    if (Toasts::instance) Toasts::instance->Show(NOT_A_PICTURE);
+                    LogWarning(TAG, detail);
+                    if (Toasts::instance) Toasts::instance->Show(reason);
                 } else {
                     LogInfo(TAG, "a picture was chosen (", bytes->size(), " bytes)");
                 }
-                Answer(std::move(bytes), bytes ? "" : NOT_A_PICTURE);
+                Answer(std::move(bytes), reason);
             } else if (word == "cancelled") {
                 LogInfo(TAG, "the choice was cancelled");
                 Answer(std::nullopt, "");

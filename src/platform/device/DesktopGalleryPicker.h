@@ -23,13 +23,13 @@ public:
     // One chooser at a time; a second pick while one is open gets no picture.
     void PickImage(bool allowEditing, Picked picked) override;
 
-    // Pictures larger than this are refused before they are read.
-    static constexpr uintmax_t MAX_FILE_BYTES = 32u << 20;
-    static constexpr const char* NOT_A_PICTURE = "The file is not a PNG or JPEG picture.";
     static constexpr const char* CHOOSER_FAILED = "The file chooser could not be opened.";
 
-    // The bytes of a PNG or JPEG file, or nullopt with the reason (for tests too).
-    static std::optional<std::vector<uint8_t>> ReadPicture(const std::string& path, std::string& error);
+    // The bytes of a PNG or JPEG file whose header is sound (the pixels are decoded once, by the
+    // caller), or nullopt with the reason to tell the player (NOT_A_PICTURE, TOO_LARGE) and, in
+    // detail, the reason to log.
+    static std::optional<std::vector<uint8_t>> ReadPicture(const std::string& path, std::string& error,
+                                                           std::string& detail);
 
 private:
     void Answer(std::optional<std::vector<uint8_t>> bytes, const std::string& error);

@@ -28,6 +28,7 @@ std::string Member(const nlohmann::json& message, const char* key) {
 DesktopPush::DesktopPush(std::string url) : url_(std::move(url)) {}
 
 DesktopPush::~DesktopPush() {
+    ReleaseFromLoop();
     if (client_) client_->Close();
 }
 
@@ -89,6 +90,55 @@ void DesktopPush::OnPush(const std::string& jsonText) {
     const std::string title = Member(message, "title");
     const std::string body = Member(message, "body");
     if (title.empty() && body.empty()) return;
+    const std::string topic = Member(message, "topic");
+    Offer(topic.empty() ? title : topic, title, body);
+}
+
+void DesktopPush::Offer(const std::string& sender, const std::string& title, const std::string& body) {
+    FrameLoop* loop = FrameLoop::instance;
+    if (!loop) return ShowMessage(title, body);
+    const double now = loop->Time();
+    auto it = senders_.find(sender);
+    if (it == senders_.end()) {
+        if (senders_.size() >= MAX_SENDERS) {
+            // Room for a new sender: the one quiet longest, with nothing waiting, goes.
+            auto quiet = senders_.end();
+            for (auto s = senders_.begin(); s != senders_.end(); ++s)
+                if (!s->second.waiting && (quiet == senders_.end() || s->second.lastShown < quiet->second.lastShown)) quiet = s;
+            if (quiet == senders_.end()) {
+                LogDebug(kTag, "message dropped: too many senders at once");
+                return;
+            }
+            senders_.erase(quiet);
+        }
+        senders_[sender].lastShown = now;
+        return ShowMessage(title, body);
+    }
+    Sender& from = it->second;
+    if (!from.waiting && now - from.lastShown >= SENDER_INTERVAL) {
+        from.lastShown = now;
+        return ShowMessage(title, body);
+    }
+    // Too soon: this one replaces any that waits, and shows when the interval is over.
+    from.title = title;
+    from.body = body;
+    if (from.waiting) ++from.heldBack;
+    if (!from.waiting) {
+        from.waiting = true;
+        from.due = Invoke([this, sender] { ShowWaiting(sender); }, from.lastShown + SENDER_INTERVAL - now);
+    }
+}
+
+void DesktopPush::ShowWaiting(const std::string& sender) {
+    auto it = senders_.find(sender);
+    if (it == senders_.end() || !it->second.waiting) return;
+    Sender& from = it->second;
+    if (from.heldBack > 0) LogInfo(kTag, from.heldBack, " messages of one sender replaced by its newest");
+    from.waiting = false;
+    from.heldBack = 0;
+    from.lastShown = FrameLoop::instance ? FrameLoop::instance->Time() : from.lastShown;
+    const std::string title = std::move(from.title);
+    const std::string body = std::move(from.body);
     ShowMessage(title, body);
 }
 

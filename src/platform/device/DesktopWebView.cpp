@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/Config.h"
+#include "platform/AddressForLog.h"
 #include "platform/Log.h"
 #include "platform/Toast.h"
 #include "platform/device/HelperLine.h"
@@ -105,8 +106,8 @@ void DesktopWebView::OnLine(const std::string& text) {
     if (word == "ready") {
         ready_ = true;
     } else if (word == "finished") {
-        // The address without its query: it may carry a one-time code.
-        LogDebug(TAG, "page finished: ", argument.substr(0, argument.find_first_of("?#")));
+        // Without its private parts: it may carry a one-time code, an order or a player.
+        LogDebug(TAG, "page finished: ", AddressForLog(argument));
         if (!open_ || !pageFinished_) return;
         auto listener = pageFinished_;  // it may close the view or replace itself
         listener(argument);

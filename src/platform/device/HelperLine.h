@@ -7,6 +7,7 @@
 //                   "load URL", "close", "pick TITLE"
 //   helper -> host: "ready", "finished URL", "closed" (the player closed it),
 //                   "closed REASON" (it could not go on), "picked PATH", "cancelled"
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,5 +60,45 @@ inline std::pair<std::string, std::string> Split(std::string_view line) {
     if (space == std::string_view::npos) return {std::string(line), ""};
     return {std::string(line.substr(0, space)), Unescape(line.substr(space + 1))};
 }
+
+// Cuts a byte stream into lines (without their line breaks). A line longer than MAX_LINE is no
+// command: it is dropped whole, up to and with its line break, and nothing of it is handed on.
+class LineReader {
+public:
+    static constexpr size_t MAX_LINE = size_t{1} << 20;
+
+    explicit LineReader(size_t maxLine = MAX_LINE) : maxLine_(maxLine) {}
+
+    // onLine(std::string) for every whole line in bytes, in order.
+    template <class F>
+    void Feed(std::string_view bytes, F&& onLine) {
+        while (!bytes.empty()) {
+            const size_t end = bytes.find('\n');
+            const std::string_view piece = bytes.substr(0, end);
+            if (!skipping_) {
+                if (pending_.size() + piece.size() > maxLine_) {
+                    pending_.clear();
+                    skipping_ = true;
+                    ++dropped_;
+                } else {
+                    pending_.append(piece);
+                }
+            }
+            if (end == std::string_view::npos) return;
+            bytes.remove_prefix(end + 1);
+            if (!skipping_) onLine(std::move(pending_));
+            pending_.clear();
+            skipping_ = false;
+        }
+    }
+    // Over-long lines dropped so far.
+    size_t Dropped() const { return dropped_; }
+
+private:
+    size_t maxLine_;
+    std::string pending_;
+    bool skipping_ = false;
+    size_t dropped_ = 0;
+};
 
 }  // namespace zentari::helperline

@@ -11,14 +11,23 @@
 #include <csignal>
 #include <cstring>
 
+#include <deque>
+#include <mutex>
+
+#include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/device/HelperLine.h"
 
 extern char** environ;
 
 namespace zentari {
 namespace {
-constexpr size_t kMaxLine = 1 << 20;
+constexpr const char* TAG = "helper";
 constexpr int kGraceMs = 1000;  // before a helper that does not end is killed
+// Lines waiting for the frame thread: a helper that floods (a page reloading itself without end)
+// costs this much at most; past it its lines are dropped.
+constexpr size_t kMaxWaitingLines = 256;
+constexpr size_t kMaxWaitingBytes = 4u << 20;
 }  // namespace
 
 // Shared by the object, its reader thread and the tasks posted to the frame thread.
@@ -28,9 +37,45 @@ struct HelperProcess::State {
     bool stopped = false;  // frame thread only
     LineHandler onLine;
     EndHandler onEnd;
+    std::mutex mutex;  // guards the fields below
+    std::deque<std::string> waiting;
+    size_t waitingBytes = 0;
+    size_t dropped = 0;
 };
 
 namespace {
+
+// From the reader thread: queues the line for the frame thread, where one task hands on all that
+// wait.
+void Hand(const std::shared_ptr<HelperProcess::State>& state, std::string text) {
+    bool first = false;
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->waiting.size() >= kMaxWaitingLines || state->waitingBytes + text.size() > kMaxWaitingBytes) {
+            ++state->dropped;
+            return;
+        }
+        first = state->waiting.empty();
+        state->waitingBytes += text.size();
+        state->waiting.push_back(std::move(text));
+    }
+    if (!first) return;
+    MainThreadQueue::Post([state] {
+        std::deque<std::string> lines;
+        size_t dropped = 0;
+        {
+            std::lock_guard lock(state->mutex);
+            lines.swap(state->waiting);
+            state->waitingBytes = 0;
+            std::swap(dropped, state->dropped);
+        }
+        if (dropped > 0) LogWarning(TAG, "the helper sent lines faster than they are handled: ", dropped, " dropped");
+        for (std::string& line : lines) {
+            if (state->stopped || !state->onLine) return;
+            state->onLine(line);
+        }
+    });
+}
 
 std::string HowItEnded(int status) {
     if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
@@ -88,23 +133,15 @@ std::optional<std::string> HelperProcess::Start(const std::string& program, cons
     state->onEnd = std::move(onEnd);
     state_ = state;
     reader_ = std::thread([state] {
-        std::string pending;
+        helperline::LineReader lines;
         char buffer[4096];
         while (true) {
             const ssize_t got = read(state->fd, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) break;
-            pending.append(buffer, static_cast<size_t>(got));
-            size_t end;
-            while ((end = pending.find('\n')) != std::string::npos) {
-                std::string text = pending.substr(0, end);
-                pending.erase(0, end + 1);
-                MainThreadQueue::Post([state, text = std::move(text)] {
-                    if (!state->stopped && state->onLine) state->onLine(text);
-                });
-            }
-            if (pending.size() > kMaxLine) pending.clear();
+            lines.Feed(std::string_view(buffer, static_cast<size_t>(got)), [&state](std::string text) { Hand(state, std::move(text)); });
         }
+        if (lines.Dropped() > 0) LogWarning(TAG, "the helper sent ", lines.Dropped(), " over-long lines: dropped");
         const std::string how = HowItEnded(Reap(state->pid));
         MainThreadQueue::Post([state, how] {
             if (state->stopped) return;

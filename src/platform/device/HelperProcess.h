@@ -35,8 +35,10 @@ public:
     void Stop();
     bool Running() const { return state_ != nullptr; }
 
-private:
+    // Shared by the object, its reader thread and the tasks it posts to the frame thread.
     struct State;
+
+private:
     std::shared_ptr<State> state_;
     std::thread reader_;
 };

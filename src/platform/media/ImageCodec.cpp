@@ -197,11 +197,16 @@ bool WritePngInBands(const Image& image, int level, int bandCount, std::vector<u
     return true;
 }
 
+bool FitsBounds(uint32_t width, uint32_t height) {
+    return width > 0 && height > 0 && width <= IMAGE_MAX_SIDE && height <= IMAGE_MAX_SIDE &&
+           int64_t{width} * int64_t{height} <= IMAGE_MAX_PIXELS;
+}
+
 bool ReadPng(std::span<const uint8_t> bytes, Image* out) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-    if (image.width == 0 || image.height == 0 || image.width > IMAGE_MAX_SIDE || image.height > IMAGE_MAX_SIDE) {
+    if (!FitsBounds(image.width, image.height)) {
         png_image_free(&image);
         return false;
     }
@@ -228,6 +233,10 @@ void OnJpegError(j_common_ptr info) {
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 void OnJpegMessage(j_common_ptr) {}
+// Warnings are counted (num_warnings), not printed.
+void OnJpegEmit(j_common_ptr info, int level) {
+    if (level < 0) ++info->err->num_warnings;
+}
 
 bool ReadJpeg(std::span<const uint8_t> bytes, Image* out) {
     jpeg_decompress_struct info{};
@@ -235,6 +244,7 @@ bool ReadJpeg(std::span<const uint8_t> bytes, Image* out) {
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = OnJpegError;
     errors.manager.output_message = OnJpegMessage;
+    errors.manager.emit_message = OnJpegEmit;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -244,8 +254,7 @@ bool ReadJpeg(std::span<const uint8_t> bytes, Image* out) {
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > IMAGE_MAX_SIDE ||
-        info.output_height > IMAGE_MAX_SIDE || info.output_components != 4) {
+    if (!FitsBounds(info.output_width, info.output_height) || info.output_components != 4) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -258,7 +267,13 @@ bool ReadJpeg(std::span<const uint8_t> bytes, Image* out) {
         jpeg_read_scanlines(&info, &line, 1);
     }
     jpeg_finish_decompress(&info);
+    // libjpeg fills what is missing or corrupt with grey and only warns: that is no picture.
+    const long warnings = errors.manager.num_warnings;
     jpeg_destroy_decompress(&info);
+    if (warnings > 0) {
+        LogWarning(TAG, "JPEG: damaged data (", warnings, " warnings)");
+        return false;
+    }
     return true;
 }
 
@@ -298,17 +313,30 @@ bool WriteJpeg(const Image& image, int quality, std::vector<uint8_t>* out) {
 
 }  // namespace
 
-ImagePtr DecodeImage(std::span<const uint8_t> bytes) {
+ImageRefusal ProbeImage(std::span<const uint8_t> bytes) {
     const bool png = StartsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
     const bool jpeg = StartsWith(bytes, {0xFF, 0xD8, 0xFF});
-    if (!png && !jpeg) return nullptr;
+    if (!png && !jpeg) return ImageRefusal::NotAPicture;
     uint32_t width = 0;
     uint32_t height = 0;
     const bool sized = png ? PeekPngSize(bytes, width, height) : PeekJpegSize(bytes, width, height);
-    if (!sized || width == 0 || height == 0 || width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE) return nullptr;
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
-    auto image = std::make_shared<Image>();
-    if (!(png ? ReadPng(bytes, image.get()) : ReadJpeg(bytes, image.get()))) return nullptr;
+    if (!sized || width == 0 || height == 0) return ImageRefusal::NotAPicture;
+    if (!FitsBounds(width, height) || bytes.size() > static_cast<size_t>(INT32_MAX)) return ImageRefusal::TooLarge;
+    return ImageRefusal::Accepted;
+}
+
+ImagePtr DecodeImage(std::span<const uint8_t> bytes, ImageRefusal* refusal) {
+    ImageRefusal why = ProbeImage(bytes);
+    std::shared_ptr<Image> image;
+    if (why == ImageRefusal::Accepted) {
+        image = std::make_shared<Image>();
+        const bool png = bytes[0] == 0x89;
+        if (!(png ? ReadPng(bytes, image.get()) : ReadJpeg(bytes, image.get()))) {
+            image.reset();
+            why = ImageRefusal::Damaged;
+        }
+    }
+    if (refusal) *refusal = why;
     return image;
 }
 

@@ -47,6 +47,20 @@
     X(int, EVP_Digest,                                                                                          \
       (const void* data, size_t count, unsigned char* md, unsigned int* size, const EVP_MD* type, ENGINE* impl), \
       (data, count, md, size, type, impl))                                                                      \
+    X(int, EVP_DigestFinal_ex, (EVP_MD_CTX * ctx, unsigned char* md, unsigned int* s), (ctx, md, s))            \
+    X(int, EVP_DigestInit_ex, (EVP_MD_CTX * ctx, const EVP_MD* type, ENGINE* impl), (ctx, type, impl))          \
+    X(int, EVP_DigestUpdate, (EVP_MD_CTX * ctx, const void* d, size_t cnt), (ctx, d, cnt))                      \
+    X(int, EVP_DigestVerify,                                                                                    \
+      (EVP_MD_CTX * ctx, const unsigned char* sigret, size_t siglen, const unsigned char* tbs, size_t tbslen),   \
+      (ctx, sigret, siglen, tbs, tbslen))                                                                       \
+    X(int, EVP_DigestVerifyInit,                                                                                \
+      (EVP_MD_CTX * ctx, EVP_PKEY_CTX** pctx, const EVP_MD* type, ENGINE* e, EVP_PKEY* pkey),                   \
+      (ctx, pctx, type, e, pkey))                                                                               \
+    X(void, EVP_MD_CTX_free, (EVP_MD_CTX * ctx), (ctx))                                                         \
+    X(EVP_MD_CTX*, EVP_MD_CTX_new, (void), ())                                                                  \
+    X(void, EVP_PKEY_free, (EVP_PKEY * pkey), (pkey))                                                           \
+    X(EVP_PKEY*, EVP_PKEY_new_raw_public_key,                                                                   \
+      (int type, ENGINE* e, const unsigned char* pub, size_t len), (type, e, pub, len))                         \
     X(int, EVP_EncryptFinal_ex, (EVP_CIPHER_CTX * ctx, unsigned char* out, int* outl), (ctx, out, outl))        \
     X(int, EVP_EncryptInit_ex,                                                                                  \
       (EVP_CIPHER_CTX * ctx, const EVP_CIPHER* cipher, ENGINE* impl, const unsigned char* key,                  \

@@ -100,5 +100,20 @@ TEST_F(ToastQueueTest, EveryToastIsKeptEmptyOnesShowNothingAndAFloodIsCapped) {
     EXPECT_EQ(toasts.Waiting(), ToastQueue::MAX_WAITING);
 }
 
+// A flood of toasts keeps a bounded history, and the newest waiting ones are those that show.
+TEST_F(ToastQueueTest, AFloodKeepsTheNewestWaitingAndABoundedHistory) {
+    for (int i = 0; i < 5000; ++i) toasts.Show("flood " + std::to_string(i));
+    toasts.Show("the real one");
+    EXPECT_EQ(toasts.History().size(), ToastQueue::MAX_HISTORY);
+    EXPECT_EQ(toasts.History().back().text, "the real one");
+    EXPECT_EQ(toasts.Waiting(), ToastQueue::MAX_WAITING);
+    std::string last;
+    for (size_t i = 0; i <= ToastQueue::MAX_WAITING + 1; ++i) {
+        if (auto current = toasts.Current()) last = current->text;
+        host.Advance(TOAST_SHORT_SECONDS);
+    }
+    EXPECT_EQ(last, "the real one");
+}
+
 }  // namespace
 }  // namespace zentari

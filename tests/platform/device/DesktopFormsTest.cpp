@@ -253,12 +253,15 @@ class GalleryPickTest : public DesktopFormsTest, public ::testing::WithParamInte
 TEST_P(GalleryPickTest, ChosenFileIsCheckedBeforeItReachesTheGame) {
     const PickCase& c = GetParam();
     std::vector<uint8_t> png;
-    if (c.file == "photo.png") {
+    if (c.file.ends_with(".png")) {
         Image image;
         image.width = 4;
         image.height = 3;
         image.rgba.assign(4 * 3 * 4, 200);
         png = EncodePng(image);
+        // Bytes after the end chunk leave the picture as it is and make the file as large as asked.
+        if (c.file == "at_limit.png") png.resize(GalleryPicker::MAX_FILE_BYTES, 0);
+        if (c.file == "past_limit.png") png.resize(GalleryPicker::MAX_FILE_BYTES + 1, 0);
         std::ofstream(dir / c.file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
     } else if (!c.file.empty()) {
         std::ofstream(dir / c.file) << "not a picture at all";
@@ -292,6 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PickCase{"png_picture", "photo.png", "picked {}", true, ""},
                       PickCase{"cancelled", "", "cancelled", false, ""},
                       PickCase{"text_file_named_jpg", "notes.jpg", "picked {}", false, DesktopGalleryPicker::NOT_A_PICTURE},
+                      PickCase{"file_at_the_size_limit", "at_limit.png", "picked {}", true, ""},
+                      PickCase{"file_past_the_size_limit", "past_limit.png", "picked {}", false, GalleryPicker::TOO_LARGE},
                       PickCase{"file_gone", "", "picked /nonexistent/x.png", false, DesktopGalleryPicker::NOT_A_PICTURE},
                       PickCase{"chooser_crashes", "", "x'; exit 4; echo '", false, DesktopGalleryPicker::CHOOSER_FAILED},
                       PickCase{"chooser_missing", "", "", false, DesktopGalleryPicker::CHOOSER_FAILED}),

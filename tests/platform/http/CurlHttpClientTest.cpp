@@ -13,7 +13,9 @@
 
 #include "platform/MainThreadQueue.h"
 #include "platform/net/http/CurlHttpClient.h"
+#include "platform/Digest.h"
 #include "support/MappedLibraries.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -271,6 +273,53 @@ TEST_F(CurlHttpClientTest, OversizedAnswerIsRefused) {
     ASSERT_TRUE(PumpUntil([&] { return outcome.calls > 0; }));
     EXPECT_EQ(outcome.response->status, 200);
     EXPECT_EQ(outcome.response->body.size(), 3u * 1024u * 1024u);
+}
+
+// A large download goes to its file as it arrives, private and hashed on the way, and is not kept
+// in the answer; a refused one leaves no file.
+TEST_F(CurlHttpClientTest, BodyFileReceivesTheAnswerPrivatelyWithItsHash) {
+    CurlHttpClient client;
+    const std::filesystem::path folder = ScratchFolder("body_file");
+    std::filesystem::remove_all(folder);
+    const std::string path = (folder / "sub" / "package.part").string();
+    HttpRequest request = Get("/bigchunked");
+    request.maxResponseBytes = 4u * 1024u * 1024u;
+    request.bodyFile = path;
+    Outcome outcome;
+    Send(client, request, outcome);
+    ASSERT_TRUE(PumpUntil([&] { return outcome.calls > 0; }));
+    EXPECT_EQ(outcome.response->status, 200);
+    EXPECT_TRUE(outcome.response->body.empty());
+    const std::string expected(3u * 1024u * 1024u, 'y');
+    EXPECT_EQ(outcome.response->bodyFileBytes, expected.size());
+    EXPECT_EQ(outcome.response->bodyFileSha256, Sha256Hex(expected));
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), expected.size());
+    const auto mode = std::filesystem::status(path).permissions();
+    EXPECT_EQ(mode & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+
+    request.maxResponseBytes = 1024u * 1024u;
+    Outcome refused;
+    Send(client, request, refused);
+    ASSERT_TRUE(PumpUntil([&] { return refused.calls > 0; }));
+    EXPECT_EQ(refused.response->error, HTTP_TOO_LARGE);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    std::filesystem::remove_all(folder);
+}
+
+// A line that stops sending is given up after the low-speed time, not held open.
+TEST_F(CurlHttpClientTest, LowSpeedLimitEndsAStalledDownload) {
+    CurlHttpClient client;
+    HttpRequest request = Get("/stall");
+    request.lowSpeedBytes = 1024;
+    request.lowSpeedSeconds = 1;
+    Outcome outcome;
+    const auto start = std::chrono::steady_clock::now();
+    Send(client, request, outcome);
+    ASSERT_TRUE(PumpUntil([&] { return outcome.calls > 0; }));
+    EXPECT_EQ(outcome.response->error, HTTP_TIMED_OUT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
 TEST_F(CurlHttpClientTest, OnlyHttpSchemesAreFetched) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "platform/ImageCodec.h"
 
 namespace zentari {
@@ -136,6 +138,107 @@ TEST(ImageCodec, BytesThatAreNotAUsablePictureGiveNull) {
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeImage(c.bytes), nullptr) << c.name;
 }
+
+void AppendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+void AppendChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    AppendBigEndian(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    AppendBigEndian(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+// A sound one-bit grey PNG of side x side black pixels: a few KB of file that decodes to
+// side * side * 4 bytes.
+std::vector<uint8_t> OneBitPng(uint32_t side) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<uint8_t> header;
+    AppendBigEndian(header, side);
+    AppendBigEndian(header, side);
+    header.insert(header.end(), {1, 0, 0, 0, 0});
+    AppendChunk(out, "IHDR", header);
+    const std::vector<uint8_t> rows(static_cast<size_t>(side) * (1 + (side + 7) / 8), 0);
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<uint8_t> packed(size);
+    EXPECT_EQ(compress2(packed.data(), &size, rows.data(), static_cast<uLong>(rows.size()), 9), Z_OK);
+    packed.resize(size);
+    AppendChunk(out, "IDAT", packed);
+    AppendChunk(out, "IEND", {});
+    return out;
+}
+
+// A small JPEG whose frame header is rewritten to say width x height.
+std::vector<uint8_t> JpegClaiming(uint16_t width, uint16_t height) {
+    auto jpeg = EncodeJpeg(MakePicture(8, 8), 50);
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = static_cast<uint8_t>(height >> 8), jpeg[i + 6] = static_cast<uint8_t>(height);
+            jpeg[i + 7] = static_cast<uint8_t>(width >> 8), jpeg[i + 8] = static_cast<uint8_t>(width);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<uint8_t> (*bytes)();
+    ImageRefusal refusal;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusalCase REFUSALS[] = {
+    {"SoundPng", [] { return EncodePng(MakePicture(64, 48)); }, ImageRefusal::Accepted},
+    {"SoundJpeg", [] { return EncodeJpeg(MakePicture(64, 48)); }, ImageRefusal::Accepted},
+    {"OneBitPngWithinBounds", [] { return OneBitPng(1024); }, ImageRefusal::Accepted},
+    // A few KB saying 8192 x 8192: each side is allowed, the 64 Mi pixels are not.
+    {"OneBitPngBomb", [] { return OneBitPng(8192); }, ImageRefusal::TooLarge},
+    {"JpegHeaderBomb", [] { return JpegClaiming(8192, 8192); }, ImageRefusal::TooLarge},
+    {"JpegWiderThanAllowed", [] { return JpegClaiming(IMAGE_MAX_SIDE + 1, 8); }, ImageRefusal::TooLarge},
+    // libjpeg fills a cut-off or corrupt picture with grey and only warns.
+    {"JpegCutShort",
+     [] {
+         auto jpeg = EncodeJpeg(MakePicture(64, 64), 90);
+         jpeg.resize(jpeg.size() * 2 / 3);
+         return jpeg;
+     },
+     ImageRefusal::Damaged},
+    {"JpegWithCorruptData",
+     [] {
+         auto jpeg = EncodeJpeg(MakePicture(64, 64), 90);
+         for (size_t i = jpeg.size() / 2; i < jpeg.size() / 2 + 40; ++i) jpeg[i] = 0xFF;
+         return jpeg;
+     },
+     ImageRefusal::Damaged},
+    {"PngCutShort",
+     [] {
+         auto png = EncodePng(MakePicture(64, 64), 0);
+         png.resize(png.size() / 2);
+         return png;
+     },
+     ImageRefusal::Damaged},
+    {"Text", [] { return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}; }, ImageRefusal::NotAPicture},
+};
+
+class ImageRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ImageRefusalTest, EachPictureIsDecodedOrRefusedForItsOwnReason) {
+    const RefusalCase& c = GetParam();
+    const auto bytes = c.bytes();
+    ImageRefusal refusal = ImageRefusal::Accepted;
+    const ImagePtr image = DecodeImage(bytes, &refusal);
+    EXPECT_EQ(image != nullptr, c.refusal == ImageRefusal::Accepted);
+    EXPECT_EQ(refusal, c.refusal);
+    // The header alone tells what needs no decoding.
+    const ImageRefusal probed = ProbeImage(bytes);
+    EXPECT_EQ(probed, c.refusal == ImageRefusal::Damaged ? ImageRefusal::Accepted : c.refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ImageRefusalTest, ::testing::ValuesIn(REFUSALS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImageCodec, InconsistentPicturesAreNotEncoded) {
     Image shortBuffer = MakePicture(4, 4);

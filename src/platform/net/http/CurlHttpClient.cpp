@@ -1,4 +1,5 @@
 #include "platform/net/http/CurlHttpClient.h"
+#include "platform/net/http/BodyFile.h"
 
 #include <curl/curl.h>
 
@@ -125,7 +126,9 @@ struct CurlHttpClient::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     HttpResponse response;
+    std::unique_ptr<http_detail::BodyFile> bodyFile;  // with request.bodyFile
     bool tooLarge = false;
+    bool fileFailed = false;
     std::string detail;  // the technical cause of a failure, for the log
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -137,9 +140,17 @@ struct CurlHttpClient::Transfer {
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
         const size_t bytes = size * count;
-        if (self->response.body.size() + bytes > self->request.maxResponseBytes) {
+        const uint64_t held = self->bodyFile ? self->bodyFile->Written() : self->response.body.size();
+        if (held + bytes > self->request.maxResponseBytes) {
             self->tooLarge = true;
             return CURL_WRITEFUNC_ERROR;  // refuse rather than buffer it
+        }
+        if (self->bodyFile) {
+            if (!self->bodyFile->Write(std::string_view(data, bytes), &self->detail)) {
+                self->fileFailed = true;
+                return CURL_WRITEFUNC_ERROR;
+            }
+            return bytes;
         }
         self->response.body.append(data, bytes);
         return bytes;
@@ -202,6 +213,14 @@ struct CurlHttpClient::Transfer {
         if (request.timeoutSeconds > 0) {
             curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000.0f));
         }
+        if (request.lowSpeedBytes > 0 && request.lowSpeedSeconds > 0) {
+            curl.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(request.lowSpeedBytes));
+            curl.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(request.lowSpeedSeconds + 0.5f)));
+        }
+        if (!request.bodyFile.empty()) {
+            bodyFile = std::make_unique<http_detail::BodyFile>(request.bodyFile);
+            if (!bodyFile->Open(&detail)) return false;
+        }
         if (request.method == HttpMethod::Post) {
             curl.easy_setopt(easy, CURLOPT_POST, 1L);
             curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
@@ -227,12 +246,20 @@ struct CurlHttpClient::Transfer {
 
     void Finish(CURLcode result) {
         const CurlLibrary& curl = Curl();
+        if (result == CURLE_OK && bodyFile &&
+            !bodyFile->Close(&response.bodyFileBytes, &response.bodyFileSha256, &detail)) {
+            fileFailed = true;
+            result = CURLE_WRITE_ERROR;
+        }
         if (result == CURLE_OK) {
             long status = 0;
             curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             response.status = static_cast<int>(status);
             return;
         }
+        if (bodyFile) bodyFile->Discard();
+        response.bodyFileBytes = 0;
+        response.bodyFileSha256.clear();
         response.status = 0;
         response.body.clear();
         response.reason.clear();
@@ -240,6 +267,8 @@ struct CurlHttpClient::Transfer {
         if (tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
             response.error = std::string(HTTP_TOO_LARGE);
             detail = "answer larger than the limit";
+        } else if (fileFailed) {
+            response.error = std::string(HTTP_FAILED);
         } else {
             response.error = std::string(FailureText(result));
             detail = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl.easy_strerror(result));

@@ -1,4 +1,5 @@
 #include "platform/net/http/ScriptedHttpClient.h"
+#include "platform/net/http/BodyFile.h"
 
 #include <algorithm>
 
@@ -59,6 +60,18 @@ bool ScriptedHttpClient::Complete(HttpRequestId id, HttpResponse response) {
         // As the real client does: an oversized answer is refused, not delivered.
         response = HttpResponse{};
         response.error = "Response too large";
+    }
+    if (!it->request.bodyFile.empty() && !response.NetworkFailed()) {
+        // As the real client does: the body goes to the file, hashed on the way.
+        http_detail::BodyFile file(it->request.bodyFile);
+        std::string error;
+        if (!file.Open(&error) || !file.Write(response.body, &error) ||
+            !file.Close(&response.bodyFileBytes, &response.bodyFileSha256, &error)) {
+            file.Discard();
+            response = HttpResponse{};
+            response.error = std::string(HTTP_FAILED);
+        }
+        response.body.clear();
     }
     std::weak_ptr<std::vector<Waiting>> weak = waiting_;
     const bool ignoreAbandon = deliverAbandoned_;
