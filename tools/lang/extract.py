@@ -20,6 +20,12 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 # is itself one of the game's texts, in the language).
 COMPOSED = [
     "Amount : {amount}",
+    # The question asked before a withdrawal leaves.
+    "Withdraw {amount} to the bank account ending {digits}?",
+    "Withdraw {amount} to the Paytm wallet of {number}?",
+    "Withdraw {amount} to the UPI address {address}?",
+    "Withdraw {amount} to your bank account?",
+    "Maximum amount to deposit is {amount}",
     "Status : {status}",
     "Status : Success",
     "Status : Failed",
