@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/AnyThreadLife.h"
 #include "platform/MainThreadQueue.h"
 
 extern char** environ;
@@ -25,7 +26,7 @@ constexpr int kGraceMs = 1000;  // before a helper that does not end is killed
 struct HelperProcess::State {
     int fd = -1;
     pid_t pid = -1;
-    bool stopped = false;  // frame thread only
+    AnyThreadLife life;  // ends on Stop and when the helper has ended; one per started helper
     LineHandler onLine;
     EndHandler onEnd;
 };
@@ -99,16 +100,15 @@ std::optional<std::string> HelperProcess::Start(const std::string& program, cons
             while ((end = pending.find('\n')) != std::string::npos) {
                 std::string text = pending.substr(0, end);
                 pending.erase(0, end + 1);
-                MainThreadQueue::Post([state, text = std::move(text)] {
-                    if (!state->stopped && state->onLine) state->onLine(text);
+                state->life.Post([state, text = std::move(text)] {
+                    if (state->onLine) state->onLine(text);
                 });
             }
             if (pending.size() > kMaxLine) pending.clear();
         }
         const std::string how = HowItEnded(Reap(state->pid));
-        MainThreadQueue::Post([state, how] {
-            if (state->stopped) return;
-            state->stopped = true;
+        state->life.Post([state, how] {
+            state->life.End();
             if (state->onEnd) state->onEnd(how);
         });
     });
@@ -116,7 +116,7 @@ std::optional<std::string> HelperProcess::Start(const std::string& program, cons
 }
 
 bool HelperProcess::Send(const std::string& line) {
-    if (!state_ || state_->stopped) return false;
+    if (!state_ || state_->life.Ended()) return false;
     size_t sent = 0;
     while (sent < line.size()) {
         const ssize_t n = send(state_->fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
@@ -129,7 +129,7 @@ bool HelperProcess::Send(const std::string& line) {
 
 void HelperProcess::Stop() {
     if (!state_) return;
-    state_->stopped = true;
+    state_->life.End();
     // The helper sees its input end and quits; the reader sees the end of its output.
     shutdown(state_->fd, SHUT_RDWR);
     if (reader_.joinable()) reader_.join();
