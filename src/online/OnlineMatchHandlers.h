@@ -102,7 +102,8 @@ private:
     void StartMatch(const PlayerObjectData& data);
     // Feeds a started list to the dice check; sends the seed it asks for, logs and keeps its verdict.
     void CheckDice(const PlayerObjectData& data);
-    void Note(const std::string& line);
+    // Logs what an event did and tells the onEventHandled listener.
+    void ReportHandled(const std::string& line);
     void AddProfile(const std::string& userId, SpriteHandle picture);
     Routine DownloadRoutine(std::string userId);
 
