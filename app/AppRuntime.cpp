@@ -226,7 +226,9 @@ int RunHeadless(const AppOptions& options) {
         return RunSimulate(simulate, std::cout);
     }
     if (options.autoplay) return RunAutoplay(options);
-    HeadlessHost host;
+    HostOptions hostOptions;
+    hostOptions.randomSeed = options.HostSeed();
+    HeadlessHost host(hostOptions);
     AppRuntime runtime(host, options);
     if (auto error = runtime.Start()) {
         std::fprintf(stderr, "zentari: %s\n", error->c_str());

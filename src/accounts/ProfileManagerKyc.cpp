@@ -396,11 +396,9 @@ void ProfileManager::SubmitPan() {
 void ProfileManager::SubmitBank() {
     if (!kycDetails.isMobileVerified) return Kit::ShowOk(std::string(MSG_VERIFY_MOBILE));
     const KycDetails2& k = kycDetails;
-    if (!Utility::IsValidAccountHolderName(k.accountHolderName)) return Kit::ShowOk("Please enter valid account holder name.");
-    if (!Utility::IsValidAccountNo(k.accountNo)) return Kit::ShowOk("Please enter valid account no.");
-    if (!Utility::IsValidIFSC(k.ifscCode)) return Kit::ShowOk("Please enter valid IFSC code.");
-    if (!Utility::IsValidBannkName(k.bankName)) return Kit::ShowOk("Please enter valid bank name.");
-    if (!Utility::IsValidbankAddress(k.bankAddress)) return Kit::ShowOk("Please enter valid bank address.");
+    if (const auto problem = KycReading::BankDetailsProblem(
+            {k.accountHolderName, k.accountNo, k.ifscCode, k.bankName, k.bankAddress}))
+        return Kit::ShowOk(std::string(*problem));
     AddKycData body = EmptySubmission(account_);
     body.accHolderName = k.accountHolderName;
     body.accno = k.accountNo;

@@ -114,6 +114,10 @@ public:
     PlayerScript* GetMyPlayerObject();
     std::string GetPlayerProfileBg(BoardColors color) const;
     void AdjustBackground();
+    void Update(float dt) override;
+    // Before the match server seats the players: hides the seat panels a match of that size
+    // does not use.
+    void HideSeatsNotPlayed(int players);
 
     // Offline the rules engine has decided who plays next (and whether the seat plays again);
     // online the match server names the seat.
@@ -161,6 +165,7 @@ public:
     void CreateOfflineParticipants(MatchDetails& matchDetails);
 
 private:
+    Vec2 backgroundFor_{-1, -1};  // the screen size the background was last fitted to
     Routine SwitchTurnRoutine(std::string userIdWhosTurn);
     Routine WinnerScreenRoutine();
     Routine TokenWinRoutine();

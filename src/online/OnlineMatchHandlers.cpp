@@ -387,7 +387,7 @@ void OnlineMatchHandlers::OnMatchStartCountDownFound(const CountDownData& data) 
         }, WAITING_TIME_OUT_LEAVE_DELAY);
         return;
     }
-    screen->ShowRemainingTime(data.text);
+    screen->ShowRemainingTime(data.seconds);
 }
 
 void OnlineMatchHandlers::OnPlayerTurnCountDownFound(const CountDownData& data) {
@@ -538,6 +538,14 @@ Routine OnlineMatchHandlers::DownloadRoutine(std::string userId) {
                                                                   : builtIn));
         co_return;
     }
+    // A download that cannot complete (no answer, the pipeline gone) gives the default picture
+    // after a while instead of none at all; a photo landing later is not taken.
+    Invoke(
+        [this, userId] {
+            if (pendingProfiles_.count(userId))
+                AddProfile(userId, SpriteHandle::Resource(std::string(GameConstant::DEFAULT_PROFILE_PICTURE)));
+        },
+        OPPONENT_PICTURE_TIME_LIMIT);
     const ImagePtr image = co_await WebServices::instance->Download(
         *this, FacebookKit::ProfilePictureUrl(GameConstant::FACEBOOK_GRAPH_URL(), socialId), "facebook");
     if (const ImagePtr round = image ? RoundPicture(*image) : nullptr) AddProfile(userId, SpriteHandle::Picture(round, "facebook"));
@@ -548,6 +556,8 @@ void OnlineMatchHandlers::AddProfile(const std::string& userId, SpriteHandle pic
     pendingProfiles_.erase(userId);
     if (HasOpponentSprite(userId)) return;
     playerProfileData.push_back(PlayerProfileData{picture, userId});
+    // Matchmaking shows the seated opponents' pictures as they come.
+    if (SearchingScreenManager::instance) SearchingScreenManager::instance->ShowOpponents();
     InGameManager* manager = Manager();
     if (!manager || LinkState() != SocketState::Game_Running) return;
     if (PlayerScript* seat = manager->GetPlayerObject(userId)) ApplyPicture(*seat, picture);

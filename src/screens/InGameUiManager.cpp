@@ -191,11 +191,24 @@ void InGameUiManager::OnClickOnButton(const std::string& eventName) {
             },
             [] {}, "Yes", "No");
     } else if (eventName == "back") {
-        const MatchDetails* match = GlobalGameManager::instance ? &GlobalGameManager::instance->GetMatchDetails() : nullptr;
-        ShowMessage(ExitQuestion(match), [] { LeaveMatch(); }, [] {}, "Yes", "No");
+        AskToLeave();
     } else if (eventName == "settings") {
         ShowScreen(InGameScreens::Settings);
     }
+}
+
+bool InGameUiManager::IsBoardOnTop() const {
+    for (Node* container : GetLayers()) {
+        if (!container) continue;
+        for (const auto& child : container->Children())
+            if (!child->IsDestroying() && ScreenScript::IsInGameScreen(*child, nullptr)) return false;
+    }
+    return true;
+}
+
+void InGameUiManager::AskToLeave() {
+    const MatchDetails* match = GlobalGameManager::instance ? &GlobalGameManager::instance->GetMatchDetails() : nullptr;
+    ShowMessage(ExitQuestion(match), [] { LeaveMatch(); }, [] {}, "Yes", "No");
 }
 
 std::string InGameUiManager::ExitQuestion(const MatchDetails* match) {

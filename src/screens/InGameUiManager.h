@@ -72,6 +72,10 @@ public:
     void ToggleDiceGlowEffect(bool show);
     // False while a screen other than Settings is first in Layer1, Layer2 or Layer3.
     bool CanClickOnToken() const;
+    // No screen of the match is open: the board itself is on top.
+    bool IsBoardOnTop() const;
+    // The top bar's back: asks whether to leave the match (naming a paid table's fee).
+    void AskToLeave();
     // Removes the board cover after that time, if it is still there.
     void WaitAndDestroyGameHidePanel(float seconds);
     void DestroyGameHidePanel() { WaitAndDestroyGameHidePanel(1.0f); }

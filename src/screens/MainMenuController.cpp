@@ -182,7 +182,6 @@ void MainMenuController::OnBackKey() {
         case MainMenuScreens::Splash:
         case MainMenuScreens::LoadingScreen:
         case MainMenuScreens::FetchingData:
-        case MainMenuScreens::Tournament:
             break;
         case MainMenuScreens::Profile:
         case MainMenuScreens::Support:

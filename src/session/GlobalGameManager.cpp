@@ -80,8 +80,7 @@ void GlobalGameManager::WipeOnNewVersion() {
     // A fresh install and every new version start from empty local data.
     if (Preferences::instance && Preferences::instance->HasKey(appVersion_)) return;
     LogInfo(kTag, "first start of version ", appVersion_, ": clearing local data");
-    LogOut();
-    if (Preferences::instance) Preferences::instance->SetString(appVersion_, "true");
+    LogOut();  // writes the marker again
 }
 
 void GlobalGameManager::RestoreRecords() {
@@ -254,6 +253,9 @@ void GlobalGameManager::LogOut() {
     if (hooks.updateProfilePic) hooks.updateProfilePic();
 
     PlayerPrefsData::DeleteAll();
+    // This version has run: only a new version's first start wipes again, never the start after
+    // a log-out and a fresh sign-in.
+    if (Preferences::instance) Preferences::instance->SetString(appVersion_, "true");
 }
 
 void GlobalGameManager::OnApplicationForeground() {

@@ -164,6 +164,9 @@ TEST_P(RoomCodeEntry, AnswersAsThePlayerExpects) {
         return;
     }
     EXPECT_TRUE(Shown(c.details ? Page::RoomDetails : Page::JoinRoom));
+    host.Advance(0.1);
+    ASSERT_NE(InGameUiManager::instance, nullptr);
+    EXPECT_FALSE(InGameUiManager::instance->IsScreenActive(InGameScreens::LoadingScreen)) << "the overlay came down";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,6 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"unknown_code", "100.00", "999999", R"([{"success":"0","message":"Room not found"}])", false,
                  "Room details not found", false, false},
         CodeCase{"room_full", "100.00", "482913", R"([{"success":"0","message":"Room is full"}])", false,
+                 "Room details not found", false, false},
+        // An answer the board cannot seat is no room: the joiner is told, not left waiting.
+        CodeCase{"seven_seats", "100.00", "482913", RoomAnswer("10.00", 7), false, "Room details not found", false,
+                 false},
+        CodeCase{"unreadable_answer", "100.00", "482913", R"([{"success":"1","roomId":5}])", false,
                  "Room details not found", false, false},
         CodeCase{"balance_too_low", "9.99", "482913", RoomAnswer("10.00", 2), true,
                  "You dont have sufficient balance to play, please recharge your account.", true, false},
