@@ -9,7 +9,7 @@
 #include "platform/Toast.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
-#include "screens/MenuHandller.h"
+#include "session/SpriteHandle.h"
 #include "session/SpriteHandle.h"
 
 namespace zentari {
@@ -120,7 +120,7 @@ void MenuScreenKit::ShowSprite(Node* image, const SpriteHandle& sprite) {
         image->picture->image = sprite.image;
     } else {
         image->picture->image = nullptr;
-        image->picture->path = MenuHandller::AvatarArtPath(sprite.resourcePath);
+        image->picture->path = SpriteHandle::AvatarArtPath(sprite.resourcePath);
     }
 }
 
