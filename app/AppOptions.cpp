@@ -49,6 +49,10 @@ const char* AppOptions::Usage() {
            "  --gift NAME             --autoplay sends this gift (rose, heart, cake, ...) to an opponent\n"
            "  --resume yes|no         --autoplay waits for the offer to continue an interrupted match,\n"
            "                          answers it, and (yes) plays that match to its end\n"
+           "  --deposit AMOUNT        with --login: deposit through the wallet and pay on the payment page\n"
+           "  --withdraw paytm|bank AMOUNT\n"
+           "                          with --login: withdraw through the redeem screen (answering its\n"
+           "                          question yes); both print the balances before and after and the answer\n"
            "\n"
            "Matches:\n"
            "  --practice              open a practice match at once\n"
@@ -155,11 +159,22 @@ std::optional<std::string> AppOptions::Parse(int argc, char** argv) {
         } else if (arg == "--resume") {
             if (!value(v) || (v != "yes" && v != "no")) return "--resume needs yes or no";
             resume = v;
+        } else if (arg == "--deposit") {
+            if (!value(v) || v.empty()) return "--deposit needs an amount";
+            deposit = v;
+        } else if (arg == "--withdraw") {
+            std::string_view amount;
+            if (!value(v) || (v != "paytm" && v != "bank") || !value(amount) || amount.empty())
+                return "--withdraw needs paytm or bank, then an amount";
+            withdrawMethod = v;
+            withdrawAmount = amount;
         } else {
             return "unknown option " + std::string(arg) + " (see --help)";
         }
     }
     if (createRoom && !joinRoom.empty()) return "--create-room and --join-room exclude each other";
+    if ((!deposit.empty() || !withdrawMethod.empty()) && login.empty()) return "--deposit and --withdraw need --login";
+    if (!deposit.empty() || !withdrawMethod.empty()) headless = true;
     // Online autoplay has no window; a practice match that plays itself is for looking at.
     if (autoplay && !practice) headless = true;
     return std::nullopt;

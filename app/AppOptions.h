@@ -40,6 +40,10 @@ struct AppOptions {
     std::string chat;            // chat line to send during the match
     std::string gift;            // gift to send to the first opponent during the match
     std::string resume;          // answer to the resume question: yes | no
+    // Money through the wallet and redeem screens (headless, after --login).
+    std::string deposit;         // amount as typed
+    std::string withdrawMethod;  // paytm | bank
+    std::string withdrawAmount;  // amount as typed
 
     // Parses argv; an error text (naming the bad option) or nullopt.
     std::optional<std::string> Parse(int argc, char** argv);

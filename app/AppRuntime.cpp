@@ -7,6 +7,7 @@
 
 #include "Autoplay.h"
 #include "HeadlessLogin.h"
+#include "HeadlessMoney.h"
 #include "platform/headless/RealTimePump.h"
 #include "game/SceneFactory.h"
 #include "game/SessionServices.h"
@@ -247,6 +248,12 @@ int RunHeadless(const AppOptions& options) {
             return 1;
         }
         if (!signedIn) return 1;
+        if (!options.deposit.empty() || !options.withdrawMethod.empty()) {
+            const int status = RunMoneyCommand(host, dynamic_cast<BrowsingWebView*>(runtime.GetWebView()),
+                                               {options.deposit, options.withdrawMethod, options.withdrawAmount}, std::cout);
+            LogInfo("main", "headless run finished after ", host.Loop().Time(), " virtual seconds");
+            return status;
+        }
     }
     LogInfo("main", "headless run finished after ", host.Loop().Time(), " virtual seconds");
     return 0;

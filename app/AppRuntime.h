@@ -55,6 +55,8 @@ public:
 
     // Signs in by one-time password without screens (--login); done runs once with the outcome.
     void StartLogin(const std::string& mobile, std::function<void(bool, std::string)> done);
+    // The in-app web view (headless runs: a browser over the HTTP client).
+    WebView* GetWebView() const { return webView_.get(); }
 
 private:
     void OpenPracticeMatch();

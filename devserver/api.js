@@ -355,6 +355,9 @@ function createApiApp(store, options = {}) {
   const reward = (kind) => (body) => {
     const user = store.user(str(body, 'userId'));
     if (!user) return { status: 0, success: 0, message: 'Data not found', result: [] };
+    return store.once(user.userId, body.idempotencyKey, `reward ${kind}`, () => grant(user, kind));
+  };
+  const grant = (user, kind) => {
     const claimed = store.state.rewards[user.userId] || (store.state.rewards[user.userId] = {});
     if (claimed[kind]) return { status: 1, success: 1, message: 'Already rewarded', result: ['already'] };
     claimed[kind] = true;

@@ -298,7 +298,7 @@ function createPaymentApp(store, options = {}) {
       return { status: 1, success: 2, msg: 'Duplicate withdraw request' };
     }
     if (!store.debitWithdrawal(user, amount, `Withdraw by ${paymentType}`)) {
-      return { status: 1, success: 2, msg: 'Insufficient balance' };
+      return { status: 1, success: 2, msg: `Insufficient balance: you can withdraw up to ${moneyText(store.withdrawable(user))}` };
     }
     store.state.withdrawals.push({
       userId: user.userId, amount, paymentType, to: str(body, 'userMobileNo', 128), orderId, date: new Date().toISOString(),
@@ -306,20 +306,26 @@ function createPaymentApp(store, options = {}) {
     return { status: 1, success: 1, msg: 'Withdraw request is sent, amount will credit to your account within 24 hours' };
   };
 
-  app.all(`${FRONT}/Withdraw/addWithdrawAmount`, json, handle((body) => {
+  // A withdrawal once per idempotency key: the request's own members (without the key) name it.
+  const once = (route, body, run) => {
+    const { idempotencyKey, ...request } = body;
+    return store.once(str(body, 'userId'), idempotencyKey, `${route} ${JSON.stringify(request)}`, run);
+  };
+
+  app.all(`${FRONT}/Withdraw/addWithdrawAmount`, json, handle((body) => once('bank', body, () => {
     const type = str(body, 'paymentType') === 'paytm' ? 'paytm' : 'bank';
     if (type === 'paytm' && !str(body, 'userMobileNo')) return { status: 0, success: 0, msg: 'Please enter valid UPI address' };
     return withdraw(body, type, type === 'bank' ? MIN_BANK_WITHDRAW : MIN_PAYTM_WITHDRAW);
-  }));
+  })));
 
-  app.all('/api/index.php/Withdraw/addWithdrawAmount', json, handle((body) => {
+  app.all('/api/index.php/Withdraw/addWithdrawAmount', json, handle((body) => once('paytm', body, () => {
     if (!isMobile(str(body, 'userMobileNo'))) return { status: 0, success: 0, msg: 'Please enter valid mobile number which is linked with Paytm.' };
     const asked = parseAmount(str(body, 'withdrawAmount'));
     if (asked > MAX_DIRECT_PAYTM) return { status: 0, success: 0, msg: `Amounts above ${MAX_DIRECT_PAYTM} go by the bank transfer request` };
     const answer = withdraw(body, 'paytm', MIN_PAYTM_WITHDRAW);
     // This endpoint reports refusals with status 0.
     return answer.success === 1 ? answer : { status: 0, success: 0, msg: answer.msg };
-  }));
+  })));
 
   // Deposit page: one order per visit, credited once when "Pay" is pressed.
   app.get(`${FRONT}/Paytm/pay_by_paytm/:orderId/:customerId/:amount`, (req, res) => {

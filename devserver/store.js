@@ -8,6 +8,7 @@ const crypto = require('crypto');
 
 const STATE_FILE = 'state.json';
 const DEV_BALANCE = 500; // every new account starts with this, so paid tables can be tried
+const MAX_REPLIES = 10000; // idempotency keys remembered (the oldest go first)
 
 function log(...args) {
   process.stderr.write(`[devserver] ${args.join(' ')}\n`);
@@ -15,7 +16,8 @@ function log(...args) {
 
 function emptyState() {
   // tables: the match server's running tables, so a restart mid-match can carry on.
-  return { users: {}, kyc: {}, transactions: [], withdrawals: [], orders: {}, feedback: [], rewards: {}, tables: {} };
+  // replies: the first answer to each idempotency key, so a repeated request moves money once.
+  return { users: {}, kyc: {}, transactions: [], withdrawals: [], orders: {}, feedback: [], rewards: {}, tables: {}, replies: {} };
 }
 
 function randomId(bytes = 8) {
@@ -157,15 +159,34 @@ class Store {
     return true;
   }
 
-  // Withdrawals take winnings first.
+  // What can be withdrawn: the winnings. Deposits and bonus are for playing.
+  withdrawable(user) {
+    return money(Math.max(0, user.winWallet));
+  }
+
   debitWithdrawal(user, amount, description) {
     amount = money(amount);
-    if (!(amount > 0) || this.available(user) < amount) return false;
-    const fromWin = Math.min(user.winWallet, amount);
-    user.winWallet = money(user.winWallet - fromWin);
-    user.mainWallet = money(user.mainWallet - (amount - fromWin));
+    if (!(amount > 0) || this.withdrawable(user) < amount) return false;
+    user.winWallet = money(user.winWallet - amount);
     this.addTransaction(user.userId, -amount, 'withdraw', description);
     return true;
+  }
+
+  // Runs a request that moves money once per idempotency key of the user: a repeat with the same
+  // key (and the same request) gets the first answer again; without a key it simply runs.
+  once(userId, key, request, run) {
+    if (typeof key !== 'string' || !key || key.length > 128) return run();
+    const id = `${userId}:${key}`;
+    const seen = Object.prototype.hasOwnProperty.call(this.state.replies, id) ? this.state.replies[id] : null;
+    if (seen) {
+      if (seen.request !== request) return { status: 0, success: 0, msg: 'This request key belongs to another request', message: 'This request key belongs to another request' };
+      return seen.answer;
+    }
+    const answer = run();
+    this.state.replies[id] = { request, answer, date: new Date().toISOString() };
+    const ids = Object.keys(this.state.replies);
+    for (let i = 0; i < ids.length - MAX_REPLIES; i += 1) delete this.state.replies[ids[i]];
+    return answer;
   }
 
   credit(user, amount, wallet, kind, description) {

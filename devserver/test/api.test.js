@@ -169,6 +169,11 @@ test('game API', async (t) => {
     assert.deepEqual([like.json.status, like.json.result[0]], [1, 'done']);
     const twice = await server.api('/updatefacebooklikes', { userId: acc.userId, userMobileNo: acc.mobile });
     assert.notEqual(twice.json.result[0], 'done', 'a reward is paid once');
+    // A claim sent again with its key gets its first answer again, and pays nothing more.
+    const keyed = { userId: acc.userId, userMobileNo: acc.mobile, idempotencyKey: 'r-1' };
+    const tweet = (await server.api('/updatetwitterlikes', keyed)).json;
+    assert.deepEqual((await server.api('/updatetwitterlikes', keyed)).json, tweet);
+    assert.equal(tweet.result[0], 'done');
 
     const support = await server.api('/support', { userId: acc.userId, title: ' ', message: 'The dice feel lucky today' });
     assert.equal(support.json.success, 2);
@@ -176,7 +181,7 @@ test('game API', async (t) => {
     const board = (await server.api('/topPlayersRecord', '{}')).json;
     assert.equal(board.status, 1);
     assert.match(board.message, /Success/);
-    assert.ok(board.result.some((r) => r.userId === acc.userId && r.availableBalance === '501.00'));
+    assert.ok(board.result.some((r) => r.userId === acc.userId && r.availableBalance === '502.00'));
 
     const history = (await server.api('/getTransactionList', { customerId: acc.userId, transactionId: '', pageNo: '0' })).json;
     assert.equal(history.success, 1);

@@ -62,6 +62,7 @@ test('payment and KYC', async (t) => {
     assert.notEqual(noKyc.success, 1);
 
     await server.pay('/Kyc/addKyc', kycBody(acc.userId, { panNo: 'ABCDE1234F', panImg: PNG64, accno: '12345678', accHolderName: 'A', ifsc: 'ABCD0123456', bankName: 'B', bankCity: 'C' }));
+    assert.equal((await server.payRoot('/admin/credit', { user: acc.mobile, amount: '300' })).json.data.winWallet, '300.00');
     const cases = [
       [bank('50', 'B2'), 2, /greater than or equal 100/],
       [bank('abc', 'B3'), 0, /valid amount/],
@@ -76,13 +77,37 @@ test('payment and KYC', async (t) => {
     assert.deepEqual([ok.status, ok.success], [1, 1]);
     const dup = (await server.pay('/Withdraw/addWithdrawAmount', bank('150', 'B5'))).json;
     assert.notEqual(dup.success, 1, 'a repeated order id is not paid twice');
-    assert.equal((await balance(acc)).availableBalance, '350.00');
+    assert.equal((await balance(acc)).availableBalance, '650.00');
 
     const paytm = (await server.payRoot('/api/index.php/Withdraw/addWithdrawAmount', { userId: acc.userId, withdrawAmount: '60', userMobileNo: '9876543210' })).json;
     assert.deepEqual([paytm.status, paytm.success], [1, 1]);
     const badPaytm = (await server.payRoot('/api/index.php/Withdraw/addWithdrawAmount', { userId: acc.userId, withdrawAmount: '60', userMobileNo: '12' })).json;
     assert.deepEqual([badPaytm.status, badPaytm.success], [0, 0]);
-    assert.equal((await balance(acc)).availableBalance, '290.00');
+    assert.equal((await balance(acc)).availableBalance, '590.00');
+  });
+
+  await t.test('TheSameIdempotencyKeyMovesMoneyOnceAndAnswersTheFirstResultAgain', async () => {
+    const acc = await makeAccount(server, '9100000007');
+    await server.payRoot('/admin/credit', { user: acc.mobile, amount: '200' });
+    const paytm = (amount, key) => server.payRoot('/api/index.php/Withdraw/addWithdrawAmount',
+      { userId: acc.userId, withdrawAmount: amount, userMobileNo: '9876543210', idempotencyKey: key });
+    const upi = (amount, key) => server.pay('/Withdraw/addWithdrawAmount',
+      { userId: acc.userId, withdrawAmount: amount, paymentType: 'paytm', userMobileNo: 'a@upi', orderId: null, idempotencyKey: key });
+    const first = (await paytm('60', 'k-1')).json;
+    const again = (await paytm('60', 'k-1')).json;
+    assert.deepEqual([first.status, first.success], [1, 1]);
+    assert.deepEqual(again, first, 'the first answer, not a second withdrawal');
+    assert.equal((await balance(acc)).winWallet, '140.00');
+    // A refusal is remembered the same way, and a key is not for another request.
+    const refused = (await upi('500', 'k-2')).json;
+    assert.equal(refused.success, 2);
+    assert.deepEqual((await upi('500', 'k-2')).json, refused);
+    assert.equal((await upi('120', 'k-1')).json.success, 0, 'the key of another request');
+    assert.equal((await upi('120', 'k-3')).json.success, 1);
+    assert.equal((await upi('120', 'k-3')).json.success, 1);
+    assert.equal((await balance(acc)).winWallet, '20.00');
+    // Without a key every request stands for itself.
+    assert.equal((await paytm('60', undefined)).json.success, 0, 'only 20.00 of winnings are left');
   });
 
   await t.test('PaymentPagePayCreditsOnceAndCancelEndsAtTheFailureAddress', async () => {
@@ -113,7 +138,7 @@ test('payment and KYC', async (t) => {
     assert.equal(ending.status, 200);
   });
 
-  await t.test('ServerChecksPaytmAmountsAndTakesWinningsFirst', async () => {
+  await t.test('ServerChecksPaytmAmountsAndPaysOutWinningsOnly', async () => {
     const acc = await makeAccount(server, '9100000006');
     const direct = (amount) => server.payRoot('/api/index.php/Withdraw/addWithdrawAmount', { userId: acc.userId, withdrawAmount: amount, userMobileNo: '9876543210' });
     const viaBank = (amount) => server.pay('/Withdraw/addWithdrawAmount', { userId: acc.userId, withdrawAmount: amount, paymentType: 'paytm', userMobileNo: '9876543210', orderId: `P${amount}` });
@@ -121,9 +146,12 @@ test('payment and KYC', async (t) => {
     assert.match((await direct('120')).json.msg, /bank transfer request/);
     assert.equal((await viaBank('40')).json.success, 2);
     assert.equal((await server.payRoot('/admin/credit', { user: acc.mobile, amount: '80' })).json.data.winWallet, '80.00');
-    assert.equal((await viaBank('150')).json.success, 1);
+    const tooMuch = (await viaBank('150')).json;
+    assert.equal(tooMuch.success, 2, 'the deposit balance is not paid out');
+    assert.match(tooMuch.msg, /up to 80\.00/);
+    assert.equal((await viaBank('80')).json.success, 1);
     const after = (await balance(acc));
-    assert.deepEqual([after.winWallet, after.mainWallet], ['0.00', '430.00'], 'winnings first, then the deposit balance');
+    assert.deepEqual([after.winWallet, after.mainWallet], ['0.00', '500.00'], 'winnings only');
   });
 
   await t.test('LargePictureBodiesAreAccepted', async () => {

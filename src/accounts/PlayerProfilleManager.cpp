@@ -9,6 +9,7 @@
 #include "screens/MainMenuStartup.h"
 #include "screens/MenuScreenKit.h"
 #include "session/GlobalGameManager.h"
+#include "session/MoneyAmount.h"
 #include "session/Utility.h"
 
 namespace zentari {
@@ -66,8 +67,9 @@ void PlayerProfilleManager::UpdateProfileDetails() {
     if (mobileNo && mobileNo->input) mobileNo->input->SetText(account.mobileNo);
     Kit::SetLabel(winMatchesText, std::to_string(Utility::GetTotalWinMatches(playerProgressData_->winMatches)));
     Kit::SetLabel(loseMatches, std::to_string(Utility::GetTotalLoseMatches(playerProgressData_->winMatches)));
-    Kit::SetLabel(coinText, account.coins);
-    Kit::SetLabel(bonusText, account.bonus);
+    // The money format of every screen ("000", not known yet, is 0.00).
+    Kit::SetLabel(coinText, MoneyAmount::Shown(account.coins));
+    Kit::SetLabel(bonusText, MoneyAmount::Shown(account.bonus));
     const auto level = Utility::GetUserLevel(*playerProgressData_);
     Kit::SetLabel(levelText, std::to_string(static_cast<int>(level[0])));
     if (levelBar) {

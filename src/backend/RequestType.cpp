@@ -41,4 +41,18 @@ bool IsPaymentRequest(RequestType type) {
     }
 }
 
+bool MovesMoney(RequestType type) {
+    switch (type) {
+        case RequestType::WithdrawBank:
+        case RequestType::WithdrawPaytm:
+        case RequestType::PurchaseItem:
+        case RequestType::updatefacebooklikes:
+        case RequestType::updatetwitterlikes:
+        case RequestType::updateyoutubeview:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace zentari

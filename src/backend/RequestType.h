@@ -44,4 +44,8 @@ std::string_view RequestTypeName(RequestType type);
 // True for the kinds addressed to the payment and KYC server.
 bool IsPaymentRequest(RequestType type);
 
+// True for the kinds that debit or credit a balance (withdrawals, purchases, rewards): they are
+// never resent by the pipeline, and each carries its player action's idempotency key.
+bool MovesMoney(RequestType type);
+
 }  // namespace zentari

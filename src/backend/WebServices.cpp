@@ -257,7 +257,8 @@ void WebServices::SendRequest(RequestType requestCode, const std::string& reques
     request.callbackMethod = std::move(callback);
     request.hasBody = !requestData.empty();
     if (request.hasBody) request.pdata = EncodeRequestBody(requestData);
-    request.retryCount = isRetry ? 0 : 1;
+    // A request that moves money is sent once: after a time-out the server may have done it.
+    request.retryCount = isRetry && !MovesMoney(requestCode) ? 0 : 1;
 
     if (request.url.empty()) {
         LogError(kTag, "request kind ", static_cast<int>(requestCode), " has no address");

@@ -1,8 +1,9 @@
 #pragma once
 // The single road to the game API and payment servers, and picture downloads.
 // A request: network check, POST of the JSON text (GET when there is none) with one
-// Content-Type header, a time-out per attempt, one retry after a time-out only, and exactly one
-// callback with either the answer text or an error text. Everything runs on the frame thread.
+// Content-Type header, a time-out per attempt, one retry after a time-out only (never for a kind
+// that moves money, see MovesMoney), and exactly one callback with either the answer text or an
+// error text. Everything runs on the frame thread.
 #include <functional>
 #include <memory>
 #include <string>

@@ -69,13 +69,19 @@ void NativeFunctionalityIntegration::showToastMessage(const std::string& message
     else LogInfo(kTag, "toast (no toasts on this host): ", message);
 }
 
-bool NativeFunctionalityIntegration::OpenOutsideLink(const std::string& url) {
+bool NativeFunctionalityIntegration::OpenOutsideLink(const std::string& url) { return OpenOutsideLink(url, {}); }
+
+bool NativeFunctionalityIntegration::OpenOutsideLink(const std::string& url, std::function<void()> notOpened) {
     if (!DeviceServices::instance) {
         TellLinkNotOpened(url);
+        if (notOpened) notOpened();
         return false;
     }
     // The failure may come later, from the opener; only the address is kept for it.
-    return DeviceServices::instance->OpenUrlOrReport(url, [url] { TellLinkNotOpened(url); });
+    return DeviceServices::instance->OpenUrlOrReport(url, [url, notOpened = std::move(notOpened)] {
+        TellLinkNotOpened(url);
+        if (notOpened) notOpened();
+    });
 }
 
 void NativeFunctionalityIntegration::TellLinkNotOpened(const std::string& url) {

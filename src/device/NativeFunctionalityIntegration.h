@@ -63,6 +63,8 @@ public:
     // Opens an outside page (rules, terms, social pages, support) in the system browser. Where
     // none can be started the player is told, and the address goes to the clipboard.
     static bool OpenOutsideLink(const std::string& url);
+    // The same; notOpened runs too when the link could not be opened (at once or later).
+    static bool OpenOutsideLink(const std::string& url, std::function<void()> notOpened);
     static void TellLinkNotOpened(const std::string& url);
 
     void ShareText(const std::string& text);

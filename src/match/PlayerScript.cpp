@@ -7,9 +7,9 @@
 #include "match/TokenScript.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
-#include "session/SpriteHandle.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
+#include "session/SpriteHandle.h"
 
 namespace zentari {
 

@@ -12,6 +12,7 @@
 #include "screens/MainMenuController.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
+#include "session/MoneyAmount.h"
 
 namespace zentari {
 
@@ -114,8 +115,9 @@ void CheckPreviousGameStatus::OnUserReconnectMsg(const std::string& argumentList
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!menu || !session) return;
     PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
-    const double left = PlayerSelectionScript::BalanceValue(account.coins) - static_cast<double>(lastMatchCoins);
-    account.coins = std::to_string(static_cast<long long>(std::trunc(left)));
+    // In the money format every other screen shows ("483.00").
+    const long long feeCents = static_cast<long long>(std::llround(static_cast<double>(lastMatchCoins) * 100.0));
+    account.coins = MoneyAmount::Text(MoneyAmount::BalanceCents(account.coins) - feeCents);
     menu->UpdateAllTexts();
     asking_ = true;
     menu->ShowMessage(

@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "screens/MainMenuController.h"
+#include "screens/MenuScreenKit.h"
+#include "screens/MainMenuServerChecks.h"
 #include "screens/MainMenuSound.h"
 #include "session/GlobalGameManager.h"
 #include "session/Utility.h"
@@ -322,15 +324,26 @@ void PlayerSelectionScript::OnClickOnButton(const std::string& eventName) {
                     [] {}, "Add Balance", "Cancel");
                 return;
             }
-            if (match.gameMode == GameMode::PlAY_WITH_FRIENDS) match.isRoomCreator = true;
-            match.roomId = room->roomId;
-            match.entryAmount = Utility::ParseFloatIntoString(room->entryAmount);
-            match.winnigAmount = Utility::ParseFloatIntoString(room->winningAmount);
-        } else {
-            match.roomId = "";
-            match.entryAmount = "0";
-            match.winnigAmount = "0";
+            const RoomData chosen = *room;
+            auto play = [this, chosen] {
+                GlobalGameManager* session = GlobalGameManager::instance;
+                if (!session || !matchDetails || !MainMenuController::instance) return;
+                MatchDetails& match = *matchDetails;
+                if (match.gameMode == GameMode::PlAY_WITH_FRIENDS) match.isRoomCreator = true;
+                match.roomId = chosen.roomId;
+                match.entryAmount = Utility::ParseFloatIntoString(chosen.entryAmount);
+                match.winnigAmount = Utility::ParseFloatIntoString(chosen.winningAmount);
+                session->SetMatchDetails(match);
+                MainMenuController::instance->LoadInGameScene();
+                LogInfo(kTag, "table chosen: '", match.roomId, "' for ", match.numberOfPlayers, " players");
+            };
+            if (chosen.entryAmount > 0) StartRoutine(PlayUnlessUnderMaintenance(play));
+            else play();
+            return;
         }
+        match.roomId = "";
+        match.entryAmount = "0";
+        match.winnigAmount = "0";
         session->SetMatchDetails(match);
         menu->LoadInGameScene();
         LogInfo(kTag, "table chosen: '", match.roomId, "' for ", match.numberOfPlayers, " players");
@@ -342,6 +355,23 @@ void PlayerSelectionScript::OnClickOnButton(const std::string& eventName) {
     } else if (eventName == "back") {
         menu->ShowScreen(MainMenuScreens::MainMenu);
     }
+}
+
+Routine PlayerSelectionScript::PlayUnlessUnderMaintenance(std::function<void()> play) {
+    if (!WebServices::instance) {
+        play();
+        co_return;
+    }
+    MenuScreenKit::ShowLoading();
+    const WebAnswer reply = co_await WebServices::instance->Request(*this, RequestType::GetMaintenance, "{}", false, true);
+    MenuScreenKit::HideLoading();
+    if (const auto message = MainMenuServerChecks::MaintenanceMessage(reply.answer)) {
+        LogInfo(kTag, "paid table not joined: the game is under maintenance");
+        MenuScreenKit::ShowOk(message->empty() ? std::string("The game is under maintenance, please come back later.")
+                                               : *message);
+        co_return;
+    }
+    play();
 }
 
 }  // namespace zentari

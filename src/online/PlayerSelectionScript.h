@@ -1,6 +1,7 @@
 #pragma once
 // The table choice before a match: player count, colour and, for online and private matches,
 // a table from the catalogue. Fills the session's MatchDetails and starts the match scene.
+#include <functional>
 #include <array>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "backend/RequestType.h"
 #include "online/RoomData.h"
 #include "platform/Component.h"
+#include "platform/Routine.h"
 #include "platform/Json.h"
 
 namespace zentari {
@@ -58,6 +60,9 @@ public:
     std::string deactiveSprite = "art/UI/CheckboxOff.png";
 
 private:
+    // A paid table: asks whether the game is under maintenance first, and says so instead of
+    // playing, before any entry fee can be taken; play runs otherwise (also when no answer came).
+    Routine PlayUnlessUnderMaintenance(std::function<void()> play);
     void RefreshShownRoom();
     // The first (cheapest) table of the chosen mode in the selected group; 0 when it has none.
     int FirstRoomOfWantedMode() const;

@@ -92,15 +92,20 @@ void MainMenuServerChecks::ApplyMaintenanceLinks(const JsonValue& result, Global
     link("contact_us_desc", session.whatsappsupportlink);
 }
 
+std::optional<std::string> MainMenuServerChecks::MaintenanceMessage(const std::string& answer) {
+    const ServerAnswer reply = ServerAnswer::Read(answer, false, "");
+    if (!reply.parsed || !StatusIsOne(reply.json) || MenuScreenKit::MemberText(reply.result, "maintainance") != "Yes")
+        return std::nullopt;
+    return MenuScreenKit::MemberText(reply.result, "maintainanceMsg");
+}
+
 void MainMenuServerChecks::OnMaintenanceAnswer(const std::string& answer, const std::string& errorText) {
     if (!errorText.empty() || answer.empty()) return;
     const ServerAnswer reply = ServerAnswer::Read(answer, false, "");
     if (!reply.parsed) return;
     const JsonValue& result = reply.result;  // element 0 of "result"
-    if (StatusIsOne(reply.json) && MenuScreenKit::MemberText(result, "maintainance") == "Yes") {
-        if (MainMenuController* menu = MainMenuController::instance) {
-            menu->ShowMessage(MenuScreenKit::MemberText(result, "maintainanceMsg"), [] { QuitNow(); }, "OK");
-        }
+    if (const auto message = MaintenanceMessage(answer)) {
+        if (MainMenuController* menu = MainMenuController::instance) menu->ShowMessage(*message, [] { QuitNow(); }, "OK");
     }
     if (GlobalGameManager* session = GlobalGameManager::instance; session && result.is_object()) {
         ApplyMaintenanceLinks(result, *session);

@@ -34,6 +34,9 @@ public:
     void OnServerResponseFound(RequestType type, const std::string& answer, bool isShowErrorMessage,
                                const std::string& errorText);
 
+    // The server's text when a maintenance answer says the game is down ("maintainance" "Yes");
+    // nullopt for any other answer.
+    static std::optional<std::string> MaintenanceMessage(const std::string& answer);
     // A switch text read as a boolean: true or false in any letter case, blanks around allowed.
     static std::optional<bool> ParseSwitch(std::string_view text);
     // Applies the links and switches of a maintenance answer's first result to the session, in

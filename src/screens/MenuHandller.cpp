@@ -127,11 +127,13 @@ void MenuHandller::OnClickOnButton(const std::string& eventName) {
         match.gameMode = GameMode::PlAY_WITH_FRIENDS;
         if (session->CheckUserVerification()) startMatchChoice(false, "Play_With_Friends");
     } else if (eventName == "wallet") {
+        // The balances, whatever page an earlier "+" or "Add Balance" asked for.
+        session->currentscreen = 0;
         if (session->CheckUserVerification()) menu->ShowScreen(MainMenuScreens::Wallet);
     } else if (eventName == "addmoney1" || eventName == "withdrawmoney1") {
         if (session->CheckUserVerification()) {
-            menu->ShowScreen(MainMenuScreens::Wallet);
             session->currentscreen = eventName == "addmoney1" ? kWalletAddMoney : kWalletWithdrawMoney;
+            menu->ShowScreen(MainMenuScreens::Wallet);
         }
     } else if (eventName == "redeem") {
         if (session->CheckUserVerification()) menu->ShowScreen(MainMenuScreens::RedeemAmount);
@@ -160,21 +162,27 @@ void MenuHandller::OnClickOnButton(const std::string& eventName) {
         OpenLink(link + (link.find('?') == std::string::npos ? "?" : "&") + "text=" +
                  PercentEncode("My User id " + session->GetPlayerPersonalDetails().userId));
     } else if (eventName == "fbLike") {
-        OpenLink(GameConstant::FACEBOOK_PAGE());
-        // The reward request follows 6 s later.
-        if (SocialRewards::instance) SocialRewards::instance->updatefacebookLike();
+        // The reward is asked for 6 s later, and only while the page is open.
+        if (NativeFunctionalityIntegration::OpenOutsideLink(GameConstant::FACEBOOK_PAGE(), [] {
+                if (SocialRewards::instance) SocialRewards::instance->CancelClaim(RequestType::updatefacebooklikes);
+            }) && SocialRewards::instance)
+            SocialRewards::instance->updatefacebookLike();
         DisableButton(facebooklikebutton);
         session->isfacebookbuttonclicked = true;
     } else if (eventName == "twitterfollow") {
-        OpenLink(GameConstant::TWITTER_PAGE());
-        // The reward request follows 6 s later.
-        if (SocialRewards::instance) SocialRewards::instance->updatetwitterLike();
+        // The reward is asked for 6 s later, and only while the page is open.
+        if (NativeFunctionalityIntegration::OpenOutsideLink(GameConstant::TWITTER_PAGE(), [] {
+                if (SocialRewards::instance) SocialRewards::instance->CancelClaim(RequestType::updatetwitterlikes);
+            }) && SocialRewards::instance)
+            SocialRewards::instance->updatetwitterLike();
         DisableButton(twitterlikebutton);
         session->isTwitterbuttonClicked = true;
     } else if (eventName == "youtubeview") {
-        OpenLink(GameConstant::YOUTUBE_URL());
-        // The reward request follows 6 s later.
-        if (SocialRewards::instance) SocialRewards::instance->updateyoutubeView();
+        // The reward is asked for 6 s later, and only while the page is open.
+        if (NativeFunctionalityIntegration::OpenOutsideLink(GameConstant::YOUTUBE_URL(), [] {
+                if (SocialRewards::instance) SocialRewards::instance->CancelClaim(RequestType::updateyoutubeview);
+            }) && SocialRewards::instance)
+            SocialRewards::instance->updateyoutubeView();
         DisableButton(youtubelikebutton);
         session->isyoutubebuttonclicked = true;
     }

@@ -1,12 +1,15 @@
 #include "screens/SocialRewards.h"
 
-#include <charconv>
 
+#include "backend/MoneyRequest.h"
 #include "backend/ServerAnswer.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "screens/MainMenuController.h"
 #include "screens/MenuScreenKit.h"
 #include "session/GlobalGameManager.h"
+#include "backend/AccountRefresh.h"
+#include "session/MoneyAmount.h"
 
 namespace zentari {
 
@@ -43,20 +46,29 @@ std::string SocialRewards::RequestBody() {
         body.userId = session->GetPlayerPersonalDetails().userId;
         body.userMobileNo = session->GetPlayerPersonalDetails().mobileNo;
     }
+    body.idempotencyKey = NewIdempotencyKey();
     return ToJson(body);
 }
 
 std::string SocialRewards::AddOneCoin(const std::string& coins) {
-    long long value = 0;
-    const auto result = std::from_chars(coins.data(), coins.data() + coins.size(), value);
-    if (coins.empty() || result.ec != std::errc() || result.ptr != coins.data() + coins.size()) return coins;
-    return std::to_string(value + 1);
+    const std::optional<long long> cents = MoneyAmount::ReadBalance(coins);
+    return cents ? MoneyAmount::Text(*cents + 100) : coins;
+}
+
+void SocialRewards::CancelClaim(RequestType type) {
+    auto it = waiting_.find(type);
+    if (it == waiting_.end()) return;
+    it->second.Cancel();
+    waiting_.erase(it);
+    asked_.erase(type);
+    LogInfo(kTag, RequestTypeName(type), ": the page did not open, no reward asked for");
 }
 
 void SocialRewards::Claim(RequestType type) {
     if (!IsRewardKind(type) || !asked_.insert(type).second) return;
-    Invoke(
+    waiting_[type] = Invoke(
         [this, type] {
+            waiting_.erase(type);
             MenuScreenKit::Send(*this, type, RequestBody(),
                                 [this](RequestType kind, const std::string& answer, bool show, const std::string& error) {
                                     OnServerResponseFound(kind, answer, show, error);
@@ -82,6 +94,11 @@ void SocialRewards::OnServerResponseFound(RequestType type, const std::string& a
         PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
         account.coins = AddOneCoin(account.coins);
     }
+    if (MainMenuController::instance) MainMenuController::instance->UpdateAllTexts();
+    // Then the server's own balances, shown as they come.
+    StartRoutine(AccountRefresh::UntilAnswered(*this, [] {
+        if (MainMenuController::instance) MainMenuController::instance->UpdateAllTexts();
+    }, 1));
     LogInfo(kTag, RequestTypeName(type), ": reward granted");
 }
 

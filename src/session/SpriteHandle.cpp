@@ -7,11 +7,8 @@
 
 namespace zentari {
 
-namespace {
-constexpr const char* kDefaultAvatar = "art/Avatars/Avatar_0.png";
-}
-
 std::string SpriteHandle::AvatarArtPath(const std::string& resource) {
+    constexpr const char* kDefaultAvatar = "art/Avatars/Avatar_0.png";
     // "user_icon/<n>" names the n-th generated avatar; anything else is the default one.
     constexpr std::string_view prefix = "user_icon/";
     if (resource.rfind(prefix, 0) != 0) return kDefaultAvatar;

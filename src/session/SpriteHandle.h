@@ -17,8 +17,8 @@ struct SpriteHandle {
     }
     bool Empty() const { return !image && resourcePath.empty(); }
 
-    // The art for a built-in picture resource ("user_icon/user", "user_icon/3"): a generated
-    // avatar, or the default one for anything else.
+    // The art for a built-in picture resource ("user_icon/user", "user_icon/3"): a generated avatar,
+    // or the default one for anything else.
     static std::string AvatarArtPath(const std::string& resource);
 };
 

@@ -7,7 +7,6 @@
 #include "backend/AccountUpdate.h"
 #include "accounts/KYCScreens2.h"
 #include "accounts/ProfileManager.h"
-#include "backend/SignInRequests.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "platform/Device.h"
@@ -17,8 +16,12 @@
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuStartup.h"
 #include "screens/MenuScreenKit.h"
+#include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 #include "session/Utility.h"
+#include "backend/AccountRefresh.h"
+#include "session/MoneyAmount.h"
+#include "wallet/WalletManager.h"
 #include "wallet/Withdraw.h"
 #include "wallet/WithdrawPaytm.h"
 
@@ -29,8 +32,6 @@ RedeemManager* RedeemManager::instanse = nullptr;
 namespace {
 constexpr const char* kTag = "Redeem";
 using Kit = MenuScreenKit;
-// Longest amount read: the servers keep balances below ten million, with two decimals.
-constexpr size_t kMaxAmountChars = 10;
 
 constexpr std::array<const char*, REDEEM_SCREEN_COUNT> kScreenNames = {
     "WithdrawalScreen", "PaytmScreen", "BanktransferScreen", "WithdrawalHistoryScreen"};
@@ -49,13 +50,6 @@ void SetEntry(Node* entry, const std::string& value) {
     else if (entry->text) entry->text->content = value;
 }
 
-float ReadDecimal(const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(value)) return 0;
-    return static_cast<float>(value);
-}
 }  // namespace
 
 RedeemManager::RedeemManager() { instanse = this; }
@@ -65,20 +59,16 @@ RedeemManager::~RedeemManager() {
 }
 
 std::optional<float> RedeemManager::ReadAmount(std::string_view typed) {
-    if (typed.empty() || typed.size() > kMaxAmountChars) return std::nullopt;
-    int points = 0;
-    int digits = 0;
-    for (char c : typed) {
-        if (c == '.') {
-            if (++points > 1) return std::nullopt;
-        } else if (c >= '0' && c <= '9') {
-            ++digits;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0) return std::nullopt;
-    return ReadDecimal(std::string(typed));
+    const std::optional<long long> cents = MoneyAmount::ReadTyped(typed, 2);
+    if (!cents) return std::nullopt;
+    return static_cast<float>(static_cast<double>(*cents) / 100.0);
+}
+
+std::string RedeemManager::ConfirmationText(long long cents, bool bank, const std::string& destination) {
+    const std::string amount = MoneyAmount::Text(cents);
+    if (!bank) return "Withdraw " + amount + " to the Paytm wallet of " + destination + "?";
+    if (destination.size() < 4) return "Withdraw " + amount + " to your bank account?";
+    return "Withdraw " + amount + " to the bank account ending " + destination.substr(destination.size() - 4) + "?";
 }
 
 std::string RedeemManager::GeneralText(float value) {
@@ -111,15 +101,31 @@ void RedeemManager::Bind() {
 
 void RedeemManager::Start() {
     Bind();
-    Init();
     redeemPaytmMinimumAmount = REDEEM_PAYTM_MINIMUM_AMOUNT;
     redeemMinimumAmount = REDEEM_MINIMUM_AMOUNT;
-    GlobalGameManager* session = GlobalGameManager::instance;
-    totalRedeemableWallet = session ? ReadDecimal(session->GetPlayerPersonalDetails().coins) : 0;
-    if (Node* amount = screens[0] ? screens[0]->FindDescendant("Amount") : nullptr) {
-        Kit::SetLabel(amount, session ? session->GetPlayerPersonalDetails().coins : std::string("0"));
-    }
+    ReadRedeemable();
     showScreen(RedeemScreens::WithdrawalScreen);
+    StartRoutine(Open());
+}
+
+Routine RedeemManager::Open() {
+    // The amount offered is the server's (winnings won since the last sign-in count at once);
+    // the loading overlay stays until it and the KYC record are here.
+    Kit::ShowLoading();
+    co_await AccountRefresh::UntilAnswered(*this, [this] { ReadRedeemable(); }, 1);
+    Init();
+    // The KYC answer takes the overlay away; without a request on its way, it goes now.
+    if (!kycFetching_) Kit::HideLoading();
+}
+
+void RedeemManager::ReadRedeemable() {
+    // The one rule of what can be withdrawn, the amount the wallet's form shows too.
+    GlobalGameManager* session = GlobalGameManager::instance;
+    const long long cents = session ? MoneyAmount::WithdrawableCents(session->GetPlayerPersonalDetails()) : 0;
+    totalRedeemableWallet = static_cast<float>(static_cast<double>(cents) / 100.0);
+    if (Node* amount = screens[0] ? screens[0]->FindDescendant("Amount") : nullptr) {
+        Kit::SetLabel(amount, MoneyAmount::Text(cents));
+    }
 }
 
 void RedeemManager::Init() {
@@ -142,7 +148,8 @@ void RedeemManager::showScreen(RedeemScreens screen) {
     if (Node* sub = screens[static_cast<size_t>(i)]) sub->SetActive(true);
     currentActiveScreen = screen;
     if (screen == RedeemScreens::BanktransferScreen) {
-        SetEntry(withdrawAmountField, GeneralText(selectedAmount));
+        // Nothing chosen yet: an empty entry with its hint, not a "0" to delete first.
+        SetEntry(withdrawAmountField, selectedAmount > 0 ? GeneralText(selectedAmount) : std::string());
     } else {
         selectedAmount = 0;
     }
@@ -197,18 +204,22 @@ void RedeemManager::BankWithdraw() {
         return;
     }
     const std::string typed = EntryText(withdrawAmountField);
-    const std::optional<float> amount = ReadAmount(typed);
-    if (!amount || *amount == 0) return Kit::ShowOk(std::string(MSG_ENTER_AMOUNT));
-    if (*amount > totalRedeemableWallet || *amount < redeemMinimumAmount) {
-        return Kit::ShowOk(std::string(MSG_BETWEEN) + GeneralText(redeemMinimumAmount) + " to " +
-                           GeneralText(totalRedeemableWallet));
+    const std::optional<long long> cents = MoneyAmount::ReadTyped(typed, 2);
+    if (!cents || *cents == 0) return Kit::ShowOk(std::string(MSG_ENTER_AMOUNT));
+    const long long total = MoneyAmount::WithdrawableCents(account);
+    if (*cents > total || *cents < static_cast<long long>(redeemMinimumAmount) * 100) {
+        return Kit::ShowOk(std::string(MSG_BETWEEN) + GeneralText(redeemMinimumAmount) + " to " + MoneyAmount::Text(total));
     }
     Withdraw body;
     body.userId = account.userId;
     body.withdrawAmount = typed;
     body.paymentType = "bank";
     body.userMobileNo = userMobileNumber;
-    Send(RequestType::WithdrawBank, ToJson(body), true);
+    Confirm(ConfirmationText(*cents, true, kycDetails ? kycDetails->accountNo : std::string()), RequestType::WithdrawBank,
+            [body](const std::string& key) mutable {
+                body.idempotencyKey = key;
+                return ToJson(body);
+            });
 }
 
 void RedeemManager::PaytmWithdraw() {
@@ -216,29 +227,50 @@ void RedeemManager::PaytmWithdraw() {
     if (!session || withdrawRunning_) return;
     const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
     const std::string typed = EntryText(withdrawPaytmField);
-    const std::optional<float> amount = ReadAmount(typed);
-    if (!amount || *amount == 0) return Kit::ShowOk(std::string(MSG_ENTER_AMOUNT));
-    if (*amount < redeemPaytmMinimumAmount) {
+    const std::optional<long long> cents = MoneyAmount::ReadTyped(typed, 2);
+    if (!cents || *cents == 0) return Kit::ShowOk(std::string(MSG_ENTER_AMOUNT));
+    if (*cents < static_cast<long long>(redeemPaytmMinimumAmount) * 100) {
         return Kit::ShowOk(std::string(MSG_PAYTM_MINIMUM) +
                            std::to_string(static_cast<long long>(redeemPaytmMinimumAmount)));
     }
-    if (*amount > totalRedeemableWallet) return Kit::ShowOk(std::string(MSG_PAYTM_TOTAL));
+    if (*cents > MoneyAmount::WithdrawableCents(account)) return Kit::ShowOk(std::string(MSG_PAYTM_TOTAL));
     const std::string mobile = EntryText(panMobileNumber);
     if (!Utility::IsValidMobileNo(mobile)) return Kit::ShowOk(std::string(MSG_PAYTM_MOBILE));
-    if (*amount > PAYTM_DIRECT_LIMIT) {
+    const std::string question = ConfirmationText(*cents, false, mobile);
+    if (*cents > static_cast<long long>(PAYTM_DIRECT_LIMIT) * 100) {
         Withdraw body;
         body.userId = account.userId;
         body.withdrawAmount = typed;
         body.paymentType = "paytm";
         body.userMobileNo = mobile;
-        Send(RequestType::WithdrawBank, ToJson(body), true);
+        Confirm(question, RequestType::WithdrawBank, [body](const std::string& key) mutable {
+            body.idempotencyKey = key;
+            return ToJson(body);
+        });
     } else {
         WithdrawPaytm body;
         body.userId = account.userId;
         body.withdrawAmount = typed;
         body.userMobileNo = mobile;
-        Send(RequestType::WithdrawPaytm, ToJson(body), true);
+        Confirm(question, RequestType::WithdrawPaytm, [body](const std::string& key) mutable {
+            body.idempotencyKey = key;
+            return ToJson(body);
+        });
     }
+}
+
+void RedeemManager::Confirm(const std::string& question, RequestType type, BodyWithKey body) {
+    if (!Menu()) return SendWithdrawal(type, body);
+    // Sent once the question has gone, so that the answer's message can open.
+    Menu()->ShowMessage(question, Scoped([this, type, body] { Invoke([=, this] { SendWithdrawal(type, body); }, 0); }),
+                        [] {}, "Withdraw", "Cancel");
+}
+
+void RedeemManager::SendWithdrawal(RequestType type, const BodyWithKey& body) {
+    if (withdrawRunning_) return;
+    // A repeat of a request whose answer never came keeps its key, so it moves the money once.
+    const std::string& key = withdrawKeys_.KeyFor(std::string(RequestTypeName(type)) + body(""));
+    Send(type, body(key), true);
 }
 
 void RedeemManager::Send(RequestType type, const std::string& body, bool showLoading) {
@@ -247,6 +279,7 @@ void RedeemManager::Send(RequestType type, const std::string& body, bool showLoa
         return;
     }
     if (type == RequestType::WithdrawBank || type == RequestType::WithdrawPaytm) withdrawRunning_ = true;
+    if (type == RequestType::GetKycDetails) kycFetching_ = true;
     if (showLoading) Kit::ShowLoading();
     WebServices::instance->SendRequest(*this, type, body, true, true,
                                        [this](RequestType kind, const std::string& answer, bool show,
@@ -258,11 +291,24 @@ void RedeemManager::Send(RequestType type, const std::string& body, bool showLoa
 void RedeemManager::OnServerResponseFound(RequestType type, const std::string& answer, bool isShowErrorMessage,
                                           const std::string& errorText) {
     Kit::HideLoading();
-    if (type == RequestType::WithdrawBank || type == RequestType::WithdrawPaytm) withdrawRunning_ = false;
+    if (type == RequestType::GetKycDetails) kycFetching_ = false;
+    const bool withdrawal = type == RequestType::WithdrawBank || type == RequestType::WithdrawPaytm;
+    if (withdrawal) {
+        withdrawRunning_ = false;
+        // A withdrawal that may have gone through is never reported as failed.
+        if ((!errorText.empty() && MayHaveBeenCarriedOut(errorText)) || (errorText.empty() && answer.empty()) ||
+            (errorText.empty() && !ServerAnswer::Read(answer, false, "").parsed)) {
+            return OnWithdrawUnconfirmed();
+        }
+        withdrawKeys_.Settled();
+    }
     if (!errorText.empty() || answer.empty()) {
         // A failed KYC fetch leaves the bank details empty and says nothing.
         if (type != RequestType::GetKycDetails && isShowErrorMessage) {
-            Kit::ShowOk(errorText.empty() ? std::string(ServerAnswer::NO_RESPONSE_TEXT) : errorText);
+            const std::string text = errorText.empty() ? std::string(ServerAnswer::NO_RESPONSE_TEXT) : errorText;
+            // The refresh after a success fails while its message is open: this one follows it.
+            if (type == RequestType::Login && successOpen_) pendingFailure_ = text;
+            else Kit::ShowOk(text);
         }
         return;
     }
@@ -273,6 +319,14 @@ void RedeemManager::OnServerResponseFound(RequestType type, const std::string& a
         case RequestType::Login: OnLoginAnswer(answer); break;
         default: break;
     }
+}
+
+void RedeemManager::OnWithdrawUnconfirmed() {
+    withdrawKeys_.Unconfirmed();
+    LogWarning(kTag, "withdrawal not confirmed: refreshing the balances until the server answers");
+    Kit::ShowOk(std::string(WalletManager::MSG_NOT_CONFIRMED));
+    refresh_.Stop();
+    refresh_ = StartRoutine(AccountRefresh::UntilAnswered(*this, [this] { ReadRedeemable(); }));
 }
 
 void RedeemManager::OnKycAnswer(const std::string& answer) {
@@ -295,9 +349,10 @@ void RedeemManager::OnKycAnswer(const std::string& answer) {
 
 void RedeemManager::OnWithdrawBankAnswer(const std::string& answer) {
     const ServerAnswer reply = ServerAnswer::Read(answer, false, "");
-    if (!StatusIsOne(reply.json)) return Kit::ShowOk(std::string(ServerAnswer::NO_RESPONSE_TEXT));
+    // A refusal's own reason ("msg", or "message" where an endpoint uses that) is what the player sees.
+    const std::string msg = reply.message;
+    if (!StatusIsOne(reply.json)) return Kit::ShowOk(msg.empty() ? std::string(ServerAnswer::NO_RESPONSE_TEXT) : msg);
     const auto success = Kit::SuccessValue(reply.json);
-    const std::string msg = Kit::MemberText(reply.json, "msg");
     if (success == 1) return OnSuccess();
     if (success == 2 && AccountUpdate::Contains(msg, SERVER_BANK_MINIMUM)) {
         if (Menu()) {
@@ -312,21 +367,30 @@ void RedeemManager::OnWithdrawBankAnswer(const std::string& answer) {
 void RedeemManager::OnWithdrawPaytmAnswer(const std::string& answer) {
     const ServerAnswer reply = ServerAnswer::Read(answer, false, "");
     const auto success = Kit::SuccessValue(reply.json);
-    const std::string msg = Kit::MemberText(reply.json, "msg");
-    if (StatusIsOne(reply.json)) {
-        if (success == 1) return OnSuccess();
-        // Not a success: the server's reason when it gives one, rather than silence.
-        if (!msg.empty()) Kit::ShowOk(msg);
-        return;
-    }
-    Kit::ShowOk(success == 0 && !msg.empty() ? msg : std::string(ServerAnswer::NO_RESPONSE_TEXT));
+    const std::string& msg = reply.message;
+    if (StatusIsOne(reply.json) && success == 1) return OnSuccess();
+    // Not a success: the server's reason whenever it gives one.
+    Kit::ShowOk(msg.empty() ? std::string(ServerAnswer::NO_RESPONSE_TEXT) : msg);
 }
 
 void RedeemManager::OnSuccess() {
-    Kit::ShowOk(std::string(MSG_SUCCESS));
+    successOpen_ = true;
+    pendingFailure_.clear();
+    Kit::ShowOk(std::string(MSG_SUCCESS), Scoped([this] {
+                    successOpen_ = false;
+                    if (pendingFailure_.empty()) return;
+                    // Once the success message has gone.
+                    Invoke(
+                        [this] {
+                            const std::string text = std::move(pendingFailure_);
+                            pendingFailure_.clear();
+                            if (!text.empty()) Kit::ShowOk(text);
+                        },
+                        GameConstant::NEXT_SCREEN_COME_DELAY);
+                }));
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;
-    Send(RequestType::Login, ToJson(AccountUpdate::StoredAccountLogin(session->GetPlayerPersonalDetails())), false);
+    Send(RequestType::Login, AccountRefresh::Body(session->GetPlayerPersonalDetails()), false);
 }
 
 void RedeemManager::OnLoginAnswer(const std::string& answer) {
@@ -334,18 +398,8 @@ void RedeemManager::OnLoginAnswer(const std::string& answer) {
     if (!session) return;
     const ServerAnswer reply = ServerAnswer::Read(answer, false, "");
     if (!AccountUpdate::IsLoginAccepted(reply)) return;
-    PlayerPersonalDetails record = session->GetPlayerPersonalDetails();
-    const bool mobileVerified = record.isMobileVerified;
-    std::string why;
-    if (AccountUpdate::ReadLogin(record, reply, AccountUpdate::AbsentName::Keep, &why) !=
-        AccountUpdate::LoginAnswer::Accepted) {
-        LogWarning(kTag, "balance answer not used: ", why);
-        return Kit::ShowOk(std::string(ServerAnswer::NO_RESPONSE_TEXT));
-    }
-    // This refresh leaves the verification flag as it was.
-    record.isMobileVerified = mobileVerified;
-    session->SetUserId(record.userId);
-    session->SetPlayerPersonalDetails(record);
+    if (!AccountRefresh::Apply(reply)) return Kit::ShowOk(std::string(ServerAnswer::NO_RESPONSE_TEXT));
+    session->SetUserId(session->GetPlayerPersonalDetails().userId);
     if (Menu()) Menu()->ShowScreen(MainMenuScreens::MainMenu);
 }
 

@@ -9,13 +9,16 @@
 // "BanktransferScreen/.../Amount" and the read-only "AccountHolderName", "AccountNumber",
 // "BankName", "IfscCode"; "WithdrawalScreen/.../Amount" shows the redeemable amount.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "accounts/KycRecords.h"
+#include "backend/MoneyRequest.h"
 #include "backend/RequestType.h"
 #include "platform/Component.h"
+#include "platform/Routine.h"
 
 namespace zentari {
 
@@ -64,8 +67,11 @@ public:
     // The profile screen's KYC tab, opened over this screen, has closed: read the record again.
     void OnKycTabClosed();
 
-    // A typed amount: digits with at most one decimal point; nullopt for anything else.
+    // A typed amount: digits with at most two decimals; nullopt for anything else.
     static std::optional<float> ReadAmount(std::string_view typed);
+    // The question asked before the money leaves: "Withdraw 150.00 to the bank account ending 1234?"
+    // (bank) or "... to the Paytm wallet of 9123456780?".
+    static std::string ConfirmationText(long long cents, bool bank, const std::string& destination);
     // A float in general decimal form, shortest that reads back: 100 -> "100", 250.5 -> "250.5".
     static std::string GeneralText(float value);
 
@@ -89,9 +95,18 @@ public:
 
 private:
     void Bind();
+    Routine Open();
     void BankWithdraw();
     void PaytmWithdraw();
     void Send(RequestType type, const std::string& body, bool showLoading);
+    // A request body with the idempotency key given.
+    using BodyWithKey = std::function<std::string(const std::string& key)>;
+    // Asks before sending: the withdrawal goes only on "Withdraw".
+    void Confirm(const std::string& question, RequestType type, BodyWithKey body);
+    void SendWithdrawal(RequestType type, const BodyWithKey& body);
+    void OnWithdrawUnconfirmed();
+    // The redeemable amount from the account, shown on the first sub-screen.
+    void ReadRedeemable();
     void OnSuccess();
     void OnWithdrawBankAnswer(const std::string& answer);
     void OnWithdrawPaytmAnswer(const std::string& answer);
@@ -100,6 +115,12 @@ private:
 
     bool bound_ = false;
     bool withdrawRunning_ = false;
+    bool kycFetching_ = false;
+    IdempotencyKeys withdrawKeys_;
+    // The success message is open: a refresh failure waits for it to close.
+    bool successOpen_ = false;
+    std::string pendingFailure_;
+    RoutineHandle refresh_;  // the refresh after an unconfirmed withdrawal
 };
 
 }  // namespace zentari

@@ -2,9 +2,13 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
+#include <cstdio>
+#include <ctime>
 
 #include "backend/ServerAnswer.h"
 #include "platform/Host.h"
+#include "platform/Config.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Templates.h"
@@ -54,11 +58,58 @@ bool ReadDate(const std::string& text, std::array<int, 6>& out) {
 }
 }  // namespace
 
+std::optional<int> TransactionRecord::ZoneOffsetMinutes(std::string_view zone) {
+    for (std::string_view name : {"UTC", "GMT", "Z"}) {
+        if (zone.substr(0, name.size()) == name) {
+            zone.remove_prefix(name.size());
+            break;
+        }
+    }
+    if (zone.empty()) return 0;
+    if (zone[0] != '+' && zone[0] != '-') return std::nullopt;
+    const int sign = zone[0] == '-' ? -1 : 1;
+    zone.remove_prefix(1);
+    int hours = 0, minutes = 0;
+    const char* end = zone.data() + zone.size();
+    auto [next, ec] = std::from_chars(zone.data(), end, hours);
+    if (ec != std::errc() || next == zone.data()) return std::nullopt;
+    if (next == end && next - zone.data() == 4) {  // "+0530"
+        minutes = hours % 100;
+        hours /= 100;
+    } else if (next != end) {
+        if (*next != ':') return std::nullopt;
+        auto [last, ec2] = std::from_chars(next + 1, end, minutes);
+        if (ec2 != std::errc() || last != end || last == next + 1) return std::nullopt;
+    }
+    if (hours > 14 || minutes > 59) return std::nullopt;
+    return sign * (hours * 60 + minutes);
+}
+
 std::string TransactionRecord::DateText(const std::string& transactionDate) {
     std::array<int, 6> d{};
     if (!ReadDate(transactionDate, d)) return "Date - " + transactionDate;
-    return "Date - " + std::to_string(d[0]) + "/" + std::to_string(d[1]) + "/" + std::to_string(d[2]) +
-           "   Time - " + std::to_string(d[3]) + ":" + std::to_string(d[4]) + ":" + std::to_string(d[5]);
+    // The servers write their own zone's time (the setting, UTC unless told); the player reads
+    // the device's.
+    const std::string zone = Config::Get("serverTimeZone", "UTC");
+    std::optional<int> offset = ZoneOffsetMinutes(zone);
+    if (!offset) {
+        LogWarning(kTag, "serverTimeZone \"", zone, "\" is not UTC or an offset such as +05:30; UTC is used");
+        offset = 0;
+    }
+    std::tm server{};
+    server.tm_year = d[2] - 1900;
+    server.tm_mon = d[1] - 1;
+    server.tm_mday = d[0];
+    server.tm_hour = d[3];
+    server.tm_min = d[4];
+    server.tm_sec = d[5];
+    const std::time_t instant = timegm(&server) - static_cast<std::time_t>(*offset) * 60;
+    std::tm local{};
+    if (!localtime_r(&instant, &local)) local = server;
+    char time[16];
+    std::snprintf(time, sizeof time, "%d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    return "Date - " + std::to_string(local.tm_mday) + "/" + std::to_string(local.tm_mon + 1) + "/" +
+           std::to_string(local.tm_year + 1900) + "   Time - " + time;
 }
 
 TransactionRecord::RowTexts TransactionRecord::RowOf(const JsonValue& entry) {
@@ -124,7 +175,12 @@ void TransactionRecord::OnServerResponseFound(RequestType type, const std::strin
         ShowPageNumber();
         return;
     }
-    if (Kit::SuccessValue(reply.json) != 1) return;
+    if (Kit::SuccessValue(reply.json) != 1) {
+        // No page came: the page shown is still the one before.
+        currentHistoryPageIndex = prevPageIndex;
+        ShowPageNumber();
+        return;
+    }
     auto result = reply.json.find("result");
     if (result != reply.json.end() && result->is_array() && !result->empty()) {
         SpawnHistoryData(reply.json);

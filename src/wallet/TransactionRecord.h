@@ -7,7 +7,9 @@
 // ("next_history"), "Page" (page label), "List" (scroll view) with "Content" (the container); each
 // row is the template "menu_history_row" with "Amount", "Date", "Status" and "Id".
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/RequestType.h"
@@ -43,9 +45,12 @@ public:
         std::string amount, date, status, id;
     };
     static RowTexts RowOf(const JsonValue& entry);
-    // "Date - 5/3/2024   Time - 9:7:3" from the server's date and time; an unreadable text is
-    // shown as it came.
+    // "Date - 5/3/2024   Time - 14:37:03": the server's date and time (in the zone of the setting
+    // "serverTimeZone", UTC by default) in the device's zone; an unreadable text is shown as it came.
     static std::string DateText(const std::string& transactionDate);
+    // Minutes east of UTC of a zone setting: "UTC" (or "GMT", "") 0, "+05:30", "UTC-4", "+0530";
+    // nullopt for anything else.
+    static std::optional<int> ZoneOffsetMinutes(std::string_view zone);
 
     TransactionRecord();
 

@@ -20,6 +20,8 @@
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 #include "session/Utility.h"
+#include "backend/AccountRefresh.h"
+#include "session/MoneyAmount.h"
 #include "wallet/Withdraw.h"
 
 namespace zentari {
@@ -50,6 +52,15 @@ void BackToHub() {
     if (Menu()) Menu()->ShowScreen(MainMenuScreens::MainMenu);
 }
 
+
+// The withdraw form's limits: what can be withdrawn, the one amount every screen shows.
+std::string WithdrawLimitText(const PlayerPersonalDetails& account) {
+    const long long cents = MoneyAmount::WithdrawableCents(account);
+    const std::string minimum = std::to_string(WalletManager::MIN_AMOUNT_TO_WITHDRAW);
+    return cents >= WalletManager::MIN_AMOUNT_TO_WITHDRAW * 100LL
+               ? "You can withdraw minimum of " + minimum + " and maximum " + MoneyAmount::Text(cents)
+               : "Minimum withdrawable amount is " + minimum + ", you dont have sufficient balance to withdraw";
+}
 
 // "success" as text, read as a whole number (1 or "1").
 std::optional<long long> SuccessNumber(const ServerAnswer& reply) {
@@ -166,34 +177,31 @@ void WalletManager::ClearField(Node* field) {
     if (field && field->input) field->input->SetText("");
 }
 
-void WalletManager::UpdateScreenGraphics(WalletScreens screen) {
+void WalletManager::UpdateScreenGraphics(WalletScreens screen, bool fresh) {
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;
     const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
     switch (screen) {
         case WalletScreens::Menu:
-            // "000" is the record's "not known yet"; shown as a number it reads as a fault.
-            SetLabel(mainWallet, MenuHandller::ShownBalance(account.mainWallet));
-            SetLabel(winWallet, MenuHandller::ShownBalance(account.winWallet));
-            SetLabel(bonus, MenuHandller::ShownBalance(account.bonus));
+            // Every balance in the one money format ("000", the record's "not known yet", is 0.00).
+            SetLabel(mainWallet, MoneyAmount::Shown(account.mainWallet));
+            SetLabel(winWallet, MoneyAmount::Shown(account.winWallet));
+            SetLabel(bonus, MoneyAmount::Shown(account.bonus));
             SetLabel(virtualCoins, MenuHandller::ShownBalance("000"));
             break;
         case WalletScreens::AddMoney: {
             Node* sub = GetScreen(screen);
             SetLabel(sub ? sub->FindDescendant("Desc") : nullptr,
                      std::string(MSG_MIN_DEPOSIT) + std::to_string(MIN_AMOUNT_TO_DEPOSIT));
-            ClearField(addMoneyInputField);
+            if (fresh) ClearField(addMoneyInputField);
             break;
         }
         case WalletScreens::WithdrawMoney: {
             Node* sub = GetScreen(screen);
-            const long long w = WholePart(account.winWallet);
-            SetLabel(sub ? sub->FindDescendant("CurrentBalance") : nullptr, "Withdrawable Amount : " + std::to_string(w));
-            const std::string minimum = std::to_string(MIN_AMOUNT_TO_WITHDRAW);
-            SetLabel(sub ? sub->FindDescendant("Desc") : nullptr,
-                     w >= MIN_AMOUNT_TO_WITHDRAW
-                         ? "You can withdraw minimum of " + minimum + " and maximum " + std::to_string(w)
-                         : "Minimum withdrawable amount is " + minimum + ", you dont have sufficient balance to withdraw");
+            SetLabel(sub ? sub->FindDescendant("CurrentBalance") : nullptr,
+                     "Withdrawable Amount : " + MoneyAmount::Text(MoneyAmount::WithdrawableCents(account)));
+            SetLabel(sub ? sub->FindDescendant("Desc") : nullptr, WithdrawLimitText(account));
+            if (!fresh) break;
             ClearField(withdrawMoneyInputField);
             // Each switch is shown and on when its method is enabled; with both, UPI ends chosen.
             if (banktoggle) {
@@ -316,7 +324,12 @@ void WalletManager::SubmitAddMoney() {
     const std::string typed = FieldText(addMoneyInputField);
     if (typed.empty()) return Toast(std::string(MSG_ENTER_DEPOSIT));
     const std::optional<long long> amount = ParseAmount(typed);
-    if (!amount) return Toast(std::string(MSG_ENTER_DEPOSIT));
+    if (!amount) {
+        // Too many digits is refused as too much, never cut to fewer digits.
+        const bool digitsOnly = typed.find_first_not_of("0123456789") == std::string::npos;
+        if (digitsOnly) return Toast(std::string(MSG_MAX_DEPOSIT) + std::string(MAX_AMOUNT_DIGITS, '9'));
+        return Toast(std::string(MSG_ENTER_DEPOSIT));
+    }
     if (*amount < MIN_AMOUNT_TO_DEPOSIT) {
         return Toast(std::string(MSG_MIN_DEPOSIT) + std::to_string(MIN_AMOUNT_TO_DEPOSIT));
     }
@@ -364,21 +377,46 @@ void WalletManager::SubmitWithdrawMoney() {
     }
     const std::string typed = FieldText(withdrawMoneyInputField);
     if (typed.empty()) return Toast(std::string(MSG_ENTER_WITHDRAW));
-    const std::optional<long long> amount = ParseAmount(typed);
-    if (!amount) return Toast(std::string(MSG_ENTER_WITHDRAW));
-    if (*amount < MIN_AMOUNT_TO_WITHDRAW) {
+    const std::optional<long long> cents = MoneyAmount::ReadTyped(typed, 2);
+    if (!cents || *cents == 0) return Toast(std::string(MSG_ENTER_WITHDRAW));
+    if (*cents < MIN_AMOUNT_TO_WITHDRAW * 100LL) {
         return Toast(std::string(MSG_MIN_WITHDRAW) + std::to_string(MIN_AMOUNT_TO_WITHDRAW));
     }
+    // The same limit the form shows, and the server keeps.
+    if (*cents > MoneyAmount::WithdrawableCents(account)) return Toast(WithdrawLimitText(account));
     const bool upi = paytmtoggle && paytmtoggle->toggle && paytmtoggle->toggle->isOn;
     const std::string upiAddress = FieldText(mobilenumberInputField);
     if (upi && upiAddress.empty()) return Toast(std::string(MSG_ENTER_UPI));
+    // Nothing leaves before the player has said yes to the amount and where it goes.
+    if (!Menu()) return SendWithdraw(typed, upi, upiAddress);
+    // Sent once the question has gone, so that the answer's message can open.
+    Menu()->ShowMessage(
+        ConfirmationText(*cents, upi, upiAddress),
+        Scoped([this, typed, upi, upiAddress] { Invoke([=, this] { SendWithdraw(typed, upi, upiAddress); }, 0); }),
+        [] {}, "Withdraw", "Cancel");
+}
 
+std::string WalletManager::ConfirmationText(long long cents, bool upi, const std::string& upiAddress) {
+    const std::string amount = MoneyAmount::Text(cents);
+    if (upi) return "Withdraw " + amount + " to the UPI address " + upiAddress + "?";
+    return "Withdraw " + amount + " to your bank account?";
+}
+
+void WalletManager::SendWithdraw(const std::string& typed, bool upi, const std::string& upiAddress) {
+    GlobalGameManager* session = GlobalGameManager::instance;
+    if (!session || withdrawRunning_) return;
+    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
     Withdraw body;
     body.userId = account.userId;
     body.withdrawAmount = typed;
     body.paymentType = upi ? "paytm" : "bank";
     body.userMobileNo = upi ? upiAddress : account.mobileNo;
-    body.orderId = Utility::GetOrderId("B", 14);
+    // A repeat of a withdrawal whose answer never came is the same action: same key, same order.
+    const std::string action = body.userId + "|" + typed + "|" + body.paymentType + "|" + body.userMobileNo;
+    body.idempotencyKey = withdrawKeys_.KeyFor(action);
+    if (body.idempotencyKey != lastWithdrawKey_) lastOrderId_ = Utility::GetOrderId("B", 14);
+    lastWithdrawKey_ = body.idempotencyKey;
+    body.orderId = lastOrderId_;
     withdrawRunning_ = true;
     if (Menu()) Menu()->ShowScreen(MainMenuScreens::LoadingScreen);
     Send(RequestType::WithdrawBank, ToJson(body));
@@ -388,7 +426,7 @@ void WalletManager::FetchUserData() {
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;
     if (Menu()) Menu()->ShowScreen(MainMenuScreens::LoadingScreen);
-    Send(RequestType::Login, ToJson(AccountUpdate::StoredAccountLogin(session->GetPlayerPersonalDetails())));
+    Send(RequestType::Login, AccountRefresh::Body(session->GetPlayerPersonalDetails()));
 }
 
 void WalletManager::Send(RequestType type, const std::string& body) {
@@ -414,7 +452,14 @@ void WalletManager::Send(RequestType type, const std::string& body) {
 void WalletManager::OnServerResponseFound(RequestType type, const std::string& answer, bool isShowErrorMessage,
                                           const std::string& errorText) {
     if (Menu()) Menu()->DestroyScreen(MainMenuScreens::LoadingScreen);
-    if (type == RequestType::WithdrawBank) withdrawRunning_ = false;
+    if (type == RequestType::WithdrawBank) {
+        withdrawRunning_ = false;
+        // A withdrawal that may have gone through is never reported as failed.
+        if ((!errorText.empty() && MayHaveBeenCarriedOut(errorText)) || (errorText.empty() && answer.empty())) {
+            return OnWithdrawUnconfirmed();
+        }
+        if (!errorText.empty()) withdrawKeys_.Settled();
+    }
     if (!errorText.empty()) {
         if (isShowErrorMessage) ShowOk(errorText, BackToHub);
         return;
@@ -432,17 +477,25 @@ void WalletManager::OnServerResponseFound(RequestType type, const std::string& a
 
 void WalletManager::OnWithdrawAnswer(const std::string& answer) {
     const ServerAnswer reply = ServerAnswer::Read(answer, false, "");
+    // An answer that cannot be read says nothing about the money.
+    if (!reply.parsed) return OnWithdrawUnconfirmed();
+    withdrawKeys_.Settled();
     if (StatusIsOne(reply.json) && SuccessNumber(reply) == 1) {
         ShowOk(std::string(MSG_WITHDRAW_SENT));
         FetchUserData();
         ShowScreen(WalletScreens::Menu);
         return;
     }
-    std::string reason;
-    if (reply.json.is_object()) {
-        if (auto it = reply.json.find("msg"); it != reply.json.end()) reason = JsonText(*it);
-    }
-    ShowOk(reason.empty() ? std::string(MSG_NO_RESPONSE) : reason);
+    // The server's own reason ("msg", or "message" where an endpoint uses that).
+    ShowOk(reply.message.empty() ? std::string(MSG_NO_RESPONSE) : reply.message);
+}
+
+void WalletManager::OnWithdrawUnconfirmed() {
+    withdrawKeys_.Unconfirmed();
+    LogWarning(kTag, "withdrawal not confirmed: refreshing the balances until the server answers");
+    ShowOk(std::string(MSG_NOT_CONFIRMED));
+    refresh_.Stop();
+    refresh_ = StartRoutine(AccountRefresh::UntilAnswered(*this, [this] { UpdateScreenGraphics(GetActiveScreen(), false); }));
 }
 
 void WalletManager::OnLoginAnswer(const std::string& answer) {
@@ -458,7 +511,8 @@ void WalletManager::OnLoginAnswer(const std::string& answer) {
         return ShowOk(std::string(MSG_NO_RESPONSE), BackToHub);
     }
     session->SetPlayerPersonalDetails(record);
-    ShowScreen(GetActiveScreen());
+    // The new balances; what the player typed meanwhile stays.
+    UpdateScreenGraphics(GetActiveScreen(), false);
 }
 
 }  // namespace zentari

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "backend/MoneyRequest.h"
 #include "backend/RequestType.h"
 #include "platform/Component.h"
 #include "platform/Hook.h"
@@ -37,6 +38,9 @@ public:
     static constexpr std::string_view MSG_KYC_NOT_APPROVED =
         "Your KYC is not approved yet, please make sure your KYC details are filled";
     static constexpr std::string_view MSG_NO_RESPONSE = "Server response not found";
+    static constexpr std::string_view MSG_MAX_DEPOSIT = "Maximum amount to deposit is ";
+    static constexpr std::string_view MSG_NOT_CONFIRMED =
+        "We could not confirm your withdrawal: check your history in a minute";
 
     WalletManager();
     ~WalletManager() override;
@@ -56,8 +60,10 @@ public:
     void banktoffle(bool isOn);
     void paytmtoggle1(bool isOn);
 
-    // A typed amount as a whole number: digits only, at most MAX_AMOUNT_DIGITS; nullopt otherwise.
+    // A typed deposit as a whole number: digits only, at most MAX_AMOUNT_DIGITS; nullopt otherwise.
     static std::optional<long long> ParseAmount(std::string_view typed);
+    // The question asked before a withdrawal leaves: "Withdraw 150.00 to your bank account?".
+    static std::string ConfirmationText(long long cents, bool upi, const std::string& upiAddress);
     // The whole-number part (toward zero) of a balance text; 0 when it is not a number.
     static long long WholePart(std::string_view balance);
     // The payment page of an order.
@@ -81,7 +87,12 @@ public:
     bool IsWithdrawRunning() const { return withdrawRunning_; }
 
 private:
-    void UpdateScreenGraphics(WalletScreens screen);
+    // fresh: the entries are emptied and the method switches set (an opening of the sub-screen);
+    // otherwise only the balances change (a refresh while the player may be typing).
+    void UpdateScreenGraphics(WalletScreens screen, bool fresh = true);
+    void SendWithdraw(const std::string& typed, bool upi, const std::string& upiAddress);
+    // The withdrawal's outcome is not known: say so, and refresh until the link is back.
+    void OnWithdrawUnconfirmed();
     void SubmitAddMoney();
     void SubmitWithdrawMoney();
     void Send(RequestType type, const std::string& body);
@@ -96,7 +107,11 @@ private:
     static void ClearField(Node* field);
 
     bool withdrawRunning_ = false;
-    HookScope hookScope_;  // the device's payment page reports
+    IdempotencyKeys withdrawKeys_;
+    std::string lastWithdrawKey_;
+    std::string lastOrderId_;
+    RoutineHandle refresh_;  // the refresh after an unconfirmed withdrawal
+    HookScope hookScope_;    // the device's payment page reports
 };
 
 }  // namespace zentari

@@ -1,6 +1,7 @@
 #pragma once
 // The body of a withdrawal request (WithdrawBank), members in the order the payment server
-// expects; orderId is written as null when a sender leaves it unset.
+// expects; orderId is written as null when a sender leaves it unset. idempotencyKey (last, new)
+// names the player action, so that a repeat of it moves the money once.
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@ struct Withdraw {
     std::string paymentType;     // "paytm" (UPI) or "bank"
     std::string userMobileNo;    // the UPI address, or the account's number for a bank transfer
     std::optional<std::string> orderId;
+    std::string idempotencyKey;
 
     template <class V> void visit(V& v) {
         v("userId", userId);
@@ -19,6 +21,7 @@ struct Withdraw {
         v("paymentType", paymentType);
         v("userMobileNo", userMobileNo);
         v("orderId", orderId);
+        v("idempotencyKey", idempotencyKey);
     }
 };
 

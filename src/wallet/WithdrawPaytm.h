@@ -8,11 +8,13 @@ struct WithdrawPaytm {
     std::string userId;
     std::string withdrawAmount;  // exactly as typed
     std::string userMobileNo;    // the Paytm wallet's mobile number as typed
+    std::string idempotencyKey;  // the player action (see Withdraw)
 
     template <class V> void visit(V& v) {
         v("userId", userId);
         v("withdrawAmount", withdrawAmount);
         v("userMobileNo", userMobileNo);
+        v("idempotencyKey", idempotencyKey);
     }
 };
 

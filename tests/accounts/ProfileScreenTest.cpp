@@ -48,7 +48,7 @@ TEST_F(ProfileScreenTest, ShowsTheAccountCountsBalancesAndLevel) {
     EXPECT_EQ(Text("Top/Wins/Value"), std::to_string(Utility::GetTotalWinMatches(progress_.winMatches)));
     EXPECT_EQ(Text("Top/Losses/Value"), std::to_string(Utility::GetTotalLoseMatches(progress_.winMatches)));
     EXPECT_EQ(Text("Panel/Coins/Value"), "125.50");
-    EXPECT_EQ(Text("Panel/Bonus/Value"), "10");
+    EXPECT_EQ(Text("Panel/Bonus/Value"), "10.00") << "the money format, as every balance";
     const auto level = Utility::GetUserLevel(progress_);
     EXPECT_EQ(Text("Top/Level"), std::to_string(static_cast<int>(level[0])));
     ASSERT_GT(level[1], 0.0f);

@@ -497,3 +497,48 @@ TEST_F(WebServicesTest, RoutineAwaitsTheAnswerInOneLine) {
 
 }  // namespace
 }  // namespace zentari
+
+namespace zentari {
+namespace {
+
+// A request that moves money is sent once: after its time-out the server may already have done it.
+struct MoneyKindCase {
+    const char* name;
+    RequestType type;
+};
+
+const MoneyKindCase kMoneyKindCases[] = {
+    {"WithdrawBank", RequestType::WithdrawBank},
+    {"WithdrawPaytm", RequestType::WithdrawPaytm},
+    {"PurchaseItem", RequestType::PurchaseItem},
+    {"facebook reward", RequestType::updatefacebooklikes},
+    {"twitter reward", RequestType::updatetwitterlikes},
+    {"youtube reward", RequestType::updateyoutubeview},
+};
+
+class MoneyKindTest : public WebServicesTest, public ::testing::WithParamInterface<MoneyKindCase> {};
+
+TEST_P(MoneyKindTest, IsNeverResentAfterItsTimeOut) {
+    const MoneyKindCase& c = GetParam();
+    http_.SetDeliverAbandoned(true);  // the server did the work and answers late
+    EXPECT_TRUE(MovesMoney(c.type));
+    Send(c.type, "{}", true, true);
+    AdvanceTo(10.1);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].errorText, "Server not reachable");
+    http_.Reply(http_.sent()[0].id, 200, R"({"status":1,"success":1})");
+    AdvanceTo(40);
+    EXPECT_EQ(http_.sent().size(), 1u) << "one attempt only";
+    EXPECT_EQ(calls_.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MoneyKindTest, ::testing::ValuesIn(kMoneyKindCases), CaseName());
+
+TEST(MoneyKinds, NothingElseMovesMoney) {
+    int kinds = 0;
+    for (int i = 0; i < REQUEST_TYPE_COUNT; ++i) kinds += MovesMoney(static_cast<RequestType>(i)) ? 1 : 0;
+    EXPECT_EQ(kinds, static_cast<int>(std::size(kMoneyKindCases)));
+}
+
+}  // namespace
+}  // namespace zentari

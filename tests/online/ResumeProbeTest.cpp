@@ -95,11 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"table_without_a_player", "T9", "", std::nullopt, false}),
     CaseName());
 
-TEST_F(ResumeProbeTest, OfferRedrawsTheBalanceLessTheFeeAsAWholeNumber) {
+TEST_F(ResumeProbeTest, OfferRedrawsTheBalanceLessTheFeeInTheMoneyFormat) {
     struct Case {
         std::string coins, fee, shown;
     };
-    for (const Case& c : {Case{"150.75", "0", "150"}, Case{"100.5", "10.00", "90"}}) {
+    for (const Case& c : {Case{"150.75", "0", "150.75"}, Case{"100.5", "10.00", "90.50"}, Case{"508", "25", "483.00"}}) {
         SCOPED_TRACE(c.coins + " - " + c.fee);
         StartProbe("T9", c.coins, c.fee);
         hub.Current()->ServerEvent("userReconnectMsg", kSuccess);

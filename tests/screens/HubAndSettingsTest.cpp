@@ -8,8 +8,10 @@
 #include "screens/MessageScript.h"
 #include "screens/ModeSelectionScript.h"
 #include "screens/SettingsManager.h"
+#include "platform/ImageCodec.h"
 #include "platform/TextFit.h"
 #include "session/GameConstant.h"
+#include "support/Contrast.h"
 
 namespace zentari {
 namespace {
@@ -154,6 +156,28 @@ TEST_P(SideButtonTest, SideButtonsOpenTheirScreens) {
 INSTANTIATE_TEST_SUITE_P(Buttons, SideButtonTest, ::testing::ValuesIn(kSideButtonCases),
                          SignedInName());
 
+TEST_F(HubTest, TheWalletTileOpensOnTheBalancesAfterAPlusAskedForTheDepositPage) {
+    StartAtHub();
+    SignIn();
+    MenuHandller::instance->OnClickOnButton("addmoney1");
+    host.Advance(0.8);
+    ASSERT_EQ(session->currentscreen, 1);
+    menu()->ShowScreen(K::MainMenu);
+    host.Advance(0.8);
+    MenuHandller::instance->OnClickOnButton("wallet");
+    host.Advance(0.3);
+    EXPECT_TRUE(menu()->IsScreenActive(K::Wallet));
+    EXPECT_EQ(session->currentscreen, 0);
+}
+
+TEST_F(HubTest, TheHubHasARedeemTile) {
+    StartAtHub();
+    SignIn();
+    ASSERT_TRUE(Press(K::MainMenu, "Tiles/Redeem"));
+    host.Advance(0.3);
+    EXPECT_TRUE(menu()->IsScreenActive(K::RedeemAmount));
+}
+
 // Every screen of the hub's own can be reached from a control of the hub's template.
 TEST_F(HubTest, TournamentsHaveAControlOnTheHub) {
     StartAtHub();
@@ -163,6 +187,30 @@ TEST_F(HubTest, TournamentsHaveAControlOnTheHub) {
     host.TapNode(*control);
     host.Advance(0.3);
     EXPECT_TRUE(menu()->IsScreenActive(K::Tournament));
+}
+
+// The match tiles' titles and lines read on their tiles (4.5:1 over the tile's face).
+TEST_F(HubTest, MatchTileTextsReadOnTheirTiles) {
+    StartAtHub();
+    Node* modes = menu()->GetScreen(K::MainMenu)->Find("Modes");
+    ASSERT_NE(modes, nullptr);
+    for (const char* tile : {"Offline", "Online", "Quick", "Friends"}) {
+        SCOPED_TRACE(tile);
+        Node* node = modes->Find(tile);
+        ASSERT_TRUE(node && node->picture);
+        const ImagePtr art = DecodeImageFile(host.AssetsFolder() + "/" + node->picture->path);
+        ASSERT_TRUE(art);
+        for (const char* part : {"Title", "Sub"}) {
+            Node* text = node->Find(part);
+            ASSERT_TRUE(text && text->text) << part;
+            double worst = 21;
+            // The face between the top highlight and the lower rim (the art's middle slice).
+            for (int y = art->height / 3; y <= art->height * 2 / 3; y += 4)
+                for (int x = art->width / 4; x <= art->width * 3 / 4; x += 8)
+                    worst = std::min(worst, ContrastRatio(text->text->color, PixelAt(*art, x, y)));
+            EXPECT_GE(worst, 4.5) << part;
+        }
+    }
 }
 
 TEST_F(HubTest, HubPressesFollowTheLock) {

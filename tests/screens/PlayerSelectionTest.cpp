@@ -34,7 +34,10 @@ protected:
         MenuFixture::SetUp();
         reachability.SetOverride(true);
         http.SetResponder([this](const HttpRequest& request) -> std::optional<HttpResponse> {
-            // The main menu's own start-up requests stay open.
+            // The maintenance status, which a paid table asks for before it is joined.
+            if (AddressEndsWith(request.url, "/getMaintainance") && maintenance)
+                return HttpResponse{200, "OK", *maintenance, ""};
+            // The main menu's other start-up requests stay open.
             if (!IsCatalogue(request) || !answer) return std::nullopt;  // left open
             HttpResponse response;
             response.status = 200;
@@ -74,7 +77,32 @@ protected:
     ScriptedHttpClient http;
     WebServices web{&http};
     std::optional<std::string> answer;
+    std::optional<std::string> maintenance = std::string(R"({"status":1,"result":[{"maintainance":"No"}]})");
 };
+
+TEST_F(PlayerSelectionTest, APaidTableUnderMaintenanceIsNotJoinedAndThePlayerIsTold) {
+    StartAtHub();
+    SignIn("100");
+    maintenance.reset();  // the start-up check finds nothing
+    PlayerSelectionScript* choice = OpenChoice(GameMode::ONLINE, Catalogue(Table("t10", 2, "10", "Classic")));
+    ASSERT_NE(choice, nullptr);
+    // Maintenance began while the player was at the hub.
+    maintenance = R"({"status":1,"result":[{"maintainance":"Yes","maintainanceMsg":"Back at 18:00"}]})";
+    const size_t checks = RequestsTo(http, "/getMaintainance").size();
+    choice->OnClickOnButton("play");
+    host.Advance(0.3);
+    EXPECT_TRUE(matchScenes.empty()) << "no match, so no entry fee";
+    EXPECT_EQ(Message(), "Back at 18:00");
+    EXPECT_EQ(RequestsTo(http, "/getMaintainance").size(), checks + 1) << "asked at the press";
+
+    // Over: the same press plays.
+    maintenance = R"({"status":1,"result":[{"maintainance":"No"}]})";
+    MessageScript::instance->OnClickOnOk();
+    host.Advance(0.6);
+    choice->OnClickOnButton("play");
+    host.Advance(0.3);
+    EXPECT_EQ(matchScenes.size(), 1u);
+}
 
 TEST_F(PlayerSelectionTest, CatalogueAnswersShowTheRightMessage) {
     struct Case {

@@ -39,10 +39,12 @@ TEST_P(SocialRewardButtons, AskSixSecondsLaterAndPayOnce) {
     EXPECT_TRUE(SentTo(c.path).empty()) << "the player gets 6 s on the page first";
     host.Advance(0.4);
     ASSERT_EQ(SentTo(c.path).size(), 1u);
-    EXPECT_EQ(LastBodyTo(c.path), R"({"userId":"77","userMobileNo":"9876543210"})");
+    const std::string body = LastBodyTo(c.path);
+    EXPECT_EQ(body.substr(0, body.find(R"(,"idempotencyKey")")), R"({"userId":"77","userMobileNo":"9876543210")");
+    EXPECT_EQ(SentTo(c.path)[0]["idempotencyKey"].get<std::string>().size(), 32u);
     ASSERT_EQ(android.toasts.size(), 1u);
     EXPECT_EQ(android.toasts[0], c.toast);
-    EXPECT_EQ(Account().coins, "101");
+    EXPECT_EQ(Account().coins, "101.00");
 
     // Asked again (the button is greyed out, but a second call must not pay twice either).
     ASSERT_NE(SocialRewards::instance, nullptr);
@@ -50,7 +52,7 @@ TEST_P(SocialRewardButtons, AskSixSecondsLaterAndPayOnce) {
     SocialRewards::instance->OnServerResponseFound(c.type, answers[c.path], true, "");
     host.Advance(7);
     EXPECT_EQ(SentTo(c.path).size(), 1u);
-    EXPECT_EQ(Account().coins, "101");
+    EXPECT_EQ(Account().coins, "101.00");
     EXPECT_EQ(android.toasts.size(), 1u);
 }
 
@@ -61,6 +63,32 @@ INSTANTIATE_TEST_SUITE_P(
         RewardCase{"Twitter", "Social/Twitter", "/updatetwitterlikes", RequestType::updatetwitterlikes, "You got 1 Rs for twitterFollow"},
         RewardCase{"Youtube", "Social/Youtube", "/updateyoutubeview", RequestType::updateyoutubeview, "You got 1 Rs youtube like"}),
     CaseName());
+
+TEST_P(SocialRewardButtons, APageThatDidNotOpenEarnsNothing) {
+    const RewardCase& c = GetParam();
+    answers[c.path] = R"({"status":1,"result":["done"]})";
+    device.noBrowser = true;
+    StartSignedIn();
+    host.Advance(0.6);
+    ASSERT_TRUE(Press(K::MainMenu, c.button));
+    host.Advance(7);
+    EXPECT_TRUE(SentTo(c.path).empty()) << "the page never opened";
+    EXPECT_EQ(Account().coins, "100");
+}
+
+TEST_P(SocialRewardButtons, AGrantedRewardShowsTheServersBalanceOnTheHub) {
+    const RewardCase& c = GetParam();
+    answers[c.path] = R"({"status":1,"result":["done"]})";
+    StartSignedIn();
+    host.Advance(0.6);
+    answers["/login"] = R"({"status":1,"result":{"userId":"77","availableBalance":"150.50"}})";
+    const size_t logins = SentTo("/login").size();
+    ASSERT_TRUE(Press(K::MainMenu, c.button));
+    host.Advance(6.5);
+    EXPECT_EQ(SentTo("/login").size(), logins + 1) << "the balances are asked for after the reward";
+    EXPECT_EQ(Account().coins, "150.50");
+    EXPECT_EQ(TextAt(K::MainMenu, "TopBar/Balance/Amount"), "150.50");
+}
 
 TEST_F(SocialRewardsTest, ARefusedRewardPaysNothingAndSaysNothing) {
     struct Case {
@@ -78,11 +106,12 @@ TEST_F(SocialRewardsTest, ARefusedRewardPaysNothingAndSaysNothing) {
     }
 }
 
-TEST(SocialRewardCoins, OneMoreWholeCoin) {
-    EXPECT_EQ(SocialRewards::AddOneCoin("100"), "101");
-    EXPECT_EQ(SocialRewards::AddOneCoin("0"), "1");
-    EXPECT_EQ(SocialRewards::AddOneCoin("250.50"), "250.50");
+TEST(SocialRewardCoins, OneMoreCoinInTheMoneyFormat) {
+    EXPECT_EQ(SocialRewards::AddOneCoin("100"), "101.00");
+    EXPECT_EQ(SocialRewards::AddOneCoin("0"), "1.00");
+    EXPECT_EQ(SocialRewards::AddOneCoin("147.50"), "148.50") << "a balance with paise gets its coin too";
     EXPECT_EQ(SocialRewards::AddOneCoin(""), "");
+    EXPECT_EQ(SocialRewards::AddOneCoin("n/a"), "n/a");
 }
 
 }  // namespace

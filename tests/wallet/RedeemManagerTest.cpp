@@ -22,14 +22,16 @@ constexpr const char* kKycRecord =
 
 class RedeemTest : public WalletFixture {
 protected:
-    // Signs in with `coins` available and KYC as given, then opens the redeem screen.
-    void OpenRedeem(const std::string& coins, bool kyc = true, const std::string& kycAnswer = kKycRecord) {
+    // Signs in with `winnings` (what can be withdrawn; the available balance is larger, deposits
+    // included) and KYC as given, then opens the redeem screen.
+    void OpenRedeem(const std::string& winnings, bool kyc = true, const std::string& kycAnswer = kKycRecord) {
         PlayerPersonalDetails account = StoredAccount();
-        account.coins = coins;
+        account.winWallet = winnings;
+        account.coins = "9999";
         account.isKycApproved = kyc;
         answers["/Kyc/getKyc"] = kycAnswer;
-        answers["/login"] = std::string(R"({"status":1,"result":{"userId":"77","availableBalance":")") + coins +
-                            R"(","kycStatus":")" + (kyc ? "Verified" : "Pending") + R"("}})";
+        answers["/login"] = std::string(R"({"status":1,"result":{"userId":"77","availableBalance":"9999","winWallet":")") +
+                            winnings + R"(","kycStatus":")" + (kyc ? "Verified" : "Pending") + R"("}})";
         StartSignedIn(account);
         host.Advance(0.8);
         menu()->ShowScreen(K::RedeemAmount);
@@ -47,13 +49,29 @@ protected:
         entry->input->content = text;
     }
     size_t Sent(const char* path) { return SentTo(path).size(); }
+    // Says yes to the question asked before the money leaves.
+    void Confirm(const std::string& question) {
+        ASSERT_NE(MessageScript::instance, nullptr);
+        EXPECT_EQ(MessageText(), question);
+        MessageScript::instance->OnClickOnYes();
+        host.Advance(0.6);
+    }
+    // A body as sent, up to its idempotency key (checked to be 32 hex digits).
+    std::string BodyBeforeKey(const char* path) {
+        const std::string raw = LastBodyTo(path);
+        const size_t key = raw.find(R"(,"idempotencyKey":")");
+        if (key == std::string::npos) return raw;
+        EXPECT_EQ(raw.size() - key, std::string(R"(,"idempotencyKey":"")").size() + 32 + 1) << raw;
+        return raw.substr(0, key) + "}";
+    }
 };
 
 TEST_F(RedeemTest, OpeningFetchesTheKycRecordIntoTheBankForm) {
     OpenRedeem("250.5", false);
     EXPECT_EQ(LastBodyTo("/Kyc/getKyc"), R"({"userId":"77"})");
     EXPECT_EQ(Redeem().currentActiveScreen, R::WithdrawalScreen);
-    EXPECT_FLOAT_EQ(Redeem().totalRedeemableWallet, 250.5f);
+    EXPECT_FLOAT_EQ(Redeem().totalRedeemableWallet, 250.5f) << "the winnings, not the available 9999";
+    EXPECT_EQ(Label(Redeem().screens[0]->FindDescendant("Amount")), "250.50");
     EXPECT_FLOAT_EQ(Redeem().redeemMinimumAmount, 100);
     EXPECT_FLOAT_EQ(Redeem().redeemPaytmMinimumAmount, 50);
     ASSERT_TRUE(Redeem().kycDetails);
@@ -68,7 +86,7 @@ TEST_F(RedeemTest, OpeningFetchesTheKycRecordIntoTheBankForm) {
     // The bank sub-screen opens with the selected amount in general form.
     Tap("bankTransfer");
     EXPECT_EQ(Redeem().currentActiveScreen, R::BanktransferScreen);
-    EXPECT_EQ(Redeem().withdrawAmountField->input->content, "0");
+    EXPECT_EQ(Redeem().withdrawAmountField->input->content, "") << "empty, with its hint";
     Tap("back");
     EXPECT_EQ(Redeem().currentActiveScreen, R::WithdrawalScreen);
     Tap("back");
@@ -88,6 +106,7 @@ struct PaytmCase {
     const char* mobile;
     const char* message;  // nullptr: sent
     const char* path;     // where it is sent
+    const char* question = "";
 };
 
 class RedeemPaytmTest : public RedeemTest, public ::testing::WithParamInterface<PaytmCase> {};
@@ -104,14 +123,16 @@ TEST_P(RedeemPaytmTest, Balance250) {
         EXPECT_EQ(Sent(kBank) + Sent(kPaytm), 0u);
         return;
     }
+    EXPECT_EQ(Sent(kBank) + Sent(kPaytm), 0u) << "nothing leaves before the player says yes";
+    Confirm(c.question);
     EXPECT_EQ(Sent(kBank) + Sent(kPaytm), 1u);
     ASSERT_EQ(Sent(c.path), 1u);
     if (std::string(c.path) == kPaytm) {
-        EXPECT_EQ(LastBodyTo(kPaytm), std::string(R"({"userId":"77","withdrawAmount":")") + c.typed +
-                                          R"(","userMobileNo":"9123456780"})");
+        EXPECT_EQ(BodyBeforeKey(kPaytm), std::string(R"({"userId":"77","withdrawAmount":")") + c.typed +
+                                             R"(","userMobileNo":"9123456780"})");
     } else {
-        EXPECT_EQ(LastBodyTo(kBank), std::string(R"({"userId":"77","withdrawAmount":")") + c.typed +
-                                         R"(","paymentType":"paytm","userMobileNo":"9123456780","orderId":null})");
+        EXPECT_EQ(BodyBeforeKey(kBank), std::string(R"({"userId":"77","withdrawAmount":")") + c.typed +
+                                            R"(","paymentType":"paytm","userMobileNo":"9123456780","orderId":null})");
     }
 }
 
@@ -119,32 +140,43 @@ INSTANTIATE_TEST_SUITE_P(
     Amounts, RedeemPaytmTest,
     ::testing::Values(
         PaytmCase{"Forty", "40", "9123456780", "Withdraw amount should be greater than or equals to 50", nullptr},
-        PaytmCase{"Sixty", "60", "9123456780", nullptr, kPaytm},
-        PaytmCase{"HundredExactly", "100", "9123456780", nullptr, kPaytm},
-        PaytmCase{"JustOverHundred", "100.01", "9123456780", nullptr, kBank},
-        PaytmCase{"HundredFifty", "150", "9123456780", nullptr, kBank},
-        PaytmCase{"WholeBalance", "250", "9123456780", nullptr, kBank},
+        PaytmCase{"Sixty", "60", "9123456780", nullptr, kPaytm, "Withdraw 60.00 to the Paytm wallet of 9123456780?"},
+        PaytmCase{"HundredExactly", "100", "9123456780", nullptr, kPaytm,
+                  "Withdraw 100.00 to the Paytm wallet of 9123456780?"},
+        PaytmCase{"JustOverHundred", "100.01", "9123456780", nullptr, kBank,
+                  "Withdraw 100.01 to the Paytm wallet of 9123456780?"},
+        PaytmCase{"HundredFifty", "150", "9123456780", nullptr, kBank, "Withdraw 150.00 to the Paytm wallet of 9123456780?"},
+        PaytmCase{"WholeBalance", "250", "9123456780", nullptr, kBank, "Withdraw 250.00 to the Paytm wallet of 9123456780?"},
         PaytmCase{"ThreeHundred", "300", "9123456780", "Withdraw amount should be less than or equals to your total amount",
                   nullptr},
         PaytmCase{"Zero", "0", "9123456780", "Please Enter valid amount to withdraw", nullptr},
         PaytmCase{"Empty", "", "9123456780", "Please Enter valid amount to withdraw", nullptr},
         PaytmCase{"NotANumber", "6O", "9123456780", "Please Enter valid amount to withdraw", nullptr},
+        // Refused whole, never read as the digits in it (61).
+        PaytmCase{"LettersAroundDigits", "abc6e1x", "9123456780", "Please Enter valid amount to withdraw", nullptr},
+        PaytmCase{"Exponent", "6e1", "9123456780", "Please Enter valid amount to withdraw", nullptr},
+        PaytmCase{"ThreeDecimals", "60.125", "9123456780", "Please Enter valid amount to withdraw", nullptr},
+        PaytmCase{"TwoPoints", "6.0.1", "9123456780", "Please Enter valid amount to withdraw", nullptr},
+        PaytmCase{"Blank", "60 ", "9123456780", "Please Enter valid amount to withdraw", nullptr},
+        PaytmCase{"TwentyThreeDigits", "12345678901234567890123", "9123456780", "Please Enter valid amount to withdraw",
+                  nullptr},
         PaytmCase{"ShortMobile", "60", "912345678", "Please enter valid mobile number which is linked with Paytm.", nullptr},
         PaytmCase{"NoMobile", "60", "", "Please enter valid mobile number which is linked with Paytm.", nullptr}),
     CaseName());
 
 struct BankCase {
     const char* name;
-    const char* coins;
+    const char* winnings;
     const char* typed;
     const char* message;  // nullptr: sent
+    const char* shown = "";  // the amount in the question
 };
 
 class RedeemBankTest : public RedeemTest, public ::testing::WithParamInterface<BankCase> {};
 
 TEST_P(RedeemBankTest, Amount) {
     const BankCase& c = GetParam();
-    OpenRedeem(c.coins);
+    OpenRedeem(c.winnings);
     Tap("bankTransfer");
     Type(Redeem().withdrawAmountField, c.typed);
     Tap("BankWithdraw");
@@ -153,17 +185,22 @@ TEST_P(RedeemBankTest, Amount) {
         EXPECT_EQ(Sent(kBank), 0u);
         return;
     }
+    EXPECT_EQ(Sent(kBank), 0u) << "nothing leaves before the player says yes";
+    Confirm(std::string("Withdraw ") + c.shown + " to the bank account ending 6789?");
     ASSERT_EQ(Sent(kBank), 1u);
-    EXPECT_EQ(LastBodyTo(kBank), std::string(R"({"userId":"77","withdrawAmount":")") + c.typed +
-                                     R"(","paymentType":"bank","userMobileNo":"9876543210","orderId":null})");
+    EXPECT_EQ(BodyBeforeKey(kBank), std::string(R"({"userId":"77","withdrawAmount":")") + c.typed +
+                                        R"(","paymentType":"bank","userMobileNo":"9876543210","orderId":null})");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, RedeemBankTest,
-    ::testing::Values(BankCase{"HundredOfHundred", "100", "100", nullptr},
-                      BankCase{"NinetyNine", "100", "99", "Withdraw amount should be in between 100 to 100"},
-                      BankCase{"HundredAndAHalf", "100", "100.5", "Withdraw amount should be in between 100 to 100"},
-                      BankCase{"FractionalBalance", "250.5", "251", "Withdraw amount should be in between 100 to 250.5"},
+    ::testing::Values(BankCase{"HundredOfHundred", "100", "100", nullptr, "100.00"},
+                      BankCase{"TwoDecimals", "250.5", "150.25", nullptr, "150.25"},
+                      BankCase{"NinetyNine", "100", "99", "Withdraw amount should be in between 100 to 100.00"},
+                      BankCase{"HundredAndAHalf", "100", "100.5", "Withdraw amount should be in between 100 to 100.00"},
+                      BankCase{"FractionalBalance", "250.5", "251", "Withdraw amount should be in between 100 to 250.50"},
+                      BankCase{"LettersAroundDigits", "250", "abc6e1x", "Please Enter valid amount to withdraw"},
+                      BankCase{"TwentyThreeDigits", "250", "12345678901234567890123", "Please Enter valid amount to withdraw"},
                       BankCase{"Zero", "100", "0", "Please Enter valid amount to withdraw"},
                       BankCase{"ZeroWithPoint", "100", "0.00", "Please Enter valid amount to withdraw"},
                       BankCase{"Empty", "100", "", "Please Enter valid amount to withdraw"},
@@ -191,6 +228,7 @@ TEST_F(RedeemTest, WithoutApprovedKycTheBankPathLeadsToTheKycScreenAndPaytmStays
     Type(Redeem().withdrawPaytmField, "60");
     Type(Redeem().panMobileNumber, "9123456780");
     Tap("PaytmWithdraw");
+    Confirm("Withdraw 60.00 to the Paytm wallet of 9123456780?");
     EXPECT_EQ(Sent(kPaytm), 1u);
 }
 
@@ -204,6 +242,7 @@ TEST_F(RedeemTest, AcceptedWithdrawalRefreshesTheAccountAndEndsOnTheHub) {
     Tap("bankTransfer");
     Type(Redeem().withdrawAmountField, "150");
     Tap("BankWithdraw");
+    Confirm("Withdraw 150.00 to the bank account ending 6789?");
     host.Advance(0.4);
     EXPECT_EQ(SentTo("/login").size(), logins + 1) << "the refresh follows the accepted request";
     EXPECT_EQ(Account().coins, "100");
@@ -231,10 +270,12 @@ TEST_P(RedeemRefusalTest, MessageAndNoRefresh) {
         Type(Redeem().withdrawPaytmField, "60");
         Type(Redeem().panMobileNumber, "9123456780");
         Tap("PaytmWithdraw");
+        Confirm("Withdraw 60.00 to the Paytm wallet of 9123456780?");
     } else {
         Tap("bankTransfer");
         Type(Redeem().withdrawAmountField, "150");
         Tap("BankWithdraw");
+        Confirm("Withdraw 150.00 to the bank account ending 6789?");
     }
     host.Advance(0.2);
     EXPECT_EQ(MessageText(), c.message);
@@ -248,15 +289,105 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"BankRefusedWithReason", kBank, R"({"status":1,"success":2,"msg":"Insufficient balance"})",
                     "Insufficient balance"},
-        RefusalCase{"BankStatusNotOne", kBank, R"({"status":0,"success":0,"msg":"No"})", "Server response not found."},
-        RefusalCase{"BankEmpty", kBank, "", "Server response not found."},
+        // A refusal's own reason, whatever its status.
+        RefusalCase{"BankStatusNotOne", kBank, R"({"status":0,"success":0,"msg":"Please Enter valid amount to withdraw"})",
+                    "Please Enter valid amount to withdraw"},
+        RefusalCase{"BankStatusNotOneWithoutReason", kBank, R"({"status":0,"success":0})", "Server response not found."},
+        RefusalCase{"BankReasonAsMessage", kBank, R"({"status":1,"success":2,"message":"Daily limit reached"})",
+                    "Daily limit reached"},
+
         RefusalCase{"PaytmRefusedWithReason", kPaytm, R"({"status":0,"success":0,"msg":"Paytm wallet not found"})",
                     "Paytm wallet not found"},
-        RefusalCase{"PaytmStatusZeroSuccessThree", kPaytm, R"({"status":0,"success":3,"msg":"x"})",
-                    "Server response not found."},
+        RefusalCase{"PaytmStatusZeroSuccessThree", kPaytm, R"({"status":0,"success":3,"msg":"Try again tomorrow"})",
+                    "Try again tomorrow"},
         RefusalCase{"PaytmOtherSuccessShowsItsReason", kPaytm, R"({"status":1,"success":"5","msg":"Try later"})",
                     "Try later"}),
     CaseName());
+
+// An answer that says nothing readable, or a failure after the request may have arrived, is never
+// shown as a failure: the player is told it is not confirmed and the balances are asked for again.
+struct UnconfirmedCase {
+    const char* name;
+    const char* answer;       // with status 200
+    const char* errorStatus;  // else an HTTP failure: "500", or a network failure text
+};
+
+class RedeemUnconfirmedTest : public RedeemTest, public ::testing::WithParamInterface<UnconfirmedCase> {};
+
+TEST_P(RedeemUnconfirmedTest, SaysItIsNotConfirmedAndRefreshesTheBalances) {
+    const UnconfirmedCase& c = GetParam();
+    OpenRedeem("250");
+    answers.erase(kBank);
+    Tap("bankTransfer");
+    Type(Redeem().withdrawAmountField, "150");
+    Tap("BankWithdraw");
+    const size_t logins = SentTo("/login").size();
+    Confirm("Withdraw 150.00 to the bank account ending 6789?");
+    const HttpRequestId sent = OpenRequestTo(kBank);
+    ASSERT_NE(sent, 0u);
+    if (c.answer) http.Reply(sent, 200, c.answer);
+    else if (std::string(c.errorStatus) == "500") http.Reply(sent, 500, "trace");
+    else http.Fail(sent, c.errorStatus);
+    answers["/login"] = R"({"status":1,"result":{"userId":"77","availableBalance":"9849","winWallet":"100"}})";
+    host.Advance(0.2);
+    EXPECT_EQ(MessageText(), std::string(WalletManager::MSG_NOT_CONFIRMED));
+    EXPECT_EQ(SentTo("/login").size(), logins + 1);
+    EXPECT_EQ(Label(Redeem().screens[0]->FindDescendant("Amount")), "100.00") << "the server's balance now";
+    EXPECT_TRUE(menu()->IsScreenActive(K::RedeemAmount));
+    EXPECT_EQ(Sent(kBank), 1u) << "never sent again by itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, RedeemUnconfirmedTest,
+    ::testing::Values(UnconfirmedCase{"Empty", "", nullptr}, UnconfirmedCase{"NotJson", "<html>502</html>", nullptr},
+                      UnconfirmedCase{"ServerError", nullptr, "500"},
+                      UnconfirmedCase{"ConnectionLost", nullptr, "The connection to the server was lost. Try again."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RedeemTest, AnUnconfirmedWithdrawalPressedAgainKeepsItsKeyUntilAnAnswerCame) {
+    OpenRedeem("250");
+    answers.erase(kBank);
+    answers.erase("/login");  // the link is still down: the refresh gets nothing either
+    const auto press = [this] {
+        Tap("Paytm");
+        Type(Redeem().withdrawPaytmField, "60");
+        Type(Redeem().panMobileNumber, "9123456780");
+        Tap("PaytmWithdraw");
+        Confirm("Withdraw 60.00 to the Paytm wallet of 9123456780?");
+    };
+    press();
+    http.Fail(OpenRequestTo(kPaytm), "The connection to the server was lost. Try again.");
+    host.Advance(0.2);
+    ASSERT_EQ(MessageText(), std::string(WalletManager::MSG_NOT_CONFIRMED));
+    MessageScript::instance->OnClickOnOk();
+    host.Advance(0.6);
+    press();
+    answers[kPaytm] = R"({"status":1,"success":1,"msg":"Withdraw request is sent"})";
+    http.Reply(OpenRequestTo(kPaytm), 200, answers[kPaytm]);
+    host.Advance(0.2);
+    EXPECT_EQ(MessageText(), "Amount withdrawal successfuly.");
+    const auto bodies = SentTo(kPaytm);
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0]["idempotencyKey"], bodies[1]["idempotencyKey"]) << "the same action: the server pays it once";
+}
+
+TEST_F(RedeemTest, ARefreshFailingAfterASuccessIsShownOnceTheSuccessIsClosed) {
+    OpenRedeem("250");
+    answers[kBank] = R"({"status":1,"success":1,"msg":"Withdraw request is sent"})";
+    answers.erase("/login");
+    Tap("bankTransfer");
+    Type(Redeem().withdrawAmountField, "150");
+    Tap("BankWithdraw");
+    Confirm("Withdraw 150.00 to the bank account ending 6789?");
+    ASSERT_EQ(MessageText(), "Amount withdrawal successfuly.");
+    http.Fail(OpenRequestTo("/login"), "Couldn't connect to server");
+    host.Advance(0.2);
+    EXPECT_EQ(MessageText(), "Amount withdrawal successfuly.") << "the success stays in front";
+    MessageScript::instance->OnClickOnOk();
+    host.Advance(0.6);
+    EXPECT_EQ(MessageText(), "Couldn't connect to server") << "and the failure follows it, not lost";
+    EXPECT_TRUE(menu()->IsScreenActive(K::RedeemAmount));
+}
 
 TEST_F(RedeemTest, BankMinimumRefusalOffersThePaytmScreen) {
     OpenRedeem("250");
@@ -264,6 +395,7 @@ TEST_F(RedeemTest, BankMinimumRefusalOffersThePaytmScreen) {
     Tap("bankTransfer");
     Type(Redeem().withdrawAmountField, "150");
     Tap("BankWithdraw");
+    Confirm("Withdraw 150.00 to the bank account ending 6789?");
     host.Advance(0.2);
     ASSERT_NE(MessageScript::instance, nullptr);
     EXPECT_EQ(MessageText(),

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "platform/Config.h"
+
 #include <string>
 #include <vector>
 
@@ -20,6 +26,7 @@ protected:
         http.SetResponder([this](const HttpRequest& request) -> std::optional<HttpResponse> {
             if (!EndsWith(request.url, "/getTransactionList")) return std::nullopt;
             if (stall) return std::nullopt;
+            if (refuse) return HttpResponse{200, "OK", R"({"status":1,"success":0,"message":"Try later"})", ""};
             auto body = ParseJson(request.body);
             const int page = std::stoi((*body)["pageNo"].get<std::string>());
             JsonValue rows = JsonValue::array();
@@ -61,7 +68,20 @@ protected:
 
     int total = 25;
     bool stall = false;
+    bool refuse = false;  // answers "success" 0
 };
+
+TEST_F(HistoryTest, AnAnswerWithoutSuccessLeavesThePageWhereItWas) {
+    OpenHistory();
+    Tap("Next");
+    ASSERT_EQ(History()->currentHistoryPageIndex, 1);
+    refuse = true;
+    Tap("Next");
+    EXPECT_EQ(History()->currentHistoryPageIndex, 1) << "no page 2 came";
+    refuse = false;
+    Tap("Next");
+    EXPECT_EQ(Pages().back(), "2") << "the next press asks for the page after the one shown";
+}
 
 TEST_F(HistoryTest, OpensOnTheFirstPageWithTheAccountAndItsRows) {
     OpenHistory();
@@ -149,7 +169,28 @@ struct RowCase {
 
 void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
 
-class HistoryRowTest : public ::testing::TestWithParam<RowCase> {};
+// The device's zone for a test, put back afterwards.
+class LocalZone {
+public:
+    explicit LocalZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~LocalZone() {
+        if (old_) setenv("TZ", old_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+class HistoryRowTest : public ::testing::TestWithParam<RowCase> {
+protected:
+    LocalZone utc_{"UTC0"};
+};
 
 TEST_P(HistoryRowTest, FillsTheFourLabels) {
     const auto& c = GetParam();
@@ -166,14 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"NoLeadingZeros",
                 {{"transactionAmount", "250.00"}, {"transactionDate", "2024-03-05 09:07:03"},
                  {"transactionStatus", "Yes"}, {"transactionId", 1000012}},
-                {"Amount : 250.00", "Date - 5/3/2024   Time - 9:7:3", "Status : Success", "Transaction Id : 1000012"}},
+                {"Amount : 250.00", "Date - 5/3/2024   Time - 9:07:03", "Status : Success", "Transaction Id : 1000012"}},
         RowCase{"IsoDateAndNumberAmount",
                 {{"transactionAmount", -20.5}, {"transactionDate", "2025-12-31T23:59:58.000Z"},
                  {"transactionStatus", "Paid: Yes"}, {"transactionId", "T-9"}},
                 {"Amount : -20.5", "Date - 31/12/2025   Time - 23:59:58", "Status : Success", "Transaction Id : T-9"}},
         RowCase{"RegionalDate",
                 {{"transactionDate", "05/03/2024 09:07:03"}, {"transactionStatus", "No"}},
-                {"Amount : ", "Date - 5/3/2024   Time - 9:7:3", "Status : Failed", "Transaction Id : "}},
+                {"Amount : ", "Date - 5/3/2024   Time - 9:07:03", "Status : Failed", "Transaction Id : "}},
         RowCase{"UnreadableDateShownAsItCame",
                 {{"transactionDate", "yesterday"}, {"transactionStatus", "yes"}},
                 {"Amount : ", "Date - yesterday", "Status : Failed", "Transaction Id : "}},
@@ -181,6 +222,49 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"transactionDate", "2024-13-45 10:00:00"}, {"transactionStatus", nullptr}},
                 {"Amount : ", "Date - 2024-13-45 10:00:00", "Status : Failed", "Transaction Id : "}}),
     CaseName());
+
+struct ZoneCase {
+    const char* name;
+    const char* serverZone;
+    const char* deviceZone;  // POSIX TZ text
+    const char* date;
+    const char* shown;
+};
+
+class HistoryZoneTest : public ::testing::TestWithParam<ZoneCase> {
+protected:
+    void TearDown() override { Config::Set("serverTimeZone", "UTC"); }
+};
+
+TEST_P(HistoryZoneTest, TimesShowInThePlayersZoneWithTwoDigitMinutesAndSeconds) {
+    const ZoneCase& c = GetParam();
+    LocalZone device(c.deviceZone);
+    Config::Set("serverTimeZone", c.serverZone);
+    EXPECT_EQ(TransactionRecord::DateText(c.date), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, HistoryZoneTest,
+    ::testing::Values(
+        ZoneCase{"UtcServerIndianPlayer", "UTC", "IST-5:30", "2024-03-05 08:10:03", "Date - 5/3/2024   Time - 13:40:03"},
+        ZoneCase{"TheDayTurnsOver", "UTC", "IST-5:30", "2025-12-31 23:59:58", "Date - 1/1/2026   Time - 5:29:58"},
+        ZoneCase{"ServerInTheSameZone", "+05:30", "IST-5:30", "2024-03-05 13:40:03", "Date - 5/3/2024   Time - 13:40:03"},
+        ZoneCase{"ServerWestOfThePlayer", "UTC-4", "UTC0", "2024-03-05 20:00:00", "Date - 6/3/2024   Time - 0:00:00"},
+        ZoneCase{"UnreadableZoneIsUtc", "Mars/Olympus", "UTC0", "2024-03-05 09:07:03", "Date - 5/3/2024   Time - 9:07:03"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ZoneTextCase {
+    const char* text;
+    std::optional<int> minutes;
+};
+
+TEST(ServerTimeZone, ReadsUtcAndOffsets) {
+    const ZoneTextCase cases[] = {{"UTC", 0},        {"", 0},       {"GMT", 0},           {"+05:30", 330},
+                                  {"UTC+5:30", 330}, {"-0400", -240}, {"UTC-4", -240},    {"+14:00", 840},
+                                  {"+15", std::nullopt}, {"IST", std::nullopt}, {"+05:60", std::nullopt},
+                                  {"+5:", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(TransactionRecord::ZoneOffsetMinutes(c.text), c.minutes) << c.text;
+}
 
 }  // namespace
 }  // namespace zentari

@@ -10,6 +10,7 @@
 #include "platform/device/HeadlessGalleryPicker.h"
 #include "platform/device/HeadlessShareSheet.h"
 #include "platform/device/HeadlessWebView.h"
+#include "screens/MessageScript.h"
 #include "screens/StartupFixture.h"
 #include "wallet/WalletManager.h"
 
@@ -61,6 +62,13 @@ protected:
     std::string SubmitPath() {
         const WalletScreens active = Wallet().GetActiveScreen();
         return active == WalletScreens::AddMoney ? "AddMoney/Panel/Submit" : "WithdrawMoney/Panel/Submit";
+    }
+    // Says yes to the question asked before a withdrawal leaves; false when none is open.
+    bool ConfirmWithdrawal() {
+        if (!MessageScript::instance || MessageText().rfind("Withdraw ", 0) != 0) return false;
+        MessageScript::instance->OnClickOnYes();
+        host.Advance(0.6);
+        return true;
     }
     std::string LastToast() { return Toasts().empty() ? "" : Toasts().back().text; }
     const std::vector<ToastQueue::Entry>& Toasts() { return host.GetToasts().History(); }

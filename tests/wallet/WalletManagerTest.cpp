@@ -21,10 +21,11 @@ TEST_F(WalletTest, OpeningRefreshesOnceAndShowsTheServersBalances) {
     const std::string body = LastBodyTo("/login");
     EXPECT_EQ(body.rfind(R"({"email":"9876543210","password":"pw-123","LoginType":"custom","deviceId":)", 0), 0u) << body;
     EXPECT_EQ(Label(Wallet().mainWallet), "120.50");
-    // No winnings in the answer: the default ("000", not known), not the old value; shown as 0.
+    // No winnings in the answer: the default ("000", not known), not the old value; shown as 0.00,
+    // the one money format of every balance.
     EXPECT_EQ(Account().winWallet, "000");
-    EXPECT_EQ(Label(Wallet().winWallet), "0");
-    EXPECT_EQ(Label(Wallet().bonus), "0");
+    EXPECT_EQ(Label(Wallet().winWallet), "0.00");
+    EXPECT_EQ(Label(Wallet().bonus), "0.00");
     EXPECT_EQ(Label(Wallet().virtualCoins), "0");
     EXPECT_EQ(Account().coins, "120.50");
     EXPECT_TRUE(Account().isMobileVerified);
@@ -96,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DepositCase{"Minimum", "50", nullptr},
                       DepositCase{"LeadingZeroKeptAsTyped", "0075", nullptr},
                       DepositCase{"LargestAmount", "9999999", nullptr},
-                      DepositCase{"TooManyDigits", "12345678", "Please enter amount to deposit"},
+                      // Too many digits is refused as too much, never cut to seven.
+                      DepositCase{"TooManyDigits", "12345678", "Maximum amount to deposit is 9999999"},
+                      DepositCase{"TwentyThreeDigits", "12345678901234567890123", "Maximum amount to deposit is 9999999"},
+                      DepositCase{"LettersAroundDigits", "abc6e1x", "Please enter amount to deposit"},
                       DepositCase{"Letters", "1e3", "Please enter amount to deposit"},
                       DepositCase{"Sign", "-60", "Please enter amount to deposit"},
                       DepositCase{"Point", "60.5", "Please enter amount to deposit"},
@@ -115,6 +119,7 @@ struct WithdrawCase {
     const char* toast;  // nullptr: sent
     const char* paymentType;
     const char* userMobileNo;
+    const char* question = "";  // asked before it leaves
 };
 
 class WithdrawTest : public WalletFixture, public ::testing::WithParamInterface<WithdrawCase> {};
@@ -141,12 +146,17 @@ TEST_P(WithdrawTest, FormToRequest) {
         return;
     }
     EXPECT_TRUE(Toasts().empty()) << LastToast();
-    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_TRUE(bodies.empty()) << "nothing leaves before the player says yes";
+    EXPECT_EQ(MessageText(), c.question);
+    ASSERT_TRUE(ConfirmWithdrawal());
+    const auto sent = SentTo("/Withdraw/addWithdrawAmount");
+    ASSERT_EQ(sent.size(), 1u);
     const std::string raw = LastBodyTo("/Withdraw/addWithdrawAmount");
     const std::string expected = std::string(R"({"userId":"77","withdrawAmount":")") + c.typed + R"(","paymentType":")" +
                                  c.paymentType + R"(","userMobileNo":")" + c.userMobileNo + R"(","orderId":"B77)";
     EXPECT_EQ(raw.rfind(expected, 0), 0u) << raw;
-    EXPECT_EQ(bodies[0]["orderId"].get<std::string>().size(), 14u);
+    EXPECT_EQ(sent[0]["orderId"].get<std::string>().size(), 14u);
+    EXPECT_EQ(sent[0]["idempotencyKey"].get<std::string>().size(), 32u);
     EXPECT_TRUE(menu()->IsScreenActive(K::LoadingScreen));
 }
 
@@ -157,14 +167,23 @@ INSTANTIATE_TEST_SUITE_P(
         WithdrawCase{"BelowMinimum", true, true, false, "99", "a@b", "Minimum amount to withdraw is 100", "", ""},
         WithdrawCase{"Letters", true, true, false, "1OO", "a@b", "Please enter amount to withdraw", "", ""},
         WithdrawCase{"Sign", true, true, false, "+150", "a@b", "Please enter amount to withdraw", "", ""},
-        WithdrawCase{"Point", true, true, false, "150.5", "a@b", "Please enter amount to withdraw", "", ""},
+        WithdrawCase{"TwoDecimals", true, true, false, "150.5", "a@b", nullptr, "paytm", "a@b",
+                     "Withdraw 150.50 to the UPI address a@b?"},
+        WithdrawCase{"ThreeDecimals", true, true, false, "150.125", "a@b", "Please enter amount to withdraw", "", ""},
+        // Refused whole, never read as the digits in it (61).
+        WithdrawCase{"LettersAroundDigits", true, true, false, "abc6e1x", "a@b", "Please enter amount to withdraw", "", ""},
         WithdrawCase{"TooManyDigits", true, true, false, "99999999", "a@b", "Please enter amount to withdraw", "", ""},
         WithdrawCase{"UpiWithoutAddress", true, true, false, "150", "", "Please enter valid UPI address", "", ""},
-        // The form leaves the balance check to the server.
-        WithdrawCase{"UpiAboveBalance", true, true, false, "5000", "asha@upi", nullptr, "paytm", "asha@upi"},
-        WithdrawCase{"BankChosen", true, true, true, "100", "", nullptr, "bank", "9876543210"},
+        // The limit the form shows is the one it keeps (the server keeps it too).
+        WithdrawCase{"UpiAboveBalance", true, true, false, "5000", "asha@upi",
+                     "You can withdraw minimum of 100 and maximum 250.75", "", ""},
+        WithdrawCase{"WholeWinnings", true, true, false, "250.75", "asha@upi", nullptr, "paytm", "asha@upi",
+                     "Withdraw 250.75 to the UPI address asha@upi?"},
+        WithdrawCase{"BankChosen", true, true, true, "100", "", nullptr, "bank", "9876543210",
+                     "Withdraw 100.00 to your bank account?"},
         WithdrawCase{"BankDisabledNeedsUpi", false, true, true, "150", "", "Please enter valid UPI address", "", ""},
-        WithdrawCase{"UpiDisabledSendsBank", true, false, false, "150", "", nullptr, "bank", "9876543210"}),
+        WithdrawCase{"UpiDisabledSendsBank", true, false, false, "150", "", nullptr, "bank", "9876543210",
+                     "Withdraw 150.00 to your bank account?"}),
     CaseName());
 
 struct BalanceCase {
@@ -186,15 +205,15 @@ TEST_P(WithdrawLabelsTest, ShowTheWholeWinnings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Balances, WithdrawLabelsTest,
-    ::testing::Values(BalanceCase{"Fraction", "250.75", "Withdrawable Amount : 250",
-                                  "You can withdraw minimum of 100 and maximum 250"},
-                      BalanceCase{"JustBelow", "99.9", "Withdrawable Amount : 99",
+    ::testing::Values(BalanceCase{"Fraction", "250.75", "Withdrawable Amount : 250.75",
+                                  "You can withdraw minimum of 100 and maximum 250.75"},
+                      BalanceCase{"JustBelow", "99.9", "Withdrawable Amount : 99.90",
                                   "Minimum withdrawable amount is 100, you dont have sufficient balance to withdraw"},
-                      BalanceCase{"Unknown", "000", "Withdrawable Amount : 0",
+                      BalanceCase{"Unknown", "000", "Withdrawable Amount : 0.00",
                                   "Minimum withdrawable amount is 100, you dont have sufficient balance to withdraw"},
                       // An answer with a balance that is no amount is not used: the last one stays.
-                      BalanceCase{"NotANumber", "n/a", "Withdrawable Amount : 250",
-                                  "You can withdraw minimum of 100 and maximum 250"}),
+                      BalanceCase{"NotANumber", "n/a", "Withdrawable Amount : 250.75",
+                                  "You can withdraw minimum of 100 and maximum 250.75"}),
     CaseName());
 
 TEST_F(WalletTest, SwitchesActAsARadioPairAndTheUpiEntryFollows) {
@@ -264,6 +283,7 @@ TEST_F(WalletTest, AcceptedWithdrawalConfirmsRefreshesAndReturnsToTheMenu) {
     answers["/login"] = R"({"status":1,"result":{"userId":"77","mainWallet":"80","winWallet":"100.75"}})";
     Wallet().mobilenumberInputField->input->content = "asha@upi";
     Submit(Wallet().withdrawMoneyInputField, "150");
+    ASSERT_TRUE(ConfirmWithdrawal());
     EXPECT_EQ(MessageText(), std::string(WalletManager::MSG_WITHDRAW_SENT));
     EXPECT_EQ(WalletLogins(), 2u);
     EXPECT_EQ(Wallet().GetActiveScreen(), W::Menu);
@@ -275,17 +295,19 @@ TEST_F(WalletTest, RefusedWithdrawalShowsTheReasonAndKeepsTheForm) {
     OpenWallet(W::WithdrawMoney);
     answers["/Withdraw/addWithdrawAmount"] = R"({"status":1,"success":2,"msg":"Insufficient balance"})";
     Wallet().mobilenumberInputField->input->content = "asha@upi";
-    Submit(Wallet().withdrawMoneyInputField, "5000");
+    Submit(Wallet().withdrawMoneyInputField, "200");
+    ASSERT_TRUE(ConfirmWithdrawal());
     EXPECT_EQ(MessageText(), "Insufficient balance");
     EXPECT_EQ(Wallet().GetActiveScreen(), W::WithdrawMoney);
-    EXPECT_EQ(Wallet().withdrawMoneyInputField->input->content, "5000");
+    EXPECT_EQ(Wallet().withdrawMoneyInputField->input->content, "200");
     EXPECT_EQ(WalletLogins(), 1u);
 }
 
 TEST_F(WalletTest, ASecondWithdrawPressWhileTheRequestRunsSendsNothing) {
     OpenWallet(W::WithdrawMoney);
     Wallet().mobilenumberInputField->input->content = "asha@upi";
-    Submit(Wallet().withdrawMoneyInputField, "150");  // no answer yet
+    Submit(Wallet().withdrawMoneyInputField, "150");
+    ASSERT_TRUE(ConfirmWithdrawal());  // no answer yet
     ASSERT_TRUE(Wallet().IsWithdrawRunning());
     // Past the button lock, straight at the handler (the loading overlay would catch a real tap).
     Wallet().OnClickOnButton("submitWithdrawMoney");
@@ -301,8 +323,48 @@ TEST_F(WalletTest, ASecondWithdrawPressWhileTheRequestRunsSendsNothing) {
     host.Advance(0.6);
     Wallet().OnClickOnButton("submitWithdrawMoney");
     host.Advance(0.6);
+    ASSERT_TRUE(ConfirmWithdrawal());
     EXPECT_EQ(SentTo("/Withdraw/addWithdrawAmount").size(), 2u) << "once answered, the form sends again";
+    const auto bodies = SentTo("/Withdraw/addWithdrawAmount");
+    EXPECT_NE(bodies[0]["idempotencyKey"], bodies[1]["idempotencyKey"]) << "a new action after a settled answer";
 }
+
+// A withdrawal whose answer does not come (or says nothing readable) may have gone through: the
+// player is told it is not confirmed, never that it failed, and the balances are asked for again.
+struct UnconfirmedCase {
+    const char* name;
+    const char* failure;  // a transfer failure, else the answer body
+    const char* answer;
+};
+
+class WalletUnconfirmedTest : public WalletFixture, public ::testing::WithParamInterface<UnconfirmedCase> {};
+
+TEST_P(WalletUnconfirmedTest, SaysItIsNotConfirmedAndShowsTheServersBalances) {
+    const UnconfirmedCase& c = GetParam();
+    OpenWallet(W::WithdrawMoney);
+    Wallet().mobilenumberInputField->input->content = "asha@upi";
+    Submit(Wallet().withdrawMoneyInputField, "150");
+    ASSERT_TRUE(ConfirmWithdrawal());
+    const HttpRequestId sent = OpenRequestTo("/Withdraw/addWithdrawAmount");
+    ASSERT_NE(sent, 0u);
+    answers["/login"] = R"({"status":1,"result":{"userId":"77","mainWallet":"80","winWallet":"100.75"}})";
+    if (c.failure) http.Fail(sent, c.failure);
+    else http.Reply(sent, 200, c.answer);
+    host.Advance(0.2);
+    EXPECT_EQ(MessageText(), std::string(WalletManager::MSG_NOT_CONFIRMED));
+    EXPECT_EQ(WalletLogins(), 2u) << "the opening's refresh and this one";
+    EXPECT_EQ(SubText(W::WithdrawMoney, "CurrentBalance"), "Withdrawable Amount : 100.75");
+    EXPECT_EQ(Wallet().withdrawMoneyInputField->input->content, "150") << "the form as it was";
+    host.Advance(30);
+    EXPECT_EQ(SentTo("/Withdraw/addWithdrawAmount").size(), 1u) << "never sent again by itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, WalletUnconfirmedTest,
+    ::testing::Values(UnconfirmedCase{"ConnectionLost", "The connection to the server was lost. Try again.", nullptr},
+                      UnconfirmedCase{"EmptyAnswer", nullptr, ""},
+                      UnconfirmedCase{"NotJson", nullptr, "<html>Bad gateway</html>"}),
+    [](const ::testing::TestParamInfo<UnconfirmedCase>& info) { return info.param.name; });
 
 struct FailureCase {
     const char* name;
@@ -359,7 +421,7 @@ TEST_F(WalletTest, LeavingThePaymentPageClosesItAndRefreshes) {
     EXPECT_FALSE(webView.IsOpen());
     EXPECT_EQ(Wallet().GetActiveScreen(), W::Menu);
     EXPECT_EQ(WalletLogins(), 2u);
-    EXPECT_EQ(Label(Wallet().mainWallet), "180");
+    EXPECT_EQ(Label(Wallet().mainWallet), "180.00");
 }
 
 TEST(WalletAddressTest, EachPathSegmentTravelsAsOneSegment) {

@@ -177,9 +177,24 @@ def _wide_button(base, w=360, h=120, text_col=None, border=None):
     return cv
 
 
+def _mode_tile(base, deepen):
+    """A hub tile: a button deep enough under its white title and line (4.5:1 and more)."""
+    w, h = 360, 120
+    cv = Canvas(w, h)
+    shape = rrect(6, 6, w - 6, h - 18, 40)
+    cv.shadow(shape, dy=8, radius=9, alpha=0.3)
+    cv.fill(translate(shape, 0, 8), shade(base, -deepen - 0.28))
+    cv.fill(shape, vgrad(6, shade(base, -deepen), h - 18, shade(base, -deepen - 0.1)))
+    cv.fill(rrect(26, 14, w - 26, 34, 10), with_alpha(WHITE, 0.2))
+    return cv
+
+
 def job_buttons():
     out = []
     slice_ = {"slice": {"left": 48, "top": 40, "right": 48, "bottom": 52}}
+    for name, base, deepen in (("Blue", SEAT["BLUE"], 0.12), ("Orange", ACCENT, 0.3), ("Green", SUCCESS, 0.34),
+                               ("Red", DANGER, 0.16)):
+        out.append(("Buttons/Tile_" + name, _mode_tile(base, deepen), slice_))
     out.append(("Buttons/Primary", _wide_button(ACCENT), slice_))
     out.append(("Buttons/Secondary", _wide_button(WHITE, border=hex_rgb("5b4bd6")), slice_))
     out.append(("Buttons/Success", _wide_button(SUCCESS), slice_))

@@ -208,6 +208,13 @@ protected:
         redeem.OnClickOnButton(event);
         Frames(0.6);
     }
+    // The question before a withdrawal leaves, answered yes.
+    void ConfirmWithdrawal(const std::string& question) {
+        ASSERT_NE(MessageScript::instance, nullptr);
+        EXPECT_EQ(Message(), question);
+        MessageScript::instance->OnClickOnYes();
+        Frames(0.6);
+    }
     // After an accepted withdrawal: the message, then the refresh that ends on the hub.
     void WaitForWithdrawal(double coinsAfter) {
         ASSERT_TRUE(PumpUntil([&] { return Menu().IsScreenActive(K::MainMenu) && std::abs(Coins() - coinsAfter) < 0.001; }, 30))
@@ -290,18 +297,22 @@ TEST_F(KycFlowTest, FromSubmissionThroughReviewToBankAndPaytmWithdrawals) {
     ASSERT_EQ(Admin("/admin/credit", {{"user", userId}, {"amount", "300"}})["status"], 1);
     RedeemManager* redeem = &OpenRedeem();
     EXPECT_EQ(redeem->accountNumber->input->content, kAccount);
-    EXPECT_NEAR(Coins(), 500, 0.001) << "as at the sign-in";
+    EXPECT_NEAR(Coins(), 800, 0.001) << "the server's balance, refreshed as the screen opens";
     Tap(*redeem, "bankTransfer");
     redeem->withdrawAmountField->input->SetText("150");
     Tap(*redeem, "BankWithdraw");
+    ConfirmWithdrawal("Withdraw 150.00 to the bank account ending 9012?");  // the last four of kAccount
     // 500 to start, 300 winnings, 150 out.
     WaitForWithdrawal(650);
+    EXPECT_EQ(Message(), "Amount withdrawal successfuly.");
+    CloseMessage();
 
     redeem = &OpenRedeem();
     Tap(*redeem, "Paytm");
     redeem->withdrawPaytmField->input->SetText("60");
     redeem->panMobileNumber->input->SetText("9876543210");
     Tap(*redeem, "PaytmWithdraw");
+    ConfirmWithdrawal("Withdraw 60.00 to the Paytm wallet of 9876543210?");
     WaitForWithdrawal(590);
     EXPECT_EQ(session->GetPlayerPersonalDetails().winWallet, "90.00") << "winnings are taken first";
 
