@@ -11,6 +11,7 @@
 
 namespace zentari {
 
+// Named as the game's class list names it, misspelling included.
 class FacebookHandller {
 public:
     static FacebookHandller* instance;  // set by the constructor, cleared by the destructor

@@ -26,7 +26,7 @@ struct RegistrationData {
     std::string userName;
     std::string email;
     std::string mobile;
-    std::string referalCode;
+    std::string referalCode;  // the server's member name, misspelling included
     std::string country_name = "India";
     std::string password;
     std::string socialId;

@@ -50,8 +50,8 @@ struct ImageTransfer {
 };
 
 struct WebServices::Impl : LoopOwner {
-    HttpClient* given = nullptr;
-    std::unique_ptr<HttpClient> own;
+    HttpClient* clientHandedIn = nullptr;       // by the constructor (tests, tools)
+    std::unique_ptr<HttpClient> defaultClient;  // made on first use when none is handed in or installed
     std::unordered_map<uint64_t, APIRequests> requests;
     uint64_t nextSerial = 1;
     std::unordered_map<uint64_t, ImageTransfer> downloads;
@@ -76,10 +76,10 @@ struct WebServices::Impl : LoopOwner {
     }
 
     HttpClient* Client() {
-        if (given) return given;
-        if (HttpClient::instance && HttpClient::instance != own.get()) return HttpClient::instance;
-        if (!own) own = HttpClient::CreateDefault();
-        return own.get();
+        if (clientHandedIn) return clientHandedIn;
+        if (HttpClient::instance && HttpClient::instance != defaultClient.get()) return HttpClient::instance;
+        if (!defaultClient) defaultClient = HttpClient::CreateDefault();
+        return defaultClient.get();
     }
 
     void AbandonTransfer(APIRequests& request) {
@@ -124,7 +124,8 @@ struct WebServices::Impl : LoopOwner {
 
     // Fails the request on the next frame rather than inside SendRequest.
     void FailSoon(uint64_t serial, std::string errorText) {
-        MainThreadQueue::Post(Scoped([this, serial, errorText = std::move(errorText)] { Finish(serial, "", errorText); }));
+        MainThreadQueue::Post(
+            Scoped([this, serial, errorText = std::move(errorText)] { Finish(serial, "", errorText); }));
     }
 
     void SendRequestToServer(uint64_t serial) {
@@ -211,7 +212,7 @@ struct WebServices::Impl : LoopOwner {
 };
 
 WebServices::WebServices(HttpClient* client) : impl_(std::make_unique<Impl>()) {
-    impl_->given = client;
+    impl_->clientHandedIn = client;
     instance = this;
 }
 
@@ -300,7 +301,8 @@ uint64_t WebServices::StartDownload(const std::string& imageUrl, const std::stri
     impl_->downloads[serial].client = client;
     Impl& impl = *impl_;
     const HttpRequestId transfer = client->Start(
-        std::move(http), impl.Scoped([&impl, serial, imageName, callback = std::move(callback)](const HttpResponse& response) {
+        std::move(http),
+        impl.Scoped([&impl, serial, imageName, callback = std::move(callback)](const HttpResponse& response) {
             if (impl.downloads.erase(serial) == 0 || !callback) return;
             ImagePtr picture;
             if (!response.NetworkFailed() && response.status < 400 && !response.body.empty()) {

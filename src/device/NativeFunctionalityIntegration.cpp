@@ -208,7 +208,8 @@ void NativeFunctionalityIntegration::ShareText(const std::string& text) {
         return;
     }
     SetShareSheetActive(true);
-    sheet->ShareText(text, Scoped([this](bool shared, const std::string& error) { OnShareSheetClosed(shared, error); }));
+    sheet->ShareText(text,
+                     Scoped([this](bool shared, const std::string& error) { OnShareSheetClosed(shared, error); }));
 }
 
 void NativeFunctionalityIntegration::ShareGameLink(const std::string& referralCode) {

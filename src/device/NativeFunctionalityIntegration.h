@@ -78,6 +78,7 @@ public:
     void OnShareSheetClosed(bool result, const std::string& error);
     bool IsShareSheetActive() const { return shareSheetActive_; }
 
+    // A given name, spelled as given.
     void ChoosePhotoFromGallary(PictureCallback callback);
 
     // The invitation texts of ShareGameLink and ShareRoomCode.

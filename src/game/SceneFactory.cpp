@@ -2,12 +2,12 @@
 
 #include "accounts/MainMenuRegistrationMenu.h"
 #include "game/InGameScene.h"
+#include "game/MainMenuScene.h"
+#include "game/MatchScreens.h"
 #include "online/CheckPreviousGameStatus.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
-#include "screens/InGameUiManager.h"
 #include "screens/MainMenuController.h"
-#include "game/MainMenuScene.h"
 
 namespace zentari {
 
@@ -29,7 +29,7 @@ std::unique_ptr<SceneInstance> CreateScene(GameScenes scene) {
             return menu;
         }
         case GameScenes::InGame: {
-            auto match = std::make_unique<InGameScene>([](Node& root) { InGameUiManager::AddToScene(root); });
+            auto match = std::make_unique<InGameScene>([](Node& root) { AddMatchScreens(root); });
             if (!match->Ok()) {
                 LogError("scene", "the match scene could not be built");
                 return nullptr;

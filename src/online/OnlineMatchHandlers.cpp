@@ -206,7 +206,7 @@ OnlineMatchHandlers* OnlineMatchHandlers::Install(Node& sceneRoot, MatchSocketFa
 
 InGameManager* OnlineMatchHandlers::Manager() const { return InGameManager::instance; }
 
-void OnlineMatchHandlers::Note(const std::string& line) {
+void OnlineMatchHandlers::ReportHandled(const std::string& line) {
     LogDebug(kTag, line);
     if (onEventHandled) onEventHandled(line);
 }
@@ -249,7 +249,7 @@ void OnlineMatchHandlers::OnPlayerDataFound(const PlayerObjectData& data) {
             screen->ShowMessage(WAITING_FOR_OPPONENT_TEXT);
         }
         if (!starts) {
-            Note(line + " waiting");
+            ReportHandled(line + " waiting");
             return;
         }
         StartMatch(data);
@@ -258,25 +258,25 @@ void OnlineMatchHandlers::OnPlayerDataFound(const PlayerObjectData& data) {
         // A resumed match arrives running, before any board exists.
         if (!manager->isBoardInitialised) {
             if (!starts) {
-                Note(line + " ignored");
+                ReportHandled(line + " ignored");
                 return;
             }
             StartMatch(data);
             line += " start";
         }
     } else {
-        Note(line + " ignored");
+        ReportHandled(line + " ignored");
         return;
     }
 
     ReadPlayerData(data);
     const PlayerObjectEntry* turn = GetPlayerIdWhosTurn(data);
     if (!turn) {
-        Note(line);
+        ReportHandled(line);
         return;
     }
     manager->dicenumber1 = GetPlayerDiceNumber(*turn);
-    Note(line + " turn=" + turn->userId + " dice=" + std::to_string(manager->dicenumber1));
+    ReportHandled(line + " turn=" + turn->userId + " dice=" + std::to_string(manager->dicenumber1));
     manager->SwitchTurn(false, turn->userId);
 }
 
@@ -313,12 +313,12 @@ void OnlineMatchHandlers::CheckDice(const PlayerObjectData& data) {
             break;
         case DiceProof::State::Verified:
             LogInfo(kTag, "dice verified: ", dice.values().size(), " dice match the revealed seeds");
-            Note("dice verified");
+            ReportHandled("dice verified");
             KeepDiceRecord();
             break;
         case DiceProof::State::Failed:
             LogWarning(kTag, "dice check failed: ", dice.failure(), "\n", dice.Evidence());
-            Note("dice check failed: " + dice.failure());
+            ReportHandled("dice check failed: " + dice.failure());
             KeepDiceRecord();
             break;
         case DiceProof::State::Off:
@@ -378,7 +378,7 @@ void OnlineMatchHandlers::SyncTokenPos() {
 void OnlineMatchHandlers::OnMatchStartCountDownFound(const CountDownData& data) {
     SearchingScreenManager* screen = SearchingScreenManager::instance;
     if (!screen) return;
-    Note("startRoundWaiting " + data.text);
+    ReportHandled("startRoundWaiting " + data.text);
     if (data.seconds <= 0) {
         screen->ShowMessage(WAITING_TIME_OUT_TEXT);
         if (leavingOnTimeOut_) return;
@@ -404,7 +404,7 @@ void OnlineMatchHandlers::OnDiceResultFound(const DiceResultData& data) {
     if (value < 0 || value > 5) return;
     PlayerScript* seat = manager->GetPlayerObject(data.userId);
     if (!seat) return;
-    Note("diceResult " + data.userId + " " + std::to_string(data.diceNumber));
+    ReportHandled("diceResult " + data.userId + " " + std::to_string(data.diceNumber));
     seat->OnDiceRollEventFound(static_cast<DiceNumber>(value));
 }
 
@@ -415,7 +415,7 @@ void OnlineMatchHandlers::OnTokenMoveEventFound(const TokenMoveResultData& data)
     if (value < 0 || value > 5) return;
     PlayerScript* seat = manager->GetPlayerObject(data.userId);
     if (!seat) return;
-    Note("moveTokenResult " + data.userId + " token=" + std::to_string(data.tokenIndex) + " dice=" +
+    ReportHandled("moveTokenResult " + data.userId + " token=" + std::to_string(data.tokenIndex) + " dice=" +
          std::to_string(data.diceNum));
     seat->OnTokenMoveEventFound(data.tokenIndex, static_cast<DiceNumber>(value));
 }
@@ -430,7 +430,7 @@ bool OnlineMatchHandlers::IsBotWinner() const { return Manager() && Manager()->i
 
 void OnlineMatchHandlers::OnMessageFound(const SendMessageData& data) {
     if (data.from == LocalUserId()) return;  // the sender showed it when sending
-    Note("sendMessage " + data.from + " " + data.title);
+    ReportHandled("sendMessage " + data.from + " " + data.title);
     ShowMessageAndChat(data.from, data.to, data.title, data.desc);
 }
 
@@ -618,7 +618,7 @@ void OnlineMatchHandlers::OnServerResponseFound(const std::string& answer, bool 
     }
     session->SetUserId(record.userId);
     session->SetPlayerPersonalDetails(record);
-    Note("balance main=" + record.mainWallet + " win=" + record.winWallet + " coins=" + record.coins);
+    ReportHandled("balance main=" + record.mainWallet + " win=" + record.winWallet + " coins=" + record.coins);
 }
 
 }  // namespace zentari

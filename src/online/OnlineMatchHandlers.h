@@ -106,7 +106,8 @@ private:
     void CheckDice(const PlayerObjectData& data);
     // Keeps the match's dice record in the data folder (the last DiceRecords::KEEP matches).
     void KeepDiceRecord();
-    void Note(const std::string& line);
+    // Logs what an event did and tells the onEventHandled listener.
+    void ReportHandled(const std::string& line);
     void AddProfile(const std::string& userId, SpriteHandle picture);
     Routine DownloadRoutine(std::string userId);
 

@@ -18,7 +18,7 @@ namespace {
 // kind than wanted is kept as that kind alone (so the reader refuses it), and an array
 // longer than any event has, or more values than any event carries, ends the read.
 enum class Kind { Object, Array, Scalar, Any };
-struct Need {
+struct WantedArgument {
     Kind argument = Kind::Any;
     std::initializer_list<std::string_view> members;  // kept; what they hold is read the same way
     std::initializer_list<std::string_view> whole;    // kept with all they hold
@@ -33,7 +33,7 @@ constexpr size_t MAX_KEPT_VALUES = 1024;
 
 class ArgumentBuilder {
 public:
-    explicit ArgumentBuilder(const Need& need) : need_(need) {}
+    explicit ArgumentBuilder(const WantedArgument& need) : need_(need) {}
 
     // JsonScan's reports.
     bool Null() {
@@ -98,7 +98,7 @@ private:
         bool list;   // the argument list itself
         size_t elements = 0;
     };
-    struct Slot {
+    struct ValueTarget {
         JsonValue* value = nullptr;
         bool filtered = false;
         bool first = false;
@@ -139,7 +139,7 @@ private:
     }
 
     // Where the next value goes; a null value when it is read past. False ends the read.
-    bool Place(Slot& slot) {
+    bool Place(ValueTarget& slot) {
         if (frames_.empty()) return true;  // the argument list, or a top level that is not one
         Frame& f = frames_.back();
         if (f.list) {
@@ -171,7 +171,7 @@ private:
 
     template <class Make> bool Scalar(Make make) {
         if (frames_.empty()) return true;  // a top level that is not a list
-        Slot slot;
+        ValueTarget slot;
         if (!Place(slot)) return false;
         if (!slot.value) return true;
         JsonValue value = make();
@@ -190,7 +190,7 @@ private:
             frames_.push_back(Frame{nullptr, false, false, true});
             return true;
         }
-        Slot slot;
+        ValueTarget slot;
         if (!frames_.empty() && !Place(slot)) return false;
         if (slot.value == &argument_ && !KindFits(need_.argument, empty)) {
             argument_ = std::move(empty);
@@ -209,7 +209,7 @@ private:
         return true;
     }
 
-    const Need& need_;
+    const WantedArgument& need_;
     std::vector<Frame> frames_;
     JsonValue argument_;
     Mode key_ = Mode::Skip;
@@ -222,7 +222,7 @@ private:
 };
 
 // Reads the argument list once, building what `need` names of argument 0.
-std::optional<JsonValue> FirstArgument(std::string_view argumentList, const Need& need, std::string& error,
+std::optional<JsonValue> FirstArgument(std::string_view argumentList, const WantedArgument& need, std::string& error,
                                        bool* found = nullptr) {
     ArgumentBuilder builder(need);
     bool parsed = false;
@@ -237,20 +237,20 @@ std::optional<JsonValue> FirstArgument(std::string_view argumentList, const Need
     return builder.Result(parsed, error);
 }
 
-const Need PLAYER_LIST{Kind::Array,
+const WantedArgument PLAYER_LIST{Kind::Array,
                        {"userId", "userName", "totalLifes", "status", "isturn", "isWin", "isStart", "tableId",
                         "randomBooster", "choiseBooster", "nextturndice", "fourToken", "tokenIndex", "position",
                         "diceTurn"},
                        {"diceCommit", "diceReveal"},
                        {}};
-const Need COUNT_DOWN{Kind::Scalar, {}, {}, {}};
-const Need DICE_RESULT{Kind::Object, {"userId", "diceNumber"}, {}, {}};
-const Need TOKEN_MOVE{Kind::Object, {"userId", "tokenIndex", "diceNum"}, {}, {}};
-const Need MESSAGE{Kind::Object, {"from", "to", "title", "desc", "tableId", "userId", "playerType"}, {}, {}};
-const Need ROOM_DETAILS{
+const WantedArgument COUNT_DOWN{Kind::Scalar, {}, {}, {}};
+const WantedArgument DICE_RESULT{Kind::Object, {"userId", "diceNumber"}, {}, {}};
+const WantedArgument TOKEN_MOVE{Kind::Object, {"userId", "tokenIndex", "diceNum"}, {}, {}};
+const WantedArgument MESSAGE{Kind::Object, {"from", "to", "title", "desc", "tableId", "userId", "playerType"}, {}, {}};
+const WantedArgument ROOM_DETAILS{
     Kind::Object, {"success", "message", "roomId", "betValue", "players", "gameMode", "tableId"}, {}, {}};
-const Need PLAYER_COUNT{Kind::Object, {"online", "private"}, {}, {}};
-const Need BOT_WINNER{Kind::Any, {}, {}, "Yes"};
+const WantedArgument PLAYER_COUNT{Kind::Object, {"online", "private"}, {}, {}};
+const WantedArgument BOT_WINNER{Kind::Any, {}, {}, "Yes"};
 
 // Reads a required member with the loose number rules; false (and error set) when it is absent,
 // null or of the wrong kind.

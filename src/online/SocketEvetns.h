@@ -2,6 +2,7 @@
 // Kinds of queued server events; the value of each is fixed. The type keeps its given spelling.
 namespace zentari {
 
+// Named as the game's class list names it, misspelling included.
 enum class SocketEvetns : int {
     CONNECT = 0,                    // the connection opened
     DISCONNECT = 1,                 // the connection closed

@@ -9,6 +9,7 @@
 
 namespace zentari {
 
+// Named as the game's class list names it, misspelling included.
 class BackButtonHandller : public Component {
 public:
     explicit BackButtonHandller(GameScenes scene = GameScenes::InGame) : scene_(scene) {}

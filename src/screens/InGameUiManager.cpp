@@ -5,7 +5,6 @@
 #include "match/InGameManager.h"
 #include "match/MatchUi.h"
 #include "match/SoundManager.h"
-#include "screens/WinningScreenManager.h"
 #include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -15,7 +14,6 @@
 #include "screens/MessageScript.h"
 #include "screens/ScreenScript.h"
 #include "screens/ScreenStackImpl.h"
-#include "screens/SettingsManager.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 
@@ -53,9 +51,6 @@ InGameUiManager::InGameUiManager() {
                                                             text->text->content = v.text;
                                                     }};
     screens[Index(InGameScreens::LoadingScreen)] = {"screen_loading", {}};
-    screens[Index(InGameScreens::WinnerScreen)] = {"screen_winner", [](Node& screen, const ScreenValues&) {
-                                                       screen.AddComponent<WinningScreenManager>();
-                                                   }};
     screens[Index(InGameScreens::Message)] = {"popup_message", [](Node& screen, const ScreenValues& v) {
                                                   auto& popup = screen.AddComponent<MessageScript>();
                                                   const MessageValues m = v.message.value_or(MessageValues{});
@@ -65,9 +60,6 @@ InGameUiManager::InGameUiManager() {
                                                       popup.ShowDualButtonPopUp(m.text, m.yesAction, m.noAction,
                                                                                 m.yesText, m.noText);
                                               }};
-    screens[Index(InGameScreens::Settings)] = {"screen_settings", [](Node& screen, const ScreenValues&) {
-                                                   screen.AddComponent<SettingsManager>(GameScenes::InGame);
-                                               }};
     MatchScreenHooks& match = MatchUi::Screens();
     hookScope_.Fill(match.showScreen, [this](InGameScreens kind) { ShowScreen(kind); });
     hookScope_.Fill(match.isScreenActive, [this](InGameScreens kind) { return IsScreenActive(kind); });

@@ -57,7 +57,8 @@ public:
 
     // Builds the overlay from its template as the last child of the match scene's root, with the
     // manager, the back-key handler and a sound manager on it. Null when the template cannot be
-    // made (logged).
+    // made (logged). The scene uses AddMatchScreens (game/MatchScreens.h), which also adds the
+    // result and settings screens.
     static InGameUiManager* AddToScene(Node& sceneRoot);
 
     // Closes every screen of that kind in its layer; others stay.

@@ -12,6 +12,7 @@ namespace zentari {
 class Node;
 struct SpriteHandle;
 
+// Named as the game's class list names it, misspelling included.
 class MenuHandller : public Component {
 public:
     static MenuHandller* instance;  // set by the constructor, cleared by the destructor

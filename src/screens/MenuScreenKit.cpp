@@ -9,7 +9,7 @@
 #include "platform/Toast.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuSound.h"
-#include "screens/MenuHandller.h"
+#include "session/SpriteHandle.h"
 #include "session/SpriteHandle.h"
 
 namespace zentari {

@@ -12,7 +12,7 @@
 #include "device/AnalyticsIntegration.h"
 #include "platform/Node.h"
 #include "screens/InGameUiManager.h"
-#include "screens/MenuHandller.h"
+#include "session/SpriteHandle.h"
 #include "session/GlobalGameManager.h"
 #include "session/MatchDetails.h"
 

@@ -13,10 +13,10 @@ struct MatchDetails {
     std::string roomId;
     std::string tableId;  // non-empty at start-up: an unfinished online match
     std::vector<PlayerDetails> playerDetails;
-    BoardColors userChoosenColor = BoardColors::BLUE;
+    BoardColors userChoosenColor = BoardColors::BLUE;  // stored under this name, misspelling included
     int numberOfPlayers = 2;
     std::string entryAmount = "0";
-    std::string winnigAmount = "0";
+    std::string winnigAmount = "0";  // stored under this name, misspelling included
     std::vector<std::string> winnersList;  // user ids in finishing order; [0] is the winner
     bool isQuickMode = false;
     bool isRoomCreator = false;

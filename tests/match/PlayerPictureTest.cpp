@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MatchFixture.h"
+#include "game/MatchScreens.h"
 #include "platform/Node.h"
 #include "screens/InGameUiManager.h"
 #include "session/GlobalGameManager.h"
@@ -51,7 +52,7 @@ TEST_F(PlayerPictureTest, OwnSeatShowsTheChosenAvatar) {
 TEST_F(PlayerPictureTest, PracticeResultRowsShowTheBoardsPictures) {
     session->userProfileSprite = SpriteHandle::Resource("user_icon/5");
     BuildScene(4);
-    InGameUiManager* ui = InGameUiManager::AddToScene(*scene->Root());
+    InGameUiManager* ui = AddMatchScreens(*scene->Root());
     ASSERT_NE(ui, nullptr);
     Advance(0.6);
     MatchDetails& match = manager->Match();

@@ -22,6 +22,7 @@
 #include "screens/InGameUiManager.h"
 #include "session/GlobalGameManager.h"
 #include "session/SessionStoreFixture.h"
+#include "game/MatchScreens.h"
 
 namespace zentari {
 
@@ -51,7 +52,7 @@ protected:
         match.numberOfPlayers = players;
         match.roomId = "q" + std::to_string(players) + "-10";
         session->SetMatchDetails(match);
-        scene = std::make_unique<InGameScene>([](Node& root) { InGameUiManager::AddToScene(root); });
+        scene = std::make_unique<InGameScene>([](Node& root) { AddMatchScreens(root); });
         ASSERT_TRUE(scene->Ok());
         session->GetMatchDetails().gameMode = GameMode::ONLINE;
         handlers = OnlineMatchHandlers::Install(*scene->Root(), hub.Factory());

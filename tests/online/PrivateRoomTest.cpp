@@ -17,6 +17,7 @@
 #include "platform/net/http/ScriptedHttpClient.h"
 #include "screens/MessageScript.h"
 #include "support/CaseName.h"
+#include "game/MatchScreens.h"
 
 namespace zentari {
 namespace {
@@ -67,7 +68,7 @@ protected:
         match.entryAmount = "10.00";
         match.isRoomCreator = creator;
         session->SetMatchDetails(match);
-        scene = std::make_unique<InGameScene>([](Node& root) { InGameUiManager::AddToScene(root); });
+        scene = std::make_unique<InGameScene>([](Node& root) { AddMatchScreens(root); });
         ASSERT_TRUE(scene->Ok());
         session->GetMatchDetails().gameMode = GameMode::PlAY_WITH_FRIENDS;
         handlers = OnlineMatchHandlers::Install(*scene->Root(), hub.Factory());

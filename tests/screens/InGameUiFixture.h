@@ -12,6 +12,7 @@
 #include "screens/ScreenScript.h"
 #include "session/GlobalGameManager.h"
 #include "session/SessionStoreFixture.h"
+#include "game/MatchScreens.h"
 
 namespace zentari {
 
@@ -54,7 +55,7 @@ protected:
     // Builds the overlay and runs its first frame.
     void BuildUi() {
         sceneRoot = &host.GetScene().Root().CreateChild("InGame");
-        ui = InGameUiManager::AddToScene(*sceneRoot);
+        ui = AddMatchScreens(*sceneRoot);
         ASSERT_NE(ui, nullptr);
         host.StepFrame();
     }

@@ -9,6 +9,7 @@
 #include "match/SoundManager.h"
 #include "screens/MessageScript.h"
 #include "session/MatchDetails.h"
+#include "game/MatchScreens.h"
 
 namespace zentari {
 namespace {
@@ -251,7 +252,7 @@ TEST_F(InGameUiFixture, DiceGlowSitsJustBehindThePlayersOwnDie) {
     die.position = {190, 0};
     panel.CreateChild("Chat");
     sceneRoot = &scene;
-    ui = InGameUiManager::AddToScene(scene);
+    ui = AddMatchScreens(scene);
     ASSERT_NE(ui, nullptr);
     host.StepFrame();
     ASSERT_NE(ui->diceGlowEffect, nullptr);

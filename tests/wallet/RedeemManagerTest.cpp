@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnconfirmedCase{"Empty", "", nullptr}, UnconfirmedCase{"NotJson", "<html>502</html>", nullptr},
                       UnconfirmedCase{"ServerError", nullptr, "500"},
                       UnconfirmedCase{"ConnectionLost", nullptr, "The connection to the server was lost. Try again."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(RedeemTest, AnUnconfirmedWithdrawalPressedAgainKeepsItsKeyUntilAnAnswerCame) {
     OpenRedeem("250");

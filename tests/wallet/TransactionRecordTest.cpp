@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"ServerInTheSameZone", "+05:30", "IST-5:30", "2024-03-05 13:40:03", "Date - 5/3/2024   Time - 13:40:03"},
         ZoneCase{"ServerWestOfThePlayer", "UTC-4", "UTC0", "2024-03-05 20:00:00", "Date - 6/3/2024   Time - 0:00:00"},
         ZoneCase{"UnreadableZoneIsUtc", "Mars/Olympus", "UTC0", "2024-03-05 09:07:03", "Date - 5/3/2024   Time - 9:07:03"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct ZoneTextCase {
     const char* text;

@@ -364,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnconfirmedCase{"ConnectionLost", "The connection to the server was lost. Try again.", nullptr},
                       UnconfirmedCase{"EmptyAnswer", nullptr, ""},
                       UnconfirmedCase{"NotJson", nullptr, "<html>Bad gateway</html>"}),
-    [](const ::testing::TestParamInfo<UnconfirmedCase>& info) { return info.param.name; });
+    CaseName());
 
 struct FailureCase {
     const char* name;

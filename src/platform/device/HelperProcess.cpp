@@ -14,8 +14,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/AnyThreadLife.h"
 #include "platform/Log.h"
-#include "platform/MainThreadQueue.h"
 #include "platform/device/HelperLine.h"
 
 extern char** environ;
@@ -34,7 +34,7 @@ constexpr size_t kMaxWaitingBytes = 4u << 20;
 struct HelperProcess::State {
     int fd = -1;
     pid_t pid = -1;
-    bool stopped = false;  // frame thread only
+    AnyThreadLife life;  // ends on Stop and when the helper has ended; one per started helper
     LineHandler onLine;
     EndHandler onEnd;
     std::mutex mutex;  // guards the fields below
@@ -60,7 +60,7 @@ void Hand(const std::shared_ptr<HelperProcess::State>& state, std::string text) 
         state->waiting.push_back(std::move(text));
     }
     if (!first) return;
-    MainThreadQueue::Post([state] {
+    state->life.Post([state] {
         std::deque<std::string> lines;
         size_t dropped = 0;
         {
@@ -71,7 +71,7 @@ void Hand(const std::shared_ptr<HelperProcess::State>& state, std::string text) 
         }
         if (dropped > 0) LogWarning(TAG, "the helper sent lines faster than they are handled: ", dropped, " dropped");
         for (std::string& line : lines) {
-            if (state->stopped || !state->onLine) return;
+            if (state->life.Ended() || !state->onLine) return;
             state->onLine(line);
         }
     });
@@ -143,9 +143,8 @@ std::optional<std::string> HelperProcess::Start(const std::string& program, cons
         }
         if (lines.Dropped() > 0) LogWarning(TAG, "the helper sent ", lines.Dropped(), " over-long lines: dropped");
         const std::string how = HowItEnded(Reap(state->pid));
-        MainThreadQueue::Post([state, how] {
-            if (state->stopped) return;
-            state->stopped = true;
+        state->life.Post([state, how] {
+            state->life.End();
             if (state->onEnd) state->onEnd(how);
         });
     });
@@ -153,7 +152,7 @@ std::optional<std::string> HelperProcess::Start(const std::string& program, cons
 }
 
 bool HelperProcess::Send(const std::string& line) {
-    if (!state_ || state_->stopped) return false;
+    if (!state_ || state_->life.Ended()) return false;
     size_t sent = 0;
     while (sent < line.size()) {
         const ssize_t n = send(state_->fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
@@ -166,7 +165,7 @@ bool HelperProcess::Send(const std::string& line) {
 
 void HelperProcess::Stop() {
     if (!state_) return;
-    state_->stopped = true;
+    state_->life.End();
     // The helper sees its input end and quits; the reader sees the end of its output.
     shutdown(state_->fd, SHUT_RDWR);
     if (reader_.joinable()) reader_.join();
