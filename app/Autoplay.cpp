@@ -302,6 +302,8 @@ int RunAutoplay(const AppOptions& options) {
     }
     const double speed = EnvNumber("ZENTARI_AUTOPLAY_SPEED", 1, 0.1, 50);
     const int dropAfter = static_cast<int>(EnvNumber("ZENTARI_AUTOPLAY_DROP_AFTER", 0, 0, 100000));
+    // Leaves the running match (the exit question's "Yes") after this many player lists.
+    const int leaveAfter = static_cast<int>(EnvNumber("ZENTARI_AUTOPLAY_LEAVE_AFTER", 0, 0, 100000));
 
     HeadlessHost host;
     AppRuntime runtime(host, options);
@@ -316,6 +318,7 @@ int RunAutoplay(const AppOptions& options) {
     OnlineMatchHandlers* hooked = nullptr;
     int runningLists = 0;
     bool dropped = false;
+    bool leftOnPurpose = false;
     MessageSender sender(options.chat, options.gift);
     BoardMessageWatch boardMessages;
     std::string coinsBeforeOffer;
@@ -345,6 +348,12 @@ int RunAutoplay(const AppOptions& options) {
                 if (available) link->hooks.isInternetAvailable = nullptr;
                 return available;
             };
+        }
+        if (link && leaveAfter > 0 && !leftOnPurpose && runningLists >= leaveAfter &&
+            state == SocketState::Game_Running) {
+            leftOnPurpose = true;
+            Print("leave match");
+            InGameUiManager::LeaveMatch();
         }
         sender.Step(runningLists);
         boardMessages.Step();
@@ -399,6 +408,16 @@ int RunAutoplay(const AppOptions& options) {
             },
             600);
         InGameManager* manager = InGameManager::instance;
+        if (ended && leftOnPurpose) {
+            const double leftAt = host.Loop().Time();
+            if (!pump.Until([&] { return session->GetSceneName() == GameScenes::MainMenu && !InGameManager::instance; }, 60)) {
+                Print("result match=" + std::to_string(m) + " stuck leaving");
+                return false;
+            }
+            Print("result match=" + std::to_string(m) + " left after " +
+                  std::to_string(static_cast<int>((host.Loop().Time() - leftAt) * 1000)) + " ms");
+            return true;
+        }
         if (!ended || !manager || !manager->IsResultShown()) {
             Print(std::string("result match=") + std::to_string(m) + " none" + (ended ? " (left)" : " (timed out)"));
             return false;

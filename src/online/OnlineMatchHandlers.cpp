@@ -159,7 +159,7 @@ OnlineMatchHandlers* OnlineMatchHandlers::Install(Node& sceneRoot, MatchSocketFa
     scope.Fill(o.setGameRunning, [&link] { link.SetSocketState(SocketState::Game_Running); });
     scope.Fill(o.syncTokenPos, [&handlers] { handlers.SyncTokenPos(); });
     scope.Fill(o.leaveTable, [&link] { link.LeaveTable(); });
-    scope.Fill(o.requestsPending, [&link] { return !link.socketRequest.empty(); });
+    scope.Fill(o.farewellAnswered, [&link] { return link.FarewellAnswered(); });
     scope.Fill(o.resetConnection, [&link] { link.ResetConnection(); });
     scope.Fill(o.hasLink, [] { return SocketController::instance != nullptr; });
     scope.Fill(o.sendTokenMoveEvent,
