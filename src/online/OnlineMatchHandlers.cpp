@@ -568,8 +568,10 @@ void OnlineMatchHandlers::FetchUserData() {
     body.password = account.password;
     body.LoginType = LoginTypeName(account.loginType);
     body.deviceId = DeviceMembers::Read().deviceId;
-    // The answer may come after this match scene is gone: the callback checks for it.
-    web->SendRequest(RequestType::Login, ToJson(body), true, true,
+    // The answer may come after this match scene is gone: the callback checks for it. A failure is
+    // only logged: a pop-up over the board would cost the player turns while the link reconnects
+    // (the link tells the player about the connection itself).
+    web->SendRequest(RequestType::Login, ToJson(body), false, true,
                      [](RequestType type, const std::string& answer, bool showErrors, const std::string& error) {
                          if (type != RequestType::Login || !OnlineMatchHandlers::instance) return;
                          OnlineMatchHandlers::instance->OnServerResponseFound(answer, showErrors, error);
