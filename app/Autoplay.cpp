@@ -319,6 +319,7 @@ int RunAutoplay(const AppOptions& options) {
     int runningLists = 0;
     bool dropped = false;
     bool leftOnPurpose = false;
+    std::string shownMessage;
     MessageSender sender(options.chat, options.gift);
     BoardMessageWatch boardMessages;
     std::string coinsBeforeOffer;
@@ -327,6 +328,18 @@ int RunAutoplay(const AppOptions& options) {
             hooked = handlers;
             handlers->onEventHandled = [&](const std::string& line) {
                 Print("event " + line);
+                // The board as this client played it, before the server's positions are put on it,
+                // when every token is at rest: a move applied twice or lost shows as a difference.
+                if (line.rfind("playerObject", 0) == 0 && line.find(" turn=") != std::string::npos && InGameManager::instance) {
+                    std::string board = "board";
+                    bool atRest = true;
+                    for (PlayerScript* seat : InGameManager::instance->playersScript) {
+                        if (!seat || seat->IsLeft()) continue;
+                        atRest = atRest && !seat->AnyTokenMoving();
+                        board += " " + seat->GetPlayerData().userId + "=" + BoardList(*seat);
+                    }
+                    if (atRest) Print(board);
+                }
                 if (line.rfind("playerObject", 0) == 0 && SocketController::instance &&
                     SocketController::instance->GetSocketState() == SocketState::Game_Running)
                     ++runningLists;
@@ -354,6 +367,14 @@ int RunAutoplay(const AppOptions& options) {
             leftOnPurpose = true;
             Print("leave match");
             InGameUiManager::LeaveMatch();
+        }
+        // Every pop-up the match shows, as the player would read it.
+        InGameUiManager* ui = InGameUiManager::instance;
+        Node* message = ui ? ui->GetScreen(InGameScreens::Message) : nullptr;
+        const std::string text = message && message->ActiveSelf() ? TextAt(message, "Panel/DescText") : std::string();
+        if (text != shownMessage) {
+            if (!text.empty()) Print("message " + text);
+            shownMessage = text;
         }
         sender.Step(runningLists);
         boardMessages.Step();
