@@ -7,7 +7,8 @@
 // client namespace joined to the server's through a vde hub and its own wirefilter (delay and
 // jitter; this kernel has no netem), loss and partitions from nftables in the client namespaces
 // (which also count the bytes and connection attempts). Without them the rig says so and runs the
-// same match through a user-space proxy on loopback (delay, jitter and cuts; no packet loss).
+// same match through a user-space proxy on loopback (delay, jitter, cuts, and whole match
+// messages lost in place of lost packets).
 //
 //   node tools/netrig/rig.js --binary zentari-headless --profile 3G|bad|cut --players 2|4 --out DIR
 //
@@ -32,7 +33,7 @@ const PROFILES = {
 };
 
 function args() {
-  const a = { players: 2, profile: '3G', out: '', binary: '', userspace: false, timeout: 200 };
+  const a = { players: 2, profile: '3G', out: '', binary: '', userspace: false, timeout: 240 };
   const v = process.argv.slice(2);
   for (let i = 0; i < v.length; i++) {
     const k = v[i];
@@ -166,7 +167,7 @@ class ProxyNet {
     this.profile = profile;
     this.proxies = [];
     this.held = Array.from({ length: clients }, () => false);
-    this.counts = Array.from({ length: clients }, () => ({ matchIn: 0, matchOut: 0, otherIn: 0, otherOut: 0, attempts: 0 }));
+    this.counts = Array.from({ length: clients }, () => ({ matchIn: 0, matchOut: 0, otherIn: 0, otherOut: 0, attempts: 0, messagesDropped: 0 }));
     this.ports = {};
     this.upstream = {};
   }
@@ -187,19 +188,54 @@ class ProxyNet {
     }
   }
 
+  // The server's WebSocket frames after the upgrade answer, with a "42" event frame now and then
+  // left out whole (the user-space stand-in for loss: TCP itself never loses bytes).
+  messageDropper(i) {
+    let head = true;
+    let buffer = Buffer.alloc(0);
+    return (data) => {
+      buffer = Buffer.concat([buffer, data]);
+      const out = [];
+      if (head) {
+        const end = buffer.indexOf('\r\n\r\n');
+        if (end < 0) return null;
+        out.push(buffer.subarray(0, end + 4));
+        buffer = buffer.subarray(end + 4);
+        head = false;
+      }
+      for (;;) {
+        if (buffer.length < 2) break;
+        let len = buffer[1] & 0x7f;
+        let at = 2;
+        if (len === 126) { if (buffer.length < 4) break; len = buffer.readUInt16BE(2); at = 4; }
+        else if (len === 127) { if (buffer.length < 10) break; len = Number(buffer.readBigUInt64BE(2)); at = 10; }
+        if (buffer.length < at + len) break;
+        const frame = buffer.subarray(0, at + len);
+        const text = (buffer[0] & 0x0f) === 1 && buffer.subarray(at, at + 2).toString() === '42';
+        if (text && Math.random() * 1000 < this.profile.loss) this.counts[i].messagesDropped += 1;
+        else out.push(frame);
+        buffer = buffer.subarray(at + len);
+      }
+      return out.length ? Buffer.concat(out) : null;
+    };
+  }
+
   pipe(i, role, down) {
     const c = this.counts[i];
     c.attempts += 1;
     const up = net.connect(this.upstream[role], '127.0.0.1');
-    const lane = (from, to, counter) => {
+    const filter = role === 'match' && this.profile.loss > 0 ? this.messageDropper(i) : null;
+    const lane = (from, to, counter, keep = null) => {
       let last = 0;
       const queue = [];
       const flush = () => {
         while (queue.length && !this.held[i] && queue[0].at <= Date.now()) to.write(queue.shift().data);
         if (queue.length) setTimeout(flush, this.held[i] ? 50 : Math.max(1, queue[0].at - Date.now()));
       };
-      from.on('data', (data) => {
-        c[counter] += data.length;
+      from.on('data', (received) => {
+        c[counter] += received.length;
+        const data = keep ? keep(received) : received;
+        if (!data) return;
         const p = this.profile;
         last = Math.max(last, Date.now() + p.delay + (Math.random() * 2 - 1) * p.jitter);
         queue.push({ at: last, data });
@@ -208,7 +244,7 @@ class ProxyNet {
     };
     const match = role === 'match';
     lane(down, up, match ? 'matchOut' : 'otherOut');
-    lane(up, down, match ? 'matchIn' : 'otherIn');
+    lane(up, down, match ? 'matchIn' : 'otherIn', filter);
     const end = () => { down.destroy(); up.destroy(); };
     down.on('error', end).on('close', end);
     up.on('error', end).on('close', end);
@@ -258,7 +294,7 @@ async function main() {
   let mode = 'namespaces';
   if (refused) {
     mode = 'proxy';
-    say(`netrig: network namespaces not used (${refused}); running the user-space fault proxy (delay, jitter, cuts; no packet loss)`);
+    say(`netrig: network namespaces not used (${refused}); running the user-space fault proxy (delay, jitter, cuts, whole match messages lost in place of packets)`);
   }
   const id = `${process.pid % 100000}`;
   const netw = mode === 'namespaces' ? new NamespaceNet(id, a.players, profile, dir) : new ProxyNet(a.players, profile);
@@ -382,6 +418,7 @@ async function main() {
         winner: result ? words(result).winner || '' : '',
         reconnects: l.filter((x) => x === 'link ReConnecting').length,
         messages: l.filter((x) => x.startsWith('message ')).map((x) => x.slice(8)),
+        messagesLost: counters[i].messagesDropped ? counters[i].messagesDropped.bytes : 0,
         boardMatchesServer: Object.keys(board).length > 0 && Object.entries(board).every(([u, pos]) => srv[u] === pos),
         bytes: { matchIn: counters[i].matchIn.bytes, matchOut: counters[i].matchOut.bytes, otherIn: counters[i].otherIn.bytes, otherOut: counters[i].otherOut.bytes },
       };
@@ -403,7 +440,8 @@ async function main() {
       for (const c of report.clients) {
         if (!c.winner || c.exit !== 0) failures.push(`client ${c.user} ended without the result (exit ${c.exit}): ${c.result}`);
         if (!c.boardMatchesServer) failures.push(`client ${c.user}: its board differs from the server's at the end`);
-        if (c.boardDifferences.length) failures.push(`client ${c.user}: board differs from the server's after a turn: ${c.boardDifferences.slice(0, 3).join('; ')}`);
+        // A match message the proxy left out is a move the client can only learn from the next list.
+        if (c.boardDifferences.length && c.messagesLost === 0) failures.push(`client ${c.user}: board differs from the server's after a turn: ${c.boardDifferences.slice(0, 3).join('; ')}`);
       }
       if (winners.size !== 1) failures.push(`clients disagree on the winner: ${[...winners]}`);
       if (!serverWon) failures.push('the server named no winner');
