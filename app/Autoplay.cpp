@@ -305,7 +305,9 @@ int RunAutoplay(const AppOptions& options) {
     // Leaves the running match (the exit question's "Yes") after this many player lists.
     const int leaveAfter = static_cast<int>(EnvNumber("ZENTARI_AUTOPLAY_LEAVE_AFTER", 0, 0, 100000));
 
-    HeadlessHost host;
+    HostOptions hostOptions;
+    hostOptions.randomSeed = options.HostSeed();
+    HeadlessHost host(hostOptions);
     AppRuntime runtime(host, options);
     if (auto error = runtime.Start()) {
         std::fprintf(stderr, "zentari: %s\n", error->c_str());

@@ -162,6 +162,8 @@ void MenuHandller::OnClickOnButton(const std::string& eventName) {
         GameAnalytics::LogEvent("Leaderboard", "Leaderboard");
     } else if (eventName == "howtoplay") {
         menu->ShowScreen(MainMenuScreens::HowToPlay);
+    } else if (eventName == "tournament") {
+        menu->ShowScreen(MainMenuScreens::Tournament);
     } else if (eventName == "share") {
         if (auto* device = NativeFunctionalityIntegration::SharedInstance()) {
             device->ShareGameLink(session->GetPlayerPersonalDetails().referralCode);
