@@ -7,9 +7,9 @@
 #include "match/TokenScript.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
-#include "screens/MenuHandller.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
+#include "session/SpriteHandle.h"
 
 namespace zentari {
 
@@ -126,7 +126,7 @@ void PlayerScript::Init(const PlayerDetails& participant, const std::string& tok
         // The player's own picture: a download, or the avatar chosen in the profile.
         const SpriteHandle& sprite = GlobalGameManager::instance->userProfileSprite;
         if (sprite.image) UpdatedPlayerProfile(sprite.image);
-        else UpdatedPlayerProfile(MenuHandller::AvatarArtPath(sprite.resourcePath));
+        else UpdatedPlayerProfile(SpriteHandle::AvatarArtPath(sprite.resourcePath));
     }
 }
 

@@ -25,7 +25,7 @@
 #include "platform/Templates.h"
 #include "platform/Tween.h"
 #include "screens/InGameUiManager.h"
-#include "screens/MenuHandller.h"
+#include "session/SpriteHandle.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 #include "session/PlayerPrefsData.h"
@@ -52,7 +52,7 @@ SocketState LinkState() {
 
 void ApplyPicture(PlayerScript& seat, const SpriteHandle& picture) {
     if (picture.image) seat.UpdatedPlayerProfile(picture.image);
-    else seat.UpdatedPlayerProfile(MenuHandller::AvatarArtPath(picture.resourcePath));
+    else seat.UpdatedPlayerProfile(SpriteHandle::AvatarArtPath(picture.resourcePath));
 }
 
 Node& ChatLayer(Node& fallback) {

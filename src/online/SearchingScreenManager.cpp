@@ -9,7 +9,7 @@
 #include "online/SocketController.h"
 #include "platform/Node.h"
 #include "screens/InGameUiManager.h"
-#include "screens/MenuHandller.h"
+#include "session/SpriteHandle.h"
 #include "screens/ScreenScript.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
@@ -30,7 +30,7 @@ void SetPicture(Node* node, const SpriteHandle& sprite) {
     if (!node || sprite.Empty()) return;
     if (!node->picture) node->picture.emplace();
     node->picture->image = sprite.image;
-    if (!sprite.image) node->picture->path = MenuHandller::AvatarArtPath(sprite.resourcePath);
+    if (!sprite.image) node->picture->path = SpriteHandle::AvatarArtPath(sprite.resourcePath);
 }
 
 std::string LocalUserId() {

@@ -22,7 +22,6 @@ constexpr const char* kTag = "MenuHandller";
 // Wallet sub-screens the hub can open on.
 constexpr int kWalletAddMoney = 1;
 constexpr int kWalletWithdrawMoney = 2;
-constexpr const char* kDefaultAvatar = "art/Avatars/Avatar_0.png";
 
 }  // namespace
 
@@ -88,19 +87,6 @@ std::string MenuHandller::ShownBalance(const std::string& coins) {
     // "000" stands for a balance not known yet (a guest, or before the first sign-in answer).
     if (coins.empty() || coins.find_first_not_of('0') == std::string::npos) return "0";
     return coins;
-}
-
-std::string MenuHandller::AvatarArtPath(const std::string& resource) {
-    // "user_icon/<n>" names the n-th generated avatar; anything else is the default one.
-    constexpr std::string_view prefix = "user_icon/";
-    if (resource.rfind(prefix, 0) != 0) return kDefaultAvatar;
-    const std::string rest = resource.substr(prefix.size());
-    if (rest.empty() || rest.size() > 2 || rest.find_first_not_of("0123456789") != std::string::npos) {
-        return kDefaultAvatar;
-    }
-    const std::string path = "art/Avatars/Avatar_" + rest + ".png";
-    if (Host::instance && !Host::instance->GetAssets().Exists(path)) return kDefaultAvatar;
-    return path;
 }
 
 void MenuHandller::UpdateProfilePic() {

@@ -120,7 +120,7 @@ void MenuScreenKit::ShowSprite(Node* image, const SpriteHandle& sprite) {
         image->picture->image = sprite.image;
     } else {
         image->picture->image = nullptr;
-        image->picture->path = MenuHandller::AvatarArtPath(sprite.resourcePath);
+        image->picture->path = SpriteHandle::AvatarArtPath(sprite.resourcePath);
     }
 }
 

@@ -181,7 +181,7 @@ void WinningScreenManager::ShowOnline(const MatchDetails& match, bool isWin) {
             if (!photo->picture) photo->picture.emplace();
             const SpriteHandle& sprite = session->userProfileSprite;
             photo->picture->image = sprite.image;
-            if (!sprite.image) photo->picture->path = MenuHandller::AvatarArtPath(sprite.resourcePath);
+            if (!sprite.image) photo->picture->path = SpriteHandle::AvatarArtPath(sprite.resourcePath);
         }
         SetText(onlineModeScreen->Find("Profile/Name"), session->GetPlayerPersonalDetails().userName);
     }

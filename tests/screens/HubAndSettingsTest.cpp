@@ -37,9 +37,9 @@ TEST_F(HubTest, ShowsTheAccountsNameBalanceAndPicture) {
     EXPECT_EQ(TextAt(K::MainMenu, "TopBar/Balance/Amount"), "250.50");
     Node* photo = menu()->GetScreen(K::MainMenu)->Find("TopBar/Profile/Avatar/Photo");
     EXPECT_EQ(photo->picture->path, "art/Avatars/Avatar_3.png");
-    EXPECT_EQ(MenuHandller::AvatarArtPath("user_icon/user"), "art/Avatars/Avatar_0.png");
-    EXPECT_EQ(MenuHandller::AvatarArtPath("user_icon/../../etc"), "art/Avatars/Avatar_0.png");
-    EXPECT_EQ(MenuHandller::AvatarArtPath("user_icon/99"), "art/Avatars/Avatar_0.png");
+    EXPECT_EQ(SpriteHandle::AvatarArtPath("user_icon/user"), "art/Avatars/Avatar_0.png");
+    EXPECT_EQ(SpriteHandle::AvatarArtPath("user_icon/../../etc"), "art/Avatars/Avatar_0.png");
+    EXPECT_EQ(SpriteHandle::AvatarArtPath("user_icon/99"), "art/Avatars/Avatar_0.png");
 }
 
 // A guest's balance read "000", and the balance ran under the "+" beside it.
