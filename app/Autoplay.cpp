@@ -378,6 +378,11 @@ int RunAutoplay(const AppOptions& options) {
             if (!text.empty()) Print("message " + text);
             shownMessage = text;
         }
+        // The first connection did not open in time (a slow link): "Retry", as a player would.
+        if (text == SocketController::CONNECT_FAILED_TEXT && MessageScript::instance && !ui->ISButtonLock()) {
+            Print("retry");
+            MessageScript::instance->OnClickOnYes();
+        }
         sender.Step(runningLists);
         boardMessages.Step();
         CheckPreviousGameStatus* probe = CheckPreviousGameStatus::instance;

@@ -33,7 +33,7 @@ const PROFILES = {
 };
 
 function args() {
-  const a = { players: 2, profile: '3G', out: '', binary: '', userspace: false, timeout: 240 };
+  const a = { players: 2, profile: '3G', out: '', binary: '', userspace: false, timeout: 270 };
   const v = process.argv.slice(2);
   for (let i = 0; i < v.length; i++) {
     const k = v[i];
