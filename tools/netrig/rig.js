@@ -189,7 +189,8 @@ class ProxyNet {
   }
 
   // The server's WebSocket frames after the upgrade answer, with a "42" event frame now and then
-  // left out whole (the user-space stand-in for loss: TCP itself never loses bytes).
+  // left out whole (the user-space stand-in for loss: TCP itself never loses bytes). Compressed
+  // frames are passed on untouched: leaving one out would break the inflate of every later one.
   messageDropper(i) {
     let head = true;
     let buffer = Buffer.alloc(0);
