@@ -302,6 +302,8 @@ int RunAutoplay(const AppOptions& options) {
     }
     const double speed = EnvNumber("ZENTARI_AUTOPLAY_SPEED", 1, 0.1, 50);
     const int dropAfter = static_cast<int>(EnvNumber("ZENTARI_AUTOPLAY_DROP_AFTER", 0, 0, 100000));
+    // Leaves the running match (the exit question's "Yes") after this many player lists.
+    const int leaveAfter = static_cast<int>(EnvNumber("ZENTARI_AUTOPLAY_LEAVE_AFTER", 0, 0, 100000));
 
     HostOptions hostOptions;
     hostOptions.randomSeed = options.HostSeed();
@@ -318,6 +320,8 @@ int RunAutoplay(const AppOptions& options) {
     OnlineMatchHandlers* hooked = nullptr;
     int runningLists = 0;
     bool dropped = false;
+    bool leftOnPurpose = false;
+    std::string shownMessage;
     MessageSender sender(options.chat, options.gift);
     BoardMessageWatch boardMessages;
     std::string coinsBeforeOffer;
@@ -326,6 +330,18 @@ int RunAutoplay(const AppOptions& options) {
             hooked = handlers;
             handlers->onEventHandled = [&](const std::string& line) {
                 Print("event " + line);
+                // The board as this client played it, before the server's positions are put on it,
+                // when every token is at rest: a move applied twice or lost shows as a difference.
+                if (line.rfind("playerObject", 0) == 0 && line.find(" turn=") != std::string::npos && InGameManager::instance) {
+                    std::string board = "board";
+                    bool atRest = true;
+                    for (PlayerScript* seat : InGameManager::instance->playersScript) {
+                        if (!seat || seat->IsLeft()) continue;
+                        atRest = atRest && !seat->AnyTokenMoving();
+                        board += " " + seat->GetPlayerData().userId + "=" + BoardList(*seat);
+                    }
+                    if (atRest) Print(board);
+                }
                 if (line.rfind("playerObject", 0) == 0 && SocketController::instance &&
                     SocketController::instance->GetSocketState() == SocketState::Game_Running)
                     ++runningLists;
@@ -347,6 +363,25 @@ int RunAutoplay(const AppOptions& options) {
                 if (available) link->hooks.isInternetAvailable = nullptr;
                 return available;
             };
+        }
+        if (link && leaveAfter > 0 && !leftOnPurpose && runningLists >= leaveAfter &&
+            state == SocketState::Game_Running) {
+            leftOnPurpose = true;
+            Print("leave match");
+            InGameUiManager::LeaveMatch();
+        }
+        // Every pop-up the match shows, as the player would read it.
+        InGameUiManager* ui = InGameUiManager::instance;
+        Node* message = ui ? ui->GetScreen(InGameScreens::Message) : nullptr;
+        const std::string text = message && message->ActiveSelf() ? TextAt(message, "Panel/DescText") : std::string();
+        if (text != shownMessage) {
+            if (!text.empty()) Print("message " + text);
+            shownMessage = text;
+        }
+        // The first connection did not open in time (a slow link): "Retry", as a player would.
+        if (text == SocketController::CONNECT_FAILED_TEXT && MessageScript::instance && !ui->ISButtonLock()) {
+            Print("retry");
+            MessageScript::instance->OnClickOnYes();
         }
         sender.Step(runningLists);
         boardMessages.Step();
@@ -401,6 +436,16 @@ int RunAutoplay(const AppOptions& options) {
             },
             600);
         InGameManager* manager = InGameManager::instance;
+        if (ended && leftOnPurpose) {
+            const double leftAt = host.Loop().Time();
+            if (!pump.Until([&] { return session->GetSceneName() == GameScenes::MainMenu && !InGameManager::instance; }, 60)) {
+                Print("result match=" + std::to_string(m) + " stuck leaving");
+                return false;
+            }
+            Print("result match=" + std::to_string(m) + " left after " +
+                  std::to_string(static_cast<int>((host.Loop().Time() - leftAt) * 1000)) + " ms");
+            return true;
+        }
         if (!ended || !manager || !manager->IsResultShown()) {
             Print(std::string("result match=") + std::to_string(m) + " none" + (ended ? " (left)" : " (timed out)"));
             return false;

@@ -22,6 +22,7 @@ const DEFAULTS = {
   animScale: 1,          // scales the pause that lets clients animate a move
   timeScale: 1,          // real seconds per game second (tests make it small)
   lives: 3,
+  resumeWait: 30,        // real seconds a restored table waits for its players (not scaled: reconnecting takes real time)
   verifiableDice: 1,     // 0: no commitment, no reveal (a server without the feature)
 };
 
@@ -50,13 +51,18 @@ function integer(obj, key) {
 }
 
 // What a running table needs to carry on after a restart (no sockets, no timers).
+// The dice's server seed goes with the table: without it a restored table could neither go on
+// with the committed dice nor reveal them at the end.
 function snapshot(table) {
   const { id, roomId, isPrivate, players, quick, mode, fee, commission, turn, dice, phase, again } = table;
+  const { serverSeed, commitment, turnNumber } = table;
   return {
     id, roomId, isPrivate, players, quick, mode, fee, commission, turn, dice, phase, again: Boolean(again),
+    serverSeed, commitment, turnNumber,
     seats: table.seats.map((s) => ({
       userId: s.userId, userName: s.userName, isBot: s.isBot, tokens: s.tokens.slice(), lives: s.lives,
       status: s.status, isWin: s.isWin, color: s.color, paid: Boolean(s.paid), boardSeat: s.boardSeat, active: s.active,
+      diceSeed: s.diceSeed ? { seed: s.diceSeed.seed, fromTurn: s.diceSeed.fromTurn } : null,
     })),
   };
 }
@@ -65,6 +71,20 @@ function restorable(saved) {
   return saved && typeof saved === 'object' && typeof saved.id === 'string' && Array.isArray(saved.seats)
     && saved.seats.length > 0 && Number.isInteger(saved.turn) && saved.turn >= 0 && saved.turn < saved.seats.length
     && saved.seats.every((s) => s && typeof s.userId === 'string' && Array.isArray(s.tokens) && s.tokens.length === 4);
+}
+
+// The saved dice state, or none at all: a seed that does not match its commitment (or a file
+// from before seeds were kept) plays on with unseeded dice rather than with wrong ones.
+function restoredDice(saved) {
+  const turnNumber = Number.isInteger(saved.turnNumber) && saved.turnNumber >= 0 ? saved.turnNumber : 0;
+  const seeded = typeof saved.serverSeed === 'string' && /^[0-9a-f]{64}$/.test(saved.serverSeed)
+    && saved.commitment === dice.commitment(saved.serverSeed);
+  const seedOf = (s) => (s.diceSeed && dice.isClientSeed(s.diceSeed.seed) && Number.isInteger(s.diceSeed.fromTurn)
+    ? { seed: s.diceSeed.seed, fromTurn: s.diceSeed.fromTurn } : null);
+  return {
+    serverSeed: seeded ? saved.serverSeed : '', commitment: seeded ? saved.commitment : '', turnNumber, reveal: null,
+    seeds: saved.seats.map((s) => (seeded ? seedOf(s) : null)),
+  };
 }
 
 class MatchServer {
@@ -102,9 +122,11 @@ class MatchServer {
         delete saved[id];
         continue;
       }
+      const { seeds, ...diceState } = restoredDice(record);
+      if (record.serverSeed && !diceState.serverSeed) log(`saved table ${id}: dice seed missing or wrong; plays unseeded`);
       const table = {
-        ...record, state: 'running', timers: new Set(), countdown: null, turnTimer: null, turnLeft: 0,
-        waitLeft: 0, waitStarted: true, seats: record.seats.map((s) => ({ ...s, socket: null })),
+        ...record, ...diceState, state: 'running', timers: new Set(), countdown: null, turnTimer: null, turnLeft: 0,
+        waitLeft: 0, waitStarted: true, seats: record.seats.map((s, i) => ({ ...s, socket: null, diceSeed: seeds[i] })),
       };
       this.tables.set(id, table);
       log(`table ${id} restored after a restart (${table.phase})`);
@@ -118,11 +140,13 @@ class MatchServer {
     this.io.close();
   }
 
-  // A restored table waits for its players to reconnect (or a turn's time at most), then carries
-  // on: a roll whose move never came is rolled afresh, a move that was shown is completed.
+  // A restored table waits for its players to reconnect (resumeWait at most), then carries
+  // on: the die announced for the turn stands and the player on turn gets a whole turn from then
+  // (the outage is nobody's missed turn), a roll whose move never came is rolled afresh, a move
+  // that was shown is completed. The turn holder's own roll or move carries on at once.
   resume(table) {
     table.resuming = true;
-    table.turnTimer = this.after(table, this.opt.turnSeconds, () => this.carryOn(table));
+    table.turnTimer = this.after(table, this.opt.resumeWait / this.opt.timeScale, () => this.carryOn(table));
   }
 
   carryOn(table) {
@@ -134,7 +158,16 @@ class MatchServer {
     if (table.phase === 'animating' && rules.hasWon(seat.tokens, table.quick)) this.finish(table, seat);
     else if (table.phase === 'animating') this.nextTurn(table, table.again);
     else if (table.phase === 'pass' || seat.status !== 'Active') this.nextTurn(table, false);
+    else if (table.phase === 'roll') this.restartTurn(table);
     else this.beginTurn(table);
+  }
+
+  // The turn as announced (every player got the list on reconnecting), with a full clock.
+  restartTurn(table) {
+    table.turnLeft = this.opt.turnSeconds;
+    this.tickTurn(table);
+    const seat = table.seats[table.turn];
+    if (seat.isBot) this.after(table, this.opt.botDelay, () => this.botRoll(table));
   }
 
   // Timers
@@ -402,11 +435,13 @@ class MatchServer {
   // Checks that an event comes from the turn holder's own connection.
   turnHolder(socket, data) {
     const table = this.seatedTable(socket);
-    if (!table || table.state !== 'running' || table.resuming) return null;
+    if (!table || table.state !== 'running') return null;
     const seat = table.seats[table.turn];
     if (seat.socket !== socket) return null;
     const tableId = text(data, 'tableId');
     if (tableId && tableId !== table.id) return null;
+    if (table.resuming) this.carryOn(table);
+    if (table.state !== 'running' || table.seats[table.turn] !== seat) return null;
     return { table, seat };
   }
 
@@ -452,6 +487,7 @@ class MatchServer {
       return;
     }
     seat.diceSeed = { seed, fromTurn: table.turnNumber + 1 };
+    this.persist(table); // a restart must not drop a seed the player already gave
   }
 
   moveToken(socket, data) {

@@ -41,6 +41,7 @@ function parseArgs(argv, env = process.env) {
   envNum('DEVSERVER_ANIM_SCALE', 'animScale');
   envNum('DEVSERVER_TIME_SCALE', 'timeScale');
   envNum('DEVSERVER_LIVES', 'lives');
+  envNum('DEVSERVER_RESUME_WAIT', 'resumeWait');
   if (env.DEVSERVER_KYC_AUTO_APPROVE === '0') o.kycAutoApprove = false;
   envNum('DEVSERVER_VERIFIABLE_DICE', 'verifiableDice');
   for (let i = 0; i < argv.length; i++) {

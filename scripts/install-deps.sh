@@ -17,6 +17,7 @@ PACKAGES=(
   libwebkit2gtk-4.1-dev
   nodejs npm
   chromium
+  vde2 nftables iproute2
 )
 
 missing=()

@@ -450,12 +450,12 @@ Routine InGameManager::LeaveRoutine() {
     Match().tableId.clear();
     if (Match().gameMode != GameMode::OFFLINE && online.hasLink && online.hasLink()) {
         if (online.leaveTable) online.leaveTable();
-        // Wait for the farewell to leave the request queue (the connection sends what it was handed
-        // before closing), at most 3 s: "Please wait..." stays only as long as the farewell needs.
+        // Close once the server has the farewell, at most 3 s: a close right behind it loses it,
+        // and the seat would stay in the match until its turns time out.
         const double giveUpAt = Host::instance ? Host::instance->Loop().Time() + 3.0 : 0.0;
         co_await Until([this, giveUpAt] {
-            const bool pending = online.requestsPending && online.requestsPending();
-            return !pending || !Host::instance || Host::instance->Loop().Time() >= giveUpAt;
+            const bool answered = online.farewellAnswered && online.farewellAnswered();
+            return answered || !Host::instance || Host::instance->Loop().Time() >= giveUpAt;
         });
         if (online.resetConnection) online.resetConnection();
     }

@@ -50,7 +50,7 @@ public:
         Hook<void()> setGameRunning;     // link state to Game_Running
         Hook<void()> syncTokenPos;       // apply the server's latest token positions
         Hook<void()> leaveTable;         // farewell to the match server
-        Hook<bool()> requestsPending;    // requests queued on the link, not yet handed to the connection
+        Hook<bool()> farewellAnswered;   // the server has the farewell (it answered what followed it)
         Hook<void()> resetConnection;
         Hook<bool()> hasLink;            // the link exists and is live
         Hook<void(const std::string& state, int tokenId)> sendTokenMoveEvent;

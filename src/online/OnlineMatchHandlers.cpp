@@ -155,7 +155,7 @@ OnlineMatchHandlers* OnlineMatchHandlers::Install(Node& sceneRoot, MatchSocketFa
     scope.Fill(o.setGameRunning, [&link] { link.SetSocketState(SocketState::Game_Running); });
     scope.Fill(o.syncTokenPos, [&handlers] { handlers.SyncTokenPos(); });
     scope.Fill(o.leaveTable, [&link] { link.LeaveTable(); });
-    scope.Fill(o.requestsPending, [&link] { return !link.socketRequest.empty(); });
+    scope.Fill(o.farewellAnswered, [&link] { return link.FarewellAnswered(); });
     scope.Fill(o.resetConnection, [&link] { link.ResetConnection(); });
     scope.Fill(o.hasLink, [] { return SocketController::instance != nullptr; });
     scope.Fill(o.sendTokenMoveEvent,
@@ -582,8 +582,10 @@ void OnlineMatchHandlers::FetchUserData() {
     WebServices* web = WebServices::instance;
     if (!session || !web) return;
     const LoginData body = AccountUpdate::StoredAccountLogin(session->GetPlayerPersonalDetails());
-    // The answer may come after this match scene is gone: the transfer goes with it.
-    web->SendRequest(*this, RequestType::Login, ToJson(body), true, true,
+    // The answer may come after this match scene is gone: the transfer goes with it. A failure is
+    // only logged: a pop-up over the board would cost the player turns while the link reconnects
+    // (the link tells the player about the connection itself).
+    web->SendRequest(*this, RequestType::Login, ToJson(body), false, true,
                      [this](RequestType, const std::string& answer, bool showErrors, const std::string& error) {
                          OnServerResponseFound(answer, showErrors, error);
                      });

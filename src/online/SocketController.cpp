@@ -147,6 +147,15 @@ void SocketController::Subscribe(MatchSocket& socket) {
         const SocketEvetns kind = s.kind;
         socket.On(s.event, [this, kind](std::string arguments) { Queue(kind, std::move(arguments)); });
     }
+    // While leaving, the server's count answers the request sent behind the farewell: the server
+    // reads a connection's events in order, so it has the farewell too.
+    socket.On("onlinePlayerCount", [this](std::string arguments) {
+        if (farewellPending_ && socketRequest.empty()) {
+            farewellPending_ = false;
+            farewellAnswered_ = true;
+        }
+        Queue(SocketEvetns::ONLINE_PLAYER_COUNT, std::move(arguments));
+    });
 }
 
 namespace {
@@ -383,7 +392,15 @@ void SocketController::SendPrivateRoomJoiningRequst(const std::string& tableId) 
         "joinPrivateRoom", ToJson(SocketPayload::PrivateJoin(OwnUserId(), session->GetMatchDetails(), tableId))));
 }
 
-void SocketController::LeaveTable() { QueueRequest(SocketRequest::Plain("leftFromTable", "")); }
+void SocketController::LeaveTable() {
+    if (!live_) return;
+    QueueRequest(SocketRequest::Plain("leftFromTable", ""));
+    // A request the server answers, behind the farewell: closing before the server has read the
+    // farewell loses it (the server drops an event that is still on its way when the link closes).
+    QueueRequest(SocketRequest::Plain("onlinePlayerCount", ""));
+    farewellPending_ = true;
+    farewellAnswered_ = false;
+}
 
 // Pumps
 
@@ -588,6 +605,7 @@ void SocketController::ResetConnection() {
     // A reset link must not open new connections behind the caller's back.
     procedure_.Stop();
     isPreocedureRunning = false;
+    farewellPending_ = false;
     socketState = SocketState::NONE;
     if (auto* session = GlobalGameManager::instance) session->isPreviousMatchTableFound = false;
 }

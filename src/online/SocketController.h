@@ -91,7 +91,10 @@ public:
     void SendCreateRoomRequest();
     void GetRoomDetails(const std::string& roomCode);
     void SendPrivateRoomJoiningRequst(const std::string& tableId);
+    // Queues "leftFromTable" and, behind it, a request the server answers (FarewellAnswered).
     void LeaveTable();
+    // The server answered the request sent behind the farewell, so it has the farewell.
+    bool FarewellAnswered() const { return farewellAnswered_; }
 
     // The app came back from the background: the loading screen for 3 s.
     void OnResumeGame();
@@ -138,6 +141,8 @@ private:
     SocketState socketState = SocketState::NONE;
     bool isPreocedureRunning = false;  // name as given, misspelling included
     bool live_ = false;
+    bool farewellPending_ = false;
+    bool farewellAnswered_ = false;
     int connectionsOpened_ = 0;
     // Events dropped on arrival since the last warning, by kind; reported once the flood is over.
     std::map<SocketEvetns, size_t> dropped_;

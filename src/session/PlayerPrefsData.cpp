@@ -38,6 +38,18 @@ std::optional<int> ParseDecimal(std::string_view text) {
     return value;
 }
 
+// Up to nine digits with at most two decimals, as the match's fee and prize are written.
+bool IsStoredAmount(std::string_view text) {
+    const size_t dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view decimals = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    auto digits = [](std::string_view part, size_t most) {
+        return !part.empty() && part.size() <= most &&
+               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digits(whole, 9) && (dot == std::string_view::npos || digits(decimals, 2));
+}
+
 // Reads the members of one object by the storage rules; `failed` is set by a member that
 // cannot be read.
 class MemberReader {
@@ -255,10 +267,17 @@ std::optional<MatchDetails> PlayerPrefsData::ReadMatchDetails(std::string_view t
     if (text.empty()) return record;
     const auto object = ParseObject(text, "MatchDetails");
     if (!object) return std::nullopt;
-    // Amounts, participants and winners are not read back: a restart starts from the defaults.
+    // Participants and winners are not read back (the server sends them again); the amounts are,
+    // so a match resumed after a restart shows its fee and prize. A stored amount that is not a
+    // plain number stays "0".
     MemberReader r(*object);
     r.Text("roomId", record.roomId);
     r.Text("tableId", record.tableId);
+    for (auto [key, field] : {std::pair{"entryAmount", &record.entryAmount}, std::pair{"winnigAmount", &record.winnigAmount}}) {
+        std::string amount;
+        r.Text(key, amount);
+        if (IsStoredAmount(amount)) *field = amount;
+    }
     r.Int("numberOfPlayers", record.numberOfPlayers);
     r.Bool("isQuickMode", record.isQuickMode);
     r.Bool("isRoomCreator", record.isRoomCreator);

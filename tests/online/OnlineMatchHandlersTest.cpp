@@ -107,18 +107,35 @@ TEST_F(F, BackOnTheMatchmakingScreenWhileLockedDoesNothing) {
     EXPECT_TRUE(manager->IsLeaving());
 }
 
-// Leaving waits for the farewell to go out (the connection sends it before it closes), not a
-// fixed 3 s behind "Please wait...".
-TEST_F(F, LeavingMatchmakingClosesAsSoonAsTheFarewellIsSent) {
+// Leaving closes the connection once the server has the farewell (it answered the request sent
+// behind it), not right after handing it over: a close at once made the server drop the farewell.
+TEST_F(F, LeavingClosesOnceTheServerAnswersBehindTheFarewell) {
     Open(2);
     host.Advance(0.6);  // the opening's button lock
     hub.emits.clear();
     const double start = host.Loop().Time();
     SearchingScreenManager::instance->OnClickOnBackButton();
     EXPECT_TRUE(manager->IsLeaving());
+    ASSERT_TRUE(host.PumpUntil([&] { return hub.EmittedEvents().size() == 2; }, 2));
+    EXPECT_EQ(hub.EmittedEvents(), (std::vector<std::string>{"leftFromTable", "onlinePlayerCount"}));
+    host.Advance(0.5);
+    EXPECT_NE(link->Socket(), nullptr) << "closed before the server answered";
+    EXPECT_EQ(link->GetSocketState(), SocketState::WaitingForOpponent);
+    const double answeredAt = host.Loop().Time();
+    hub.Current()->ServerEvent("onlinePlayerCount", R"([{"online":3,"private":0}])");
     ASSERT_TRUE(host.PumpUntil([&] { return link->GetSocketState() == SocketState::NONE; }, 5));
-    EXPECT_LE(host.Loop().Time() - start, 0.5);
-    EXPECT_EQ(hub.EmittedEvents(), std::vector<std::string>{"leftFromTable"});
+    EXPECT_LE(host.Loop().Time() - answeredAt, 0.1);
+    EXPECT_LT(host.Loop().Time() - start, 3.0);
+    EXPECT_EQ(link->Socket(), nullptr);
+}
+
+TEST_F(F, LeavingWithoutAnAnswerClosesThreeSecondsLater) {
+    Open(2);
+    host.Advance(0.6);
+    const double start = host.Loop().Time();
+    SearchingScreenManager::instance->OnClickOnBackButton();
+    ASSERT_TRUE(host.PumpUntil([&] { return link->GetSocketState() == SocketState::NONE; }, 5));
+    EXPECT_NEAR(host.Loop().Time() - start, 3.0, 0.1);
     EXPECT_EQ(link->Socket(), nullptr);
 }
 

@@ -113,7 +113,8 @@ TEST_F(SocketControllerTest, RequestsLeaveOneAtATimeInQueueOrder) {
     link->SendTokenMoveEvent("active", 1);
     link->LeaveTable();
     host.Advance(1.0);
-    ASSERT_EQ(hub.EmittedEvents(), (std::vector<std::string>{"diceRoll", "moveToken", "leftFromTable"}));
+    ASSERT_EQ(hub.EmittedEvents(),
+              (std::vector<std::string>{"diceRoll", "moveToken", "leftFromTable", "onlinePlayerCount"}));
     for (size_t i = 1; i < hub.emits.size(); ++i) {
         EXPECT_NEAR(hub.emits[i].time - hub.emits[i - 1].time, SocketController::REQUEST_SEND_DELAY, 1.5 * FRAME);
     }
@@ -346,11 +347,26 @@ TEST_F(SocketControllerTest, LeaveTableIsSentBeforeTheResetThreeSecondsLater) {
     calls.clear();
     link->ResetConnection();
     host.Advance(2);
-    EXPECT_EQ(hub.EmittedEvents(), std::vector<std::string>{"leftFromTable"});
+    EXPECT_EQ(hub.EmittedEvents(), (std::vector<std::string>{"leftFromTable", "onlinePlayerCount"}));
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(link->GetSocketState(), SocketState::NONE);
     EXPECT_FALSE(link->ArePumpsRunning());
     EXPECT_EQ(link->Socket(), nullptr);
+}
+
+// Only an answer to the request sent behind the farewell says the server has the farewell.
+TEST_F(SocketControllerTest, FarewellCountsAsReceivedOnlyOnAnAnswerAfterItWasSent) {
+    StartLink();
+    ConnectNow();
+    Flush();
+    link->SendDiceRequest(DiceNumber::ONE);
+    link->LeaveTable();
+    hub.Current()->ServerEvent("onlinePlayerCount", R"([{"online":2}])");  // still queued here
+    EXPECT_FALSE(link->FarewellAnswered());
+    Flush();
+    EXPECT_FALSE(link->FarewellAnswered());
+    hub.Current()->ServerEvent("onlinePlayerCount", R"([{"online":2}])");
+    EXPECT_TRUE(link->FarewellAnswered());
 }
 
 TEST_F(SocketControllerTest, ResetClearsTheResumeFlagAndStopsAReconnectInProgress) {

@@ -120,6 +120,14 @@ const RuleCase kRuleCases[] = {
     {"account login type text", Which::Account, R"({"loginType":"facebook"})", false, {}},
     {"account not json", Which::Account, R"({"userId":"1",)", false, {}},
     {"account not an object", Which::Account, "[1,2]", false, {}},
+    {"match amounts that are not plain numbers stay zero", Which::Match,
+     R"({"tableId":"T","entryAmount":"1e9","winnigAmount":"-5"})", true, Expect<MatchDetails>([](const MatchDetails& m) {
+         EXPECT_EQ(m.tableId, "T");
+         EXPECT_EQ(m.entryAmount, "0");
+         EXPECT_EQ(m.winnigAmount, "0");
+     })},
+    {"match amount with three decimals stays zero", Which::Match, R"({"entryAmount":"25.000"})", true,
+     Expect<MatchDetails>([](const MatchDetails& m) { EXPECT_EQ(m.entryAmount, "0"); })},
     {"match reads only its kept members", Which::Match,
      R"({"roomId":"R","tableId":"T","entryAmount":"50","winnigAmount":"90","numberOfPlayers":"4",)"
      R"("playerDetails":[{"userId":"1"}],"winnersList":["1"],"isQuickMode":true,"isRoomCreator":1,)"
@@ -127,8 +135,8 @@ const RuleCase kRuleCases[] = {
      true, Expect<MatchDetails>([](const MatchDetails& m) {
          EXPECT_EQ(m.roomId, "R");
          EXPECT_EQ(m.tableId, "T");
-         EXPECT_EQ(m.entryAmount, "0");
-         EXPECT_EQ(m.winnigAmount, "0");
+         EXPECT_EQ(m.entryAmount, "50");
+         EXPECT_EQ(m.winnigAmount, "90");
          EXPECT_EQ(m.numberOfPlayers, 4);
          EXPECT_TRUE(m.playerDetails.empty());
          EXPECT_TRUE(m.winnersList.empty());
@@ -234,7 +242,8 @@ TEST_F(PlayerPrefsDataStore, RecordsSurviveARestart) {
     const auto readMatch = PlayerPrefsData::GetMatchDetails();
     ASSERT_TRUE(readMatch);
     EXPECT_EQ(readMatch->tableId, "table-5");
-    EXPECT_EQ(readMatch->entryAmount, "0");
+    // A paid match resumed after a restart still knows its fee (the result screen shows "-50").
+    EXPECT_EQ(readMatch->entryAmount, "50");
     EXPECT_EQ(PlayerPrefsData::GetString(PrefsKey::SettingsData), R"({"isMusicOn":false,"isSfxOn":true})");
 }
 

@@ -1,6 +1,7 @@
 // devserver killed and started again mid-match, ten times in a row: every running table comes
 // back from the state file, every client reconnects to it, and every match finishes with one
-// winner that both players agree on.
+// winner that both players agree on, with dice the players can still check and no life lost to
+// an outage.
 #include <memory>
 
 #include "e2e/AutoplayServer.h"
@@ -16,6 +17,26 @@ struct Player {
     std::unique_ptr<Child> child = std::make_unique<Child>();
     std::string out;
 };
+
+// Lines of the dice check's outcome ("dice verified", "dice check failed: ...").
+std::vector<std::string> DiceChecks(const std::string& file) {
+    std::vector<std::string> checks;
+    for (const std::string& line : Lines(file))
+        if (line.rfind("event dice ", 0) == 0) checks.push_back(line.substr(6));
+    return checks;
+}
+
+// Player lists that show a seat with a life gone: the autoplay clients play every turn at once,
+// so a life is lost only when a turn was charged for the time the server was away.
+std::vector<std::string> LivesLost(const std::string& file) {
+    std::vector<std::string> lost;
+    for (const std::string& line : Lines(file))
+        if (line.rfind("event playerObject", 0) == 0 &&
+            (line.find(":Active:2:") != std::string::npos || line.find(":Active:1:") != std::string::npos ||
+             line.find(":Left:0:") != std::string::npos))
+            lost.push_back(line);
+    return lost;
+}
 
 std::string Winner(const std::string& file) {
     for (const std::string& line : Lines(file))
@@ -51,6 +72,17 @@ protected:
             for (const std::string& line : Lines(players_[i].out))
                 started = started || (line.rfind("event playerObject", 0) == 0 && line.find(" start turn=") != std::string::npos);
             if (!started) return false;
+        }
+        return true;
+    }
+    // The server holds every player's dice seed: a restart before a seed arrived would test a seed
+    // lost on the wire (the player's check then rightly says its seed did not count).
+    bool SeedsTaken() const {
+        const nlohmann::json tables = RunningTables();
+        for (const auto& [id, table] : tables.items()) {
+            if (!table.contains("seats") || !table["seats"].is_array()) return false;
+            for (const auto& seat : table["seats"])
+                if (!seat.contains("diceSeed") || !seat["diceSeed"].is_object()) return false;
         }
         return true;
     }
@@ -110,7 +142,8 @@ TEST_F(ServerRestart, EveryMatchFinishesThroughTenRestartsMidMatch) {
             ASSERT_TRUE(WaitFor([&] { return AllFinished(); }, 60)) << "a match ended without a result";
             StartMatch();
         }
-        ASSERT_TRUE(WaitFor([&] { return !RunningTables().empty() && NewestMatchSeen(); }, 60)) << "no match running";
+        ASSERT_TRUE(WaitFor([&] { return !RunningTables().empty() && NewestMatchSeen() && SeedsTaken(); }, 60))
+            << "no match running";
         const nlohmann::json before = RunningTables();
         const std::vector<int> reconnectsBefore = Reconnects();
         const std::string error = server_.Restart();
@@ -131,6 +164,10 @@ TEST_F(ServerRestart, EveryMatchFinishesThroughTenRestartsMidMatch) {
         const std::string winner = Winner(players_[i].out);
         EXPECT_FALSE(winner.empty());
         EXPECT_EQ(Winner(players_[i + 1].out), winner);
+        for (size_t k = i; k < i + 2; ++k) {
+            EXPECT_EQ(DiceChecks(players_[k].out), std::vector<std::string>{"dice verified"}) << "see " << players_[k].out;
+            EXPECT_EQ(LivesLost(players_[k].out), std::vector<std::string>{}) << "see " << players_[k].out;
+        }
     }
     EXPECT_TRUE(RunningTables().empty());
     std::cout << "restarts mid-match: " << restarts << ", matches finished: " << players_.size() / 2 << "\n";
