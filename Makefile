@@ -1,5 +1,5 @@
 # The two commands: `make run` (the game) and `make test` (every test).
-.PHONY: run test build-release build-test bench clean devserver package
+.PHONY: run test build-release build-test bench clean devserver package web run-web
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
@@ -38,3 +38,9 @@ clean:
 devserver:
 	@scripts/install-deps.sh
 	@node devserver/server.js
+
+# The game for a phone's browser (build/web): emscripten and the libraries built for it (cached
+# in build/web-deps), then the game as WebAssembly. See docs/WEB.md.
+web:
+	@scripts/install-deps.sh
+	@JOBS=$(JOBS) scripts/web/build.sh
