@@ -8,7 +8,11 @@ TEST_DIR := build/test
 run: build-release
 	@scripts/run.sh $(RELEASE_DIR)/app/zentari $(ARGS)
 
-test: build-test
+# The game in a browser: the web build and devserver, which serves it under /play.
+run-web: web
+	@scripts/web/run.sh
+
+test: build-test web
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 build-release:

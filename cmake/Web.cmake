@@ -39,7 +39,7 @@ zentari_web_sources(platform_sources
   FOLDERS src/platform/core src/platform/headless src/platform/store src/platform/media src/platform/net
           src/platform/device src/platform/sdl src/platform/web
   EXCLUDE src/platform/core/SharedLibrary.cpp
-          src/platform/net/http/CurlHttpClient.cpp
+          src/platform/net/http/CurlHttpClient.cpp src/platform/net/http/Reachability.cpp
           src/platform/net/socketio/SocketIoClient.cpp src/platform/net/socketio/SocketIoConnection.cpp
           src/platform/device/DesktopNotifications.cpp src/platform/device/HelperProcess.cpp)
 add_library(zentari_platform STATIC ${platform_sources})
@@ -69,7 +69,7 @@ set(web_link
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576
   -sFETCH=1 -lwebsocket.js -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS,IDBFS
-  -sEXPORTED_FUNCTIONS=_main,_zentari_web_share_done,_zentari_web_locate,_zentari_web_texts,_zentari_web_match_tap
+  -sEXPORTED_FUNCTIONS=_main,_zentari_web_share_done,_zentari_web_describe,_zentari_web_texts,_zentari_web_match_tap
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/zentari/assets"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/config/zentari.json@/zentari/config/zentari.json"

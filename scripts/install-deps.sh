@@ -15,6 +15,9 @@ PACKAGES=(
   libwebkit2gtk-4.1-dev
   nodejs npm
   chromium
+  # The browser build (make web): emscripten, and what building its libraries from Debian's
+  # source packages needs (scripts/web/build-deps.sh).
+  emscripten node-acorn tcl dpkg-dev
 )
 
 missing=()

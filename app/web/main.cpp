@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "AppOptions.h"
@@ -54,6 +55,11 @@ int main() {
     hostOptions.windowHeight = WebPageHeight();
     // Sound needs SDL_mixer, which the browser build does not have yet: the game plays silent.
     hostOptions.audio = false;
+    // The page's timeScale parameter (tests): game time runs that many times faster.
+    if (const char* scale = std::getenv("ZENTARI_WEB_TIME_SCALE")) {
+        const double value = std::atof(scale);
+        if (value >= 0.1 && value <= 20) hostOptions.timeScale = value;
+    }
     app = new WebApp;
     app->host = std::make_unique<WebHost>(hostOptions);
     if (auto error = app->host->Open()) return Fail(*error);

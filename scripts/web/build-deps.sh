@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
-DEPS=$ROOT/build/web-deps
+DEPS=${WEB_DEPS_DIR:-$ROOT/build/web-deps}
 PREFIX=$DEPS/prefix
 SRC=$DEPS/src
 JOBS=${JOBS:-3}
@@ -90,6 +90,7 @@ build_zlib() {
   mkdir -p "$DEPS/b/libz"
   rm -f "$PREFIX/include/zconf.h" "$PREFIX/include/zlib.h"
   sed 's/^#ifdef HAVE_UNISTD_H.*/#if 1/' "$dir/zconf.h.in" >"$DEPS/b/libz/zconf.h"
+  cp "$DEPS/b/libz/zconf.h" "$dir/zconf.h"  # zlib.h finds the one beside it first
   CFLAGS="$CFLAGS -DHAVE_STDARG_H" compile_c_lib libz.a "$dir" adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
     inftrees trees uncompr zutil
   cp "$dir/zlib.h" "$DEPS/b/libz/zconf.h" "$PREFIX/include/"
@@ -120,7 +121,9 @@ build_freetype() {
 
 build_sdl2() {
   local dir; dir=$(unpack libsdl2)
-  cmake_lib "$dir" "$DEPS/b/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+  # Only what the game uses of SDL: video, events, timers (sound would come with SDL_mixer).
+  cmake_lib "$dir" "$DEPS/b/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF
 }
 
 build_sdl2_ttf() {

@@ -346,7 +346,7 @@ double SdlHost::Frame() {
     if (lastCounter_ == 0) lastCounter_ = now;
     // Time slept while idle is real time the game's timers must see; only a stall while
     // animating (window drag, breakpoint) is cut short.
-    const double elapsed = double(now - lastCounter_) / frequency;
+    const double elapsed = double(now - lastCounter_) / frequency * options_.timeScale;
     lastCounter_ = now;
     double dt = std::min(kMaxStep, elapsed);
     if (slept_) {

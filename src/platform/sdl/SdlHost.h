@@ -27,6 +27,8 @@ struct SdlHostOptions {
     // it, the renderer and the window are left for the process's end to close (closing the
     // device waits on SDL's device watch; the renderer, on the GL driver's threads).
     bool lastingHost = false;
+    // Game seconds per real second (1: real time). The browser tests play whole matches faster.
+    double timeScale = 1;
 };
 
 class SdlHost : public Host {

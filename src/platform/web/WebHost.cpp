@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -122,9 +123,16 @@ private:
 
 WebHost::WebHost(const SdlHostOptions& options) : SdlHost(options) {}
 
+EM_JS(void, WebNoteFirstFrame, (), { Module.firstFrameAt = performance.now(); });
+
 void WebHost::Tick(void* opaque) {
     auto* host = static_cast<WebHost*>(opaque);
     const double wait = host->Frame();
+    // For the page's measurements: when the first frame was presented.
+    if (!host->framed_) {
+        host->framed_ = true;
+        WebNoteFirstFrame();
+    }
     // Idle: passes from a timer, no drawing until something moves; moving: every animation frame.
     const bool idle = wait > kFrame;
     if (idle != host->onTimer_ || idle) {
@@ -151,14 +159,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zentari_web_share_done(int token, int share
     if (zentari::WebShareSheet::current) zentari::WebShareSheet::current->Done(token, shared != 0);
 }
 
-// What the page (and its tests) can ask of the scene: where a shown node is, and which texts are
-// shown. A node is named by its name or by the text it shows; the first active one in drawing
+// What the page (and its tests) can ask of the scene: where a shown node is and what it shows,
+// and which texts are shown. A node is named by its name, the text it shows or its input's
+// placeholder, or by a path from such a node ("Music/Switch"); the first active one in drawing
 // order answers.
 namespace {
 
-const zentari::Node* FindShown(const zentari::Node& node, const std::string& wanted) {
+bool Names(const zentari::Node& node, std::string_view wanted) {
+    return node.name == wanted || (node.text && node.text->content == wanted) ||
+           (node.input && node.input->placeholder == wanted);
+}
+
+const zentari::Node* FindShown(const zentari::Node& node, std::string_view wanted) {
     if (!node.active) return nullptr;
-    if (node.name == wanted || (node.text && node.text->content == wanted)) return &node;
+    const size_t slash = wanted.find('/');
+    const std::string_view first = wanted.substr(0, slash);
+    if (Names(node, first)) {
+        if (slash == std::string_view::npos) return &node;
+        const zentari::Node* below = node.Find(wanted.substr(slash + 1));
+        if (below && below->ActiveInHierarchy()) return below;
+    }
     for (const auto& child : node.Children())
         if (const zentari::Node* found = FindShown(*child, wanted)) return found;
     return nullptr;
@@ -175,16 +195,26 @@ void CollectTexts(const zentari::Node& node, std::string& out) {
 
 }  // namespace
 
-// "x,y" in the canvas's pixels, or "" when no such node is shown.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* zentari_web_locate(const char* name) {
+// {"x","y"} in the canvas's pixels with what the node shows ("picture", "content" of its text
+// or input, "toggle"), or "" when no such node is shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zentari_web_describe(const char* name) {
     static std::string answer;
     answer.clear();
     zentari::Host* host = zentari::Host::instance;
     if (!host || !name) return answer.c_str();
-    if (const zentari::Node* node = FindShown(host->GetScene().Root(), name)) {
-        const zentari::Vec2 pixel = host->GetViewport().SceneToScreen(node->WorldPosition());
-        answer = std::to_string(pixel.x) + "," + std::to_string(pixel.y);
+    const zentari::Node* node = FindShown(host->GetScene().Root(), name);
+    if (!node) return answer.c_str();
+    const zentari::Vec2 pixel = host->GetViewport().SceneToScreen(node->WorldPosition());
+    nlohmann::json out = {{"x", pixel.x}, {"y", pixel.y}};
+    if (node->picture) {
+        const auto& picture = *node->picture;
+        const bool framed = picture.frame >= 0 && static_cast<size_t>(picture.frame) < picture.frames.size();
+        out["picture"] = framed ? picture.frames[static_cast<size_t>(picture.frame)] : picture.path;
     }
+    if (node->text) out["content"] = node->text->content;
+    if (node->input) out["content"] = node->input->content;
+    if (node->toggle) out["toggle"] = node->toggle->isOn;
+    answer = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return answer.c_str();
 }
 

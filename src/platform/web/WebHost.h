@@ -25,6 +25,7 @@ public:
 private:
     static void Tick(void* host);
     bool onTimer_ = false;
+    bool framed_ = false;
 };
 
 // What the browser build says where a facility is not built yet.

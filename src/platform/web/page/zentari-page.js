@@ -27,6 +27,8 @@
         if (err) console.warn("zentari: the stored data could not be read", err);
         removeRunDependency("zentari-data");
       });
+      var timeScale = new URLSearchParams(location.search).get("timeScale");
+      if (timeScale) ENV.ZENTARI_WEB_TIME_SCALE = timeScale;
       addRunDependency("zentari-servers");
       fetch("servers.json", {cache: "no-store"})
         .then(function (answer) { return answer.ok ? answer.json() : {}; })
@@ -57,7 +59,18 @@
   window.zentari = {
     locate: function (name) {
       if (!window.zentariReady) return null;
-      return this.toPage(Module.ccall("zentari_web_locate", "string", ["string"], [name]));
+      var found = this.describe(name);
+      return found && {x: found.x, y: found.y};
+    },
+    // locate's point with what the node shows: picture, content (text or input), toggle.
+    describe: function (name) {
+      if (!window.zentariReady) return null;
+      var text = Module.ccall("zentari_web_describe", "string", ["string"], [name]);
+      if (!text) return null;
+      var found = JSON.parse(text), at = this.toPage(found.x + "," + found.y);
+      found.x = at.x;
+      found.y = at.y;
+      return found;
     },
     // Where the player would tap next in a match (the die, or a token that may move); null
     // while it is not the player's turn.
