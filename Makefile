@@ -1,9 +1,10 @@
 # The two commands: `make run` (the game) and `make test` (every test).
-.PHONY: run test build-release build-test bench clean devserver package web run-web
+.PHONY: run test build-release build-test tsan bench clean devserver package web run-web
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+TSAN_DIR := build/tsan
 
 run: build-release
 	@scripts/run.sh $(RELEASE_DIR)/app/zentari $(ARGS)
@@ -14,6 +15,16 @@ run-web: web
 
 test: build-test web
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory tsan
+
+# The threaded suites (HTTP and Socket.IO clients, helper process, hand-over queues, stores) under
+# ThreadSanitizer, in a build of their own.
+tsan:
+	@scripts/install-deps.sh
+	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DZENTARI_WERROR=ON -DZENTARI_TSAN=ON -DZENTARI_BENCH=OFF >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_platform_core test_platform_http test_platform_socketio \
+		test_platform_device test_platform_store
+	@cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS) -L threads
 
 build-release:
 	@scripts/install-deps.sh

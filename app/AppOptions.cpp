@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/Random.h"
+
 namespace zentari {
 namespace {
 
@@ -16,6 +18,8 @@ bool ParseInt(std::string_view text, long long min, long long max, long long& ou
 }
 
 }  // namespace
+
+unsigned long long AppOptions::HostSeed() const { return seed ? *seed : Random::SystemSeed(); }
 
 const char* AppOptions::Usage() {
     return "usage: zentari [options]\n"
@@ -31,7 +35,8 @@ const char* AppOptions::Usage() {
            "Headless (no window, virtual clock):\n"
            "  --headless              run without a window\n"
            "  --simulate N            play N practice matches as fast as possible and print the results\n"
-           "  --seed S                random seed of --simulate (the same seed gives the same output)\n"
+           "  --seed S                random seed of --simulate and of the game's dice and draws (the same\n"
+           "                          seed gives the same output; without it each run draws a new one)\n"
            "  --login MOBILE          sign in with a one-time password (devserver's development code)\n"
            "  --autoplay              play online matches unattended (taps the die, then a token); in the\n"
            "                          window with --practice, the practice match plays itself\n"

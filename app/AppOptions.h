@@ -43,6 +43,9 @@ struct AppOptions {
 
     // Parses argv; an error text (naming the bad option) or nullopt.
     std::optional<std::string> Parse(int argc, char** argv);
+    // The seed of the host's random engine: --seed when given (a run to repeat), else a fresh one
+    // from the system's entropy, so practice dice and guest numbers differ from launch to launch.
+    unsigned long long HostSeed() const;
     static const char* Usage();
 };
 

@@ -8,7 +8,8 @@
 #include "Autoplay.h"
 #include "HeadlessLogin.h"
 #include "platform/headless/RealTimePump.h"
-#include "SceneFactory.h"
+#include "game/SceneFactory.h"
+#include "game/SessionServices.h"
 #include "Simulate.h"
 #include "accounts/FacebookHandller.h"
 #include "backend/WebServices.h"
@@ -52,6 +53,7 @@ AppRuntime::~AppRuntime() {
     if (session_) session_->OnApplicationQuit();
     // The session tears its scenes down; whatever else hangs in the scene goes next, before the
     // services its components use.
+    sessionServices_.reset();
     session_.reset();
     facebookHandler_.reset();
     Node& root = host_.GetScene().Root();
@@ -108,6 +110,7 @@ std::optional<std::string> AppRuntime::Start(AppStores stores) {
     sessionOptions.screenHeight = host_.ScreenSize().y;
     sessionOptions.sceneFactory = CreateScene;
     session_ = std::make_unique<GlobalGameManager>(std::move(sessionOptions));
+    sessionServices_ = std::make_unique<SessionServices>();
     if (options_.practice) OpenPracticeMatch();
     if (!options_.open.empty()) OpenScreen(options_.open);
     return std::nullopt;
@@ -223,7 +226,9 @@ int RunHeadless(const AppOptions& options) {
         return RunSimulate(simulate, std::cout);
     }
     if (options.autoplay) return RunAutoplay(options);
-    HeadlessHost host;
+    HostOptions hostOptions;
+    hostOptions.randomSeed = options.HostSeed();
+    HeadlessHost host(hostOptions);
     AppRuntime runtime(host, options);
     if (auto error = runtime.Start()) {
         std::fprintf(stderr, "zentari: %s\n", error->c_str());

@@ -16,6 +16,7 @@ class KeyStore;
 class Preferences;
 class DeviceServices;
 class WebServices;
+class SessionServices;
 class GlobalGameManager;
 class AndroidServices;
 class WebView;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<WebServices> webServices_;
     std::unique_ptr<FacebookHandller> facebookHandler_;
     std::unique_ptr<GlobalGameManager> session_;
+    std::unique_ptr<SessionServices> sessionServices_;
     InvokeHandle openWatch_;
     InvokeHandle autoplayWatch_;  // --practice --autoplay: waits for the board
 };

@@ -303,7 +303,9 @@ int RunAutoplay(const AppOptions& options) {
     const double speed = EnvNumber("ZENTARI_AUTOPLAY_SPEED", 1, 0.1, 50);
     const int dropAfter = static_cast<int>(EnvNumber("ZENTARI_AUTOPLAY_DROP_AFTER", 0, 0, 100000));
 
-    HeadlessHost host;
+    HostOptions hostOptions;
+    hostOptions.randomSeed = options.HostSeed();
+    HeadlessHost host(hostOptions);
     AppRuntime runtime(host, options);
     if (auto error = runtime.Start()) {
         std::fprintf(stderr, "zentari: %s\n", error->c_str());

@@ -12,7 +12,7 @@
 #include "platform/Log.h"
 #ifdef ZENTARI_WINDOW_HOST
 #include "platform/sdl/SdlHost.h"
-#include "screens/MainMenuScene.h"
+#include "game/MainMenuScene.h"
 #endif
 
 using namespace zentari;
@@ -34,6 +34,7 @@ int RunWindow(const AppOptions& options) {
     hostOptions.forceSoftware = options.software;
     hostOptions.audio = options.screenshot.empty();  // a screenshot is silent: no device to open or close
     hostOptions.lastingHost = true;
+    hostOptions.host.randomSeed = options.HostSeed();
     SdlHost host(hostOptions);
     auto cannotOpen = [](const std::string& error) {
         const char* display = std::getenv("DISPLAY");

@@ -9,7 +9,7 @@
 
 #include "match/AIManager.h"
 #include "match/InGameManager.h"
-#include "match/InGameScene.h"
+#include "game/InGameScene.h"
 #include "match/MatchAutoPlayer.h"
 #include "match/MatchEngine.h"
 #include "match/PlayerScript.h"

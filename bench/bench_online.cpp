@@ -9,7 +9,7 @@
 #include <string>
 
 #include "match/InGameManager.h"
-#include "match/InGameScene.h"
+#include "game/InGameScene.h"
 #include "online/OnlineMatchHandlers.h"
 #include "online/SocketController.h"
 #include "online/SocketEventReader.h"

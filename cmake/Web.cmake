@@ -45,10 +45,12 @@ zentari_web_sources(platform_sources
 add_library(zentari_platform STATIC ${platform_sources})
 target_include_directories(zentari_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
-zentari_web_sources(game_sources FOLDERS src/session src/match src/online src/backend src/accounts src/wallet
-                                         src/screens src/device)
+zentari_web_sources(game_sources FOLDERS src/session src/backend src/device src/match src/screens src/online
+                                         src/accounts src/wallet src/game)
 add_library(zentari_game STATIC ${game_sources})
 target_link_libraries(zentari_game PUBLIC zentari_platform)
+include(${CMAKE_SOURCE_DIR}/cmake/UnicodeCategories.cmake)
+zentari_unicode_categories(zentari_game)
 
 zentari_web_sources(app_sources FOLDERS app EXCLUDE app/main.cpp app/webview/main.cpp)
 list(FILTER app_sources EXCLUDE REGEX "/app/web/")

@@ -74,7 +74,11 @@ class MatchServer {
     this.tables = new Map();      // tableId -> table (waiting or running)
     this.waiting = new Map();     // roomId -> public table still filling
     this.bySocket = new Map();    // socket.id -> { table, seat }
-    this.io = new Server(httpServer, { path: '/socket.io/', serveClient: false, maxHttpBufferSize: 1e5 });
+    // Compressed frames for clients that offer it; every message, since a state message repeats
+    // most of the one before it.
+    this.io = new Server(httpServer, {
+      path: '/socket.io/', serveClient: false, maxHttpBufferSize: 1e5, perMessageDeflate: { threshold: 0 },
+    });
     this.io.on('connection', (socket) => this.onConnection(socket));
     this.restore();
   }

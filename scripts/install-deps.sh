@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libfontconfig-dev fonts-dejavu-core fontconfig xvfb xauth xdotool
   libpng-dev libjpeg-dev vorbis-tools
+  python3 unicode-data
   libdbus-1-dev libsecret-1-dev dbus-daemon gnome-keyring
   libwebkit2gtk-4.1-dev
   nodejs npm

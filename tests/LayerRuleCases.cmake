@@ -1,7 +1,8 @@
 # The layer rule itself: each case is a tree with one game or platform file holding one include
-# line, and the rule must refuse exactly the host ones and name the file.
+# line, and the rule must refuse exactly the host headers and the includes of a higher folder, and
+# name the file (and, where the case gives it, the file it includes).
 # Run as: cmake -DRULE=<tests/LayerRule.cmake> -DWORK_DIR=<scratch folder> -P LayerRuleCases.cmake
-# name | folder under src | the line | refused or allowed
+# name | folder under src | the line | refused or allowed [| what the refusal names besides the file]
 set(cases
     "host window header|online|#include \"platform/sdl/SdlHost.h\"|refused"
     "headless host header|session|#include \"platform/headless/HeadlessHost.h\"|refused"
@@ -21,7 +22,17 @@ set(cases
     "another game header|device|#include \"session/Utility.h\"|allowed"
     "a standard header|match|#include <vector>|allowed"
     "a commented-out include|wallet|// #include <SDL2/SDL.h>|allowed"
-    "the host including its library|platform/sdl|#include <SDL2/SDL.h>|allowed")
+    "the host including its library|platform/sdl|#include <SDL2/SDL.h>|allowed"
+    "a lower folder including a higher one|match|#include \"online/SocketController.h\"|refused|src/online/SocketController.h"
+    "the session including the request pipeline|session|#include \"backend/WebServices.h\"|refused|src/backend/WebServices.h"
+    "a higher folder by angle brackets|screens|#include <wallet/WalletManager.h>|refused|src/wallet/WalletManager.h"
+    "a game folder including the composition layer|wallet|#include \"game/SceneFactory.h\"|refused|src/game/SceneFactory.h"
+    "a platform interface including game code|platform|#include \"session/GlobalGameManager.h\"|refused|src/session/GlobalGameManager.h"
+    "a host including game code|platform/sdl|#include \"screens/MainMenuController.h\"|refused|src/screens/MainMenuController.h"
+    "a higher folder including a lower one|online|#include \"match/InGameManager.h\"|allowed"
+    "the composition layer including any folder|game|#include \"wallet/WalletManager.h\"|allowed"
+    "its own folder|accounts|#include \"accounts/KycRecords.h\"|allowed"
+    "a folder whose name starts like a higher one|match|#include \"gameplay/Board.h\"|allowed")
 set(failures "")
 set(index 0)
 foreach(entry ${cases})
@@ -30,6 +41,11 @@ foreach(entry ${cases})
   list(GET fields 1 folder)
   list(GET fields 2 line)
   list(GET fields 3 expected)
+  set(also_named "")
+  list(LENGTH fields field_count)
+  if(field_count GREATER 4)
+    list(GET fields 4 also_named)
+  endif()
   math(EXPR index "${index} + 1")
   set(tree ${WORK_DIR}/case${index})
   file(REMOVE_RECURSE ${tree})
@@ -39,6 +55,8 @@ foreach(entry ${cases})
   if(expected STREQUAL "refused")
     if(result EQUAL 0 OR NOT err MATCHES "src/${folder}/Probe.cpp")
       string(APPEND failures "  ${name}: not refused (${line})\n")
+    elseif(also_named AND NOT err MATCHES "${also_named}")
+      string(APPEND failures "  ${name}: refused without naming ${also_named}: ${err}\n")
     endif()
   elseif(NOT result EQUAL 0)
     string(APPEND failures "  ${name}: refused (${line}): ${err}\n")

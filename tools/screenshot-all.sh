@@ -3,22 +3,26 @@
 # board and each screen of the match) at two window sizes into DIR as PNG files, signed in against
 # a devserver of its own, each with a text report of how its labels were fitted.
 #
-#   tools/screenshot-all.sh [--binary PATH] [--check] DIR
+#   tools/screenshot-all.sh [--binary PATH] [--check] [--contrast] DIR
 #
-# --check: exit 1 listing every text that does not fit its box (drawn cut). Needs a display
+# --check: exit 1 listing every text that does not fit its box (drawn cut).
+# --contrast: list the texts of the lowest contrast against what is drawn under them
+# (tools/contrast/report.py; CONTRAST_WORST=N lines, default 15). Needs a display
 # (xvfb-run works) or SDL_VIDEODRIVER=offscreen; node for devserver.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary="$root/build/release/app/zentari"
 check=0
+contrast=0
 while [[ $# -gt 1 ]]; do
   case "$1" in
     --binary) binary=$2; shift 2 ;;
     --check) check=1; shift ;;
-    *) echo "usage: $0 [--binary PATH] [--check] DIR" >&2; exit 2 ;;
+    --contrast) contrast=1; shift ;;
+    *) echo "usage: $0 [--binary PATH] [--check] [--contrast] DIR" >&2; exit 2 ;;
   esac
 done
-[[ $# -eq 1 ]] || { echo "usage: $0 [--binary PATH] [--check] DIR" >&2; exit 2; }
+[[ $# -eq 1 ]] || { echo "usage: $0 [--binary PATH] [--check] [--contrast] DIR" >&2; exit 2; }
 out=$1
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -83,6 +87,11 @@ done
 count=$(ls "$out"/*.png 2>/dev/null | wc -l)
 echo "$count screenshots in $out"
 [[ $failed -eq 0 ]] || exit 1
+
+if [[ $contrast -eq 1 ]]; then
+  echo "lowest contrast of a text against what is under it:"
+  python3 "$root/tools/contrast/report.py" --worst "${CONTRAST_WORST:-15}" "$out"
+fi
 
 if [[ $check -eq 1 ]]; then
   # A text drawn cut does not fit its box even at the smallest size the rule allows.

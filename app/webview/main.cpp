@@ -138,7 +138,11 @@ void EnsureWindow() {
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-developer-extras", FALSE,
                                                                  "javascript-can-open-windows-automatically", FALSE,
                                                                  nullptr);
-    app.view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(settings));
+    // Payment and sign-in pages show the player's name, ids and amounts: their cache, cookies and
+    // storage live in memory only and go with this process, never into a folder on disk.
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    app.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
+    g_object_unref(context);
     g_object_unref(settings);
     g_signal_connect(app.view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
     g_signal_connect(app.view, "web-process-terminated", G_CALLBACK(OnWebProcessGone), nullptr);
@@ -265,6 +269,9 @@ int main(int argc, char** argv) {
         Say(line::Make("closed", "no display for the browser"));
         return 1;
     }
+    // The pictures picked for the game are nobody else's business: the chooser adds nothing to
+    // the desktop's list of recently used files.
+    g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
     GIOChannel* input = g_io_channel_unix_new(0);
     g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), OnInput, nullptr);
     Say(line::Make("ready"));

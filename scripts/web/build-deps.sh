@@ -12,7 +12,7 @@ SRC=$DEPS/src
 JOBS=${JOBS:-3}
 # emscripten's tools require Debian's node modules (acorn); a node from elsewhere does not look there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-mkdir -p "$PREFIX/lib" "$PREFIX/include" "$SRC" "$DEPS/stamps"
+mkdir -p "$PREFIX/lib" "$PREFIX/include" "$SRC" "$DEPS/stamps" "$DEPS/b"
 TIMES=$DEPS/times.txt
 
 # Flags every library is built with: optimised, no threads (the page has none).
@@ -149,9 +149,13 @@ build_openssl() {
   local dir; dir=$(unpack openssl)
   rm -rf "$DEPS/b/openssl" && cp -r "$dir" "$DEPS/b/openssl"
   cd "$DEPS/b/openssl"
-  # Only libcrypto (digests, AES-GCM, random bytes); no threads, sockets, engines or assembler.
+  # Only libcrypto, and of it what the game uses (SHA-256, HMAC, AES-GCM, random bytes): no
+  # threads, sockets, engines, assembler, nor the other ciphers, digests and protocols.
   ./Configure linux-generic32 no-asm no-threads no-shared no-dso no-engine no-sock no-tests \
-    no-ui-console no-afalgeng no-async no-secure-memory --prefix="$PREFIX" --libdir=lib \
+    no-ui-console no-afalgeng no-async no-secure-memory \
+    no-legacy no-des no-rc2 no-rc4 no-rc5 no-md4 no-mdc2 no-idea no-seed no-camellia no-cast no-bf no-whirlpool \
+    no-sm2 no-sm3 no-sm4 no-siphash no-scrypt no-srp no-cms no-ts no-ocsp no-ct no-dsa no-dh no-comp no-aria \
+    no-blake2 no-chacha no-poly1305 no-cmac no-ocb no-gost no-rmd160 no-srtp no-psk no-ssl-trace --prefix="$PREFIX" --libdir=lib \
     CC=emcc AR=emar RANLIB=emranlib
   make -j "$JOBS" CROSS_COMPILE= build_generated
   make -j "$JOBS" CROSS_COMPILE= libcrypto.a

@@ -1,7 +1,7 @@
 #include "accounts/HeadlessSignIn.h"
 
-#include "accounts/AccountUpdate.h"
-#include "accounts/SignInRequests.h"
+#include "backend/AccountUpdate.h"
+#include "backend/SignInRequests.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "platform/Host.h"
@@ -107,15 +107,7 @@ struct HeadlessSignIn::Flow : std::enable_shared_from_this<Flow> {
         Send(RequestType::OtpVerifyFunctionOnce, ToJson(OTPData{mobile, otp}), &Flow::OnVerified);
     }
 
-    LoginData LoginBody() {
-        const PlayerPersonalDetails& record = *Record();
-        LoginData body;
-        body.email = AccountUpdate::LoginName(record);
-        body.password = record.password;
-        body.LoginType = LoginTypeName(record.loginType);
-        body.deviceId = DeviceMembers::Read().deviceId;
-        return body;
-    }
+    LoginData LoginBody() { return AccountUpdate::StoredAccountLogin(*Record()); }
 
     void OnVerified(const ServerAnswer& reply) {
         if (!AccountUpdate::Contains(reply.message, AccountUpdate::OTP_VERIFIED_MESSAGE)) {

@@ -11,7 +11,6 @@
 #include "screens/MainMenuStartup.h"
 #include "screens/MenuScreenKit.h"
 #include "session/GlobalGameManager.h"
-#include "session/Utility.h"
 
 namespace zentari {
 
@@ -137,7 +136,11 @@ std::string KYCUIManager::StatusLine(const KycDetails& details) {
     if (!bankRejected && !panRejected) return line;
     line += "\n";
     if (bankRejected && !details.bankRejectionMessage.empty()) line += details.bankRejectionMessage;
-    if (panRejected && !details.panRejectionMessage.empty()) line += "   " + details.panRejectionMessage;
+    if (panRejected && !details.panRejectionMessage.empty()) {
+        // Each reason on a line of its own, never run into the other.
+        if (line.back() != '\n') line += "\n";
+        line += details.panRejectionMessage;
+    }
     return line;
 }
 
@@ -162,6 +165,7 @@ void KYCUIManager::OnKYCDetailsDownloaded() {
     SetEntry(ifscCode, kycDetails.ifscCode);
     SetEntry(bankName, kycDetails.bankName);
     SetEntry(accountNo, kycDetails.accountNo);
+    SetEntry(bankCity, kycDetails.bankAddress);
 }
 
 void KYCUIManager::ShowDocument(const ImagePtr& picture) {
@@ -192,10 +196,14 @@ void KYCUIManager::OnClickOnButton(const std::string& eventName) {
 
 void KYCUIManager::Submit() {
     if (imageLoadingScreen && imageLoadingScreen->ActiveSelf()) return Kit::ShowToast(std::string(MSG_WAIT_IMAGE));
+    const std::string holder = EntryText(accountHolderName);
     const std::string account = EntryText(accountNo);
-    if (!Utility::IsValidAccountNo(account)) return Kit::ShowToast(std::string(MSG_ACCOUNT_NO));
     const std::string ifsc = EntryText(ifscCode);
-    if (!Utility::IsValidIFSC(ifsc)) return Kit::ShowToast(std::string(MSG_IFSC));
+    const std::string bank = EntryText(bankName);
+    const std::string city = EntryText(bankCity);
+    // The same checks as the profile's KYC tab: the server gets the same details from both.
+    if (const auto problem = KycReading::BankDetailsProblem({holder, account, ifsc, bank, city}))
+        return Kit::ShowToast(std::string(*problem));
     if (!documentPicture) return Kit::ShowToast(std::string(MSG_NO_IMAGE));
     const std::optional<std::string> encoded = KycPicture::Encode(documentPicture);
     if (!encoded) return Kit::ShowToast(std::string(MSG_CANNOT_ENCODE));
@@ -203,18 +211,16 @@ void KYCUIManager::Submit() {
     AddKycData body;
     body.userId = UserId();
     body.mobile = "";
-    body.aadharNo = "DefaultAadhar";
-    body.panNo = "DefaultPanNo";
+    body.aadharNo = std::string(KYC_NO_ADHAR_NUMBER);
+    body.panNo = std::string(KYC_NO_PAN_NUMBER);
     body.aadharFrontImg = *encoded;
     body.aadharBackImg = *encoded;
     body.panImg = *encoded;
     body.accno = account;
-    // The holder's name as typed; the user id only when the entry is empty, as the server had it.
-    const std::string holder = EntryText(accountHolderName);
-    body.accHolderName = holder.empty() ? UserId() : holder;
+    body.accHolderName = holder;
     body.ifsc = ifsc;
-    body.bankName = EntryText(bankName);
-    body.bankCity = EntryText(bankCity);
+    body.bankName = bank;
+    body.bankCity = city;
     Kit::ShowLoading();
     Send(RequestType::SetKycDetails, ToJson(body));
 }

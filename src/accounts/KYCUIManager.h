@@ -24,8 +24,6 @@ public:
 
     static constexpr std::string_view MSG_DETAILS_UPDATED = "Details updated";
     static constexpr std::string_view MSG_WAIT_IMAGE = "Please wait until image downloading complete";
-    static constexpr std::string_view MSG_ACCOUNT_NO = "Please enter valid account no";
-    static constexpr std::string_view MSG_IFSC = "Please enter valid ifsc code";
     static constexpr std::string_view MSG_NO_IMAGE = "Please upload Aadhar or Pan card Image";
     static constexpr std::string_view MSG_CANNOT_ENCODE = "The picture cannot be prepared for upload, please choose another one";
 

@@ -1,6 +1,7 @@
 #include "accounts/KycRecords.h"
 
 #include "backend/ServerAnswer.h"
+#include "session/Utility.h"
 
 namespace zentari {
 
@@ -11,8 +12,11 @@ bool Has(std::string_view text, std::string_view part) { return text.find(part) 
 template <class Record>
 void ReadDocumentTexts(const JsonValue& data, Record& k) {
     auto text = [&data](std::string_view key) { return KycReading::Text(data, key); };
+    // A placeholder is no number the player gave: shown and edited as empty.
     k.adharNo = text("adharCard_no");
+    if (k.adharNo == KYC_NO_ADHAR_NUMBER) k.adharNo.clear();
     k.panNo = text("panCard_no");
+    if (k.panNo == KYC_NO_PAN_NUMBER) k.panNo.clear();
     k.adharFrontImageURL = text("adharFron_img");
     k.adharBackImageURL = text("adharBack_img");
     k.panImageURL = text("pan_img");
@@ -41,6 +45,15 @@ std::string KycReading::Text(const JsonValue& data, std::string_view key) {
     auto it = data.find(std::string(key));
     if (it == data.end() || !(it->is_string() || it->is_number() || it->is_boolean())) return {};
     return JsonText(*it);
+}
+
+std::optional<std::string_view> KycReading::BankDetailsProblem(const BankDetailsEntry& e) {
+    if (!Utility::IsValidAccountHolderName(e.accountHolderName)) return "Please enter valid account holder name.";
+    if (!Utility::IsValidAccountNo(e.accountNo)) return "Please enter valid account no.";
+    if (!Utility::IsValidIFSC(e.ifscCode)) return "Please enter valid IFSC code.";
+    if (!Utility::IsValidBannkName(e.bankName)) return "Please enter valid bank name.";
+    if (!Utility::IsValidbankAddress(e.bankAddress)) return "Please enter valid bank address.";
+    return std::nullopt;
 }
 
 bool KycReading::IsKycApproved(const JsonValue& data) { return Has(Text(data, "kyc_status"), "Verified"); }

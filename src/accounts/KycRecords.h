@@ -12,6 +12,20 @@
 
 namespace zentari {
 
+// The numbers the KYC screen sends in place of the document numbers it does not ask for. The
+// server keeps them, so a record read back treats them as no number given.
+inline constexpr std::string_view KYC_NO_ADHAR_NUMBER = "DefaultAadhar";
+inline constexpr std::string_view KYC_NO_PAN_NUMBER = "DefaultPanNo";
+
+// The bank details as entered on the KYC screen or the profile's KYC tab.
+struct BankDetailsEntry {
+    std::string_view accountHolderName;
+    std::string_view accountNo;
+    std::string_view ifscCode;
+    std::string_view bankName;
+    std::string_view bankAddress;
+};
+
 // Shown to the player by name ("Approved", "Pending", "Rejected").
 enum class DocumentStatus : int { Approved = 0, Pending = 1, Rejected = 2 };
 std::string_view DocumentStatusName(DocumentStatus status);
@@ -120,6 +134,9 @@ struct KycReading {
     static KycDetails2 ReadKycDetails2(const JsonValue& data, const std::string& userId);
     // The text of data's key ("" when absent, null or not a scalar).
     static std::string Text(const JsonValue& data, std::string_view key);
+    // The checks of the bank details, one set for both screens, in order: the message of the
+    // first that fails, or nullopt when the details may be sent.
+    static std::optional<std::string_view> BankDetailsProblem(const BankDetailsEntry& entry);
 };
 
 }  // namespace zentari

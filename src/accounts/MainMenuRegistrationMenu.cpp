@@ -70,7 +70,11 @@ void MainMenuRegistrationMenu::FetchPlayerProgressData() {
 }
 
 void MainMenuRegistrationMenu::DownloadUserProfilePicture() {
-    LogDebug(kTag, "picture download after sign-in: not available yet");
+    if (MainMenuStartup::instance) {
+        MainMenuStartup::instance->DownloadUserProfilePicture();
+    } else {
+        LogDebug(kTag, "picture download after sign-in: no main-menu start-up");
+    }
 }
 
 }  // namespace zentari

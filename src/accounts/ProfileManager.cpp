@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "accounts/PlayerProfilleManager.h"
-#include "accounts/SignInRequests.h"
+#include "backend/SignInRequests.h"
 #include "platform/FloatChars.h"
 #include "platform/Host.h"
 #include "platform/Json.h"

@@ -22,6 +22,7 @@
 #include "backend/RequestType.h"
 #include "backend/ServerAnswer.h"
 #include "platform/Component.h"
+#include "platform/Hook.h"
 #include "platform/Image.h"
 #include "platform/NodeParts.h"
 #include "session/PlayerProgressData.h"
@@ -68,6 +69,8 @@ public:
     void Start() override;
 
     void Init(ProfileScreens tab);
+    // Opened over the redeem screen: the redeem screen reads the record again when this closes.
+    Hook<void()> closedOverRedeem;
     void ShowScreen(ProfileScreens tab);
     void handleEvents(const std::string& eventName);  // name as the screens call it
     void OnChangeProfileImage(Node& image);

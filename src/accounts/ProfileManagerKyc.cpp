@@ -4,7 +4,7 @@
 
 #include "accounts/KycPicture.h"
 #include "accounts/ProfileManager.h"
-#include "accounts/SignInRequests.h"
+#include "backend/SignInRequests.h"
 #include "backend/WebServices.h"
 #include "device/NativeFunctionalityIntegration.h"
 #include "platform/Json.h"
@@ -15,7 +15,6 @@
 #include "screens/MenuScreenKit.h"
 #include "session/GlobalGameManager.h"
 #include "session/Utility.h"
-#include "wallet/RedeemManager.h"
 
 namespace zentari {
 
@@ -246,7 +245,7 @@ void ProfileManager::ReturnToRedeem() {
     Node* redeem = menu->GetScreen(MainMenuScreens::RedeemAmount);
     if (redeem && node() && GetNode().Parent() == redeem) {
         // Opened over the redeem screen: it comes back with the record read again.
-        if (RedeemManager::instanse) RedeemManager::instanse->OnKycTabClosed();
+        if (closedOverRedeem) closedOverRedeem();
         GetNode().Destroy();
         return;
     }
@@ -397,11 +396,9 @@ void ProfileManager::SubmitPan() {
 void ProfileManager::SubmitBank() {
     if (!kycDetails.isMobileVerified) return Kit::ShowOk(std::string(MSG_VERIFY_MOBILE));
     const KycDetails2& k = kycDetails;
-    if (!Utility::IsValidAccountHolderName(k.accountHolderName)) return Kit::ShowOk("Please enter valid account holder name.");
-    if (!Utility::IsValidAccountNo(k.accountNo)) return Kit::ShowOk("Please enter valid account no.");
-    if (!Utility::IsValidIFSC(k.ifscCode)) return Kit::ShowOk("Please enter valid IFSC code.");
-    if (!Utility::IsValidBannkName(k.bankName)) return Kit::ShowOk("Please enter valid bank name.");
-    if (!Utility::IsValidbankAddress(k.bankAddress)) return Kit::ShowOk("Please enter valid bank address.");
+    if (const auto problem = KycReading::BankDetailsProblem(
+            {k.accountHolderName, k.accountNo, k.ifscCode, k.bankName, k.bankAddress}))
+        return Kit::ShowOk(std::string(*problem));
     AddKycData body = EmptySubmission(account_);
     body.accHolderName = k.accountHolderName;
     body.accno = k.accountNo;

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "accounts/AccountUpdate.h"
+#include "backend/AccountUpdate.h"
 #include "accounts/FacebookHandller.h"
 #include "accounts/RegistrationSubScreen.h"
-#include "accounts/SignInRequests.h"
+#include "backend/SignInRequests.h"
 #include "accounts/UpdateProfileData.h"
 #include "backend/WebServices.h"
 #include "device/NativeFunctionalityIntegration.h"
@@ -536,13 +536,7 @@ void RegistrationManager::ShowToast(const std::string& text) {
 }
 
 void RegistrationManager::SendLoginFromRecord(bool showLoading) {
-    const PlayerPersonalDetails& record = Record();
-    LoginData body;
-    body.email = AccountUpdate::LoginName(record);
-    body.password = record.password;
-    body.LoginType = LoginTypeName(record.loginType);
-    body.deviceId = DeviceMembers::Read().deviceId;
-    Send(RequestType::Login, ToJson(body), showLoading);
+    Send(RequestType::Login, ToJson(AccountUpdate::StoredAccountLogin(Record())), showLoading);
 }
 
 void RegistrationManager::OnServerResponseFound(RequestType type, const std::string& answer, bool /*isShowErrorMessage*/,

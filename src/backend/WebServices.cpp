@@ -49,7 +49,7 @@ struct ImageTransfer {
     LifeWatch ownerWatch;  // abandons the transfer when its owner goes
 };
 
-struct WebServices::Impl : LoopOwner, std::enable_shared_from_this<WebServices::Impl> {
+struct WebServices::Impl : LoopOwner {
     HttpClient* given = nullptr;
     std::unique_ptr<HttpClient> own;
     std::unordered_map<uint64_t, APIRequests> requests;
@@ -124,10 +124,7 @@ struct WebServices::Impl : LoopOwner, std::enable_shared_from_this<WebServices::
 
     // Fails the request on the next frame rather than inside SendRequest.
     void FailSoon(uint64_t serial, std::string errorText) {
-        std::weak_ptr<Impl> weak = shared_from_this();
-        MainThreadQueue::Post([weak, serial, errorText = std::move(errorText)] {
-            if (auto self = weak.lock()) self->Finish(serial, "", errorText);
-        });
+        MainThreadQueue::Post(Scoped([this, serial, errorText = std::move(errorText)] { Finish(serial, "", errorText); }));
     }
 
     void SendRequestToServer(uint64_t serial) {
@@ -173,12 +170,11 @@ struct WebServices::Impl : LoopOwner, std::enable_shared_from_this<WebServices::
         http.body = request.pdata;
         http.headers = {{"Content-Type", "application/json"}};
         http.timeoutSeconds = delay + kTransferSafetyMargin;
-        std::weak_ptr<Impl> weak = shared_from_this();
         request.client = client;
         const HttpRequestId transfer =
-            client->Start(std::move(http), [weak, serial, attempt](const HttpResponse& response) {
-                if (auto self = weak.lock()) self->OnTransferDone(serial, attempt, response);
-            });
+            client->Start(std::move(http), Scoped([this, serial, attempt](const HttpResponse& response) {
+                OnTransferDone(serial, attempt, response);
+            }));
         // Looked up again: a client that answered at once may have ended the request already.
         if (auto it = requests.find(serial); it != requests.end() && it->second.attempt == attempt) {
             it->second.requestMethod = transfer;
@@ -214,7 +210,7 @@ struct WebServices::Impl : LoopOwner, std::enable_shared_from_this<WebServices::
     }
 };
 
-WebServices::WebServices(HttpClient* client) : impl_(std::make_shared<Impl>()) {
+WebServices::WebServices(HttpClient* client) : impl_(std::make_unique<Impl>()) {
     impl_->given = client;
     instance = this;
 }
@@ -236,10 +232,8 @@ void WebServices::SendRequest(LifeScope& owner, RequestType requestCode, const s
                 callback ? Callback(owner.Bind(std::move(callback))) : Callback{});
     auto it = impl_->requests.find(serial);
     if (it == impl_->requests.end()) return;  // already answered
-    std::weak_ptr<Impl> weak = impl_;
-    it->second.ownerWatch = owner.OnEnd([weak, serial] {
-        if (auto self = weak.lock()) self->Drop(serial);
-    });
+    // The watch lives in the request's record, so it goes with the pipeline.
+    it->second.ownerWatch = owner.OnEnd([impl = impl_.get(), serial] { impl->Drop(serial); });
 }
 
 Pending<WebAnswer> WebServices::Request(LoopOwner& owner, RequestType requestCode, const std::string& requestData,
@@ -303,11 +297,10 @@ uint64_t WebServices::StartDownload(const std::string& imageUrl, const std::stri
     http.maxResponseBytes = MAX_IMAGE_BYTES;
     const uint64_t serial = impl_->nextDownload++;
     impl_->downloads[serial].client = client;
-    std::weak_ptr<Impl> weak = impl_;
+    Impl& impl = *impl_;
     const HttpRequestId transfer = client->Start(
-        std::move(http), [weak, serial, imageName, callback = std::move(callback)](const HttpResponse& response) {
-            auto self = weak.lock();
-            if (!self || self->downloads.erase(serial) == 0 || !callback) return;
+        std::move(http), impl.Scoped([&impl, serial, imageName, callback = std::move(callback)](const HttpResponse& response) {
+            if (impl.downloads.erase(serial) == 0 || !callback) return;
             ImagePtr picture;
             if (!response.NetworkFailed() && response.status < 400 && !response.body.empty()) {
                 const auto* bytes = reinterpret_cast<const uint8_t*>(response.body.data());
@@ -315,7 +308,7 @@ uint64_t WebServices::StartDownload(const std::string& imageUrl, const std::stri
             }
             if (!picture) LogInfo(kTag, "picture \"", imageName, "\" not received");
             callback(picture, imageName);
-        });
+        }));
     // Looked up again: a client that answered at once has ended the download already.
     auto it = impl_->downloads.find(serial);
     if (it == impl_->downloads.end()) return 0;
@@ -330,10 +323,8 @@ void WebServices::DownloadImage(LoopOwner& owner, const std::string& imageUrl, c
         StartDownload(imageUrl, imageName, callback ? ImageCallback(owner.Scoped(std::move(callback))) : ImageCallback{});
     auto it = impl_->downloads.find(serial);
     if (it == impl_->downloads.end()) return;
-    std::weak_ptr<Impl> weak = impl_;
-    it->second.ownerWatch = owner.Life().OnEnd([weak, serial] {
-        if (auto self = weak.lock()) self->DropDownload(serial);
-    });
+    // The watch lives in the download's record, so it goes with the pipeline.
+    it->second.ownerWatch = owner.Life().OnEnd([impl = impl_.get(), serial] { impl->DropDownload(serial); });
 }
 
 Pending<ImagePtr> WebServices::Download(LoopOwner& owner, const std::string& imageUrl, const std::string& imageName) {

@@ -83,7 +83,7 @@ private:
     // Starts a picture transfer; its serial in the download table, 0 when it ended at once.
     uint64_t StartDownload(const std::string& imageUrl, const std::string& imageName, ImageCallback callback);
 
-    std::shared_ptr<Impl> impl_;  // held weakly by pending timers and transfers
+    std::unique_ptr<Impl> impl_;  // its callbacks are scoped to its life
 };
 
 }  // namespace zentari

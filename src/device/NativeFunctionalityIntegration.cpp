@@ -14,7 +14,6 @@
 #include "platform/ShareSheet.h"
 #include "platform/Toast.h"
 #include "session/GameConstant.h"
-#include "wallet/WalletManager.h"
 
 namespace zentari {
 
@@ -115,13 +114,8 @@ bool NativeFunctionalityIntegration::OpenWebView(const std::string& url, const N
         showToastMessage(std::string(NO_WEB_VIEW_MESSAGE));
         return false;
     }
-    const LifeToken alive = Life().Token();
-    view->SetPageFinishedListener([this, alive](const std::string& finished) {
-        if (alive) OnWebViewUrlLoaded(finished);
-    });
-    view->SetClosedListener([this, alive](const std::string& error) {
-        if (alive) OnWebViewClosed(error);
-    });
+    view->SetPageFinishedListener(Scoped([this](const std::string& finished) { OnWebViewUrlLoaded(finished); }));
+    view->SetClosedListener(Scoped([this](const std::string& error) { OnWebViewClosed(error); }));
     std::optional<WebViewArea> area;
     if (rectangle) area = ScreenArea(*rectangle);
     _webViewObject = view;
@@ -151,8 +145,7 @@ void NativeFunctionalityIntegration::OnWebViewClosed(const std::string& error) {
         _webViewObject->SetClosedListener({});
         _webViewObject = nullptr;
     }
-    WalletManager* wallet = WalletManager::instance;
-    if (wallet && wallet->GetActiveScreen() == WalletScreens::WebView) wallet->OnClickOnBack();
+    if (webViewClosedByItself) webViewClosedByItself();
 }
 
 bool NativeFunctionalityIntegration::IsPaymentEndAddress(std::string_view url) {
@@ -168,7 +161,7 @@ void NativeFunctionalityIntegration::OnWebViewUrlLoaded(const std::string& url) 
 
 Routine NativeFunctionalityIntegration::waitfor1second(std::string url) {
     co_await Wait(PAGE_CLOSE_DELAY);
-    if (IsPaymentEndAddress(url) && WalletManager::instance) WalletManager::instance->OnClickOnBack();
+    if (IsPaymentEndAddress(url) && paymentPageEnded) paymentPageEnded();
 }
 
 std::string NativeFunctionalityIntegration::GameLinkText(const std::string& referralCode) {
@@ -195,10 +188,7 @@ void NativeFunctionalityIntegration::ShareText(const std::string& text) {
         return;
     }
     SetShareSheetActive(true);
-    const LifeToken alive = Life().Token();
-    sheet->ShareText(text, [this, alive](bool shared, const std::string& error) {
-        if (alive) OnShareSheetClosed(shared, error);
-    });
+    sheet->ShareText(text, Scoped([this](bool shared, const std::string& error) { OnShareSheetClosed(shared, error); }));
 }
 
 void NativeFunctionalityIntegration::ShareGameLink(const std::string& referralCode) {
@@ -225,10 +215,9 @@ void NativeFunctionalityIntegration::ChoosePhotoFromGallary(PictureCallback call
         picker->RequestAccess([](bool granted) { LogInfo(kTag, "gallery access ", granted ? "granted" : "refused"); });
         return;
     }
-    const LifeToken alive = Life().Token();
-    picker->PickImage(true, [alive, callback = std::move(callback)](std::optional<std::vector<uint8_t>> bytes,
+    picker->PickImage(true, Scoped([callback = std::move(callback)](std::optional<std::vector<uint8_t>> bytes,
                                                                    const std::string& error) {
-        if (!alive || !callback) return;
+        if (!callback) return;
         if (!bytes) {
             if (!error.empty()) LogWarning(kTag, "gallery: ", error);
             callback(nullptr);
@@ -240,7 +229,7 @@ void NativeFunctionalityIntegration::ChoosePhotoFromGallary(PictureCallback call
             if (Toasts::instance) Toasts::instance->Show(std::string(NOT_A_PICTURE_MESSAGE), ToastLength::Short);
         }
         callback(std::move(picture));
-    });
+    }));
 }
 
 }  // namespace zentari

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Hook.h"
 #include "platform/Image.h"
 #include "platform/WebView.h"
 
@@ -82,6 +83,9 @@ public:
 
     // Shown only while a share sheet is open.
     std::vector<Node*> m_instanceDependentObjects;
+    // The live wallet's back step: after an ending payment page, and when the view closed by itself.
+    Hook<void()> paymentPageEnded;
+    Hook<void()> webViewClosedByItself;
 
 private:
     static NativeFunctionalityIntegration* _instance;

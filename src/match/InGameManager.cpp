@@ -131,6 +131,16 @@ void InGameManager::Start() {
             LogMatchEvent("Play_With_Friends", "PlayWithFriends_Start");
             break;
     }
+    if (match.gameMode != GameMode::OFFLINE) HideSeatsNotPlayed(match.numberOfPlayers);
+}
+
+void InGameManager::HideSeatsNotPlayed(int players) {
+    // Until the server seats everybody, the board behind matchmaking shows only the seats the
+    // match has: two players sit opposite, a third seat's place is known once they are seated.
+    const std::vector<int> unused = players == 2 ? std::vector<int>{1, 3} : players == 3 ? std::vector<int>{3}
+                                                                                          : std::vector<int>{};
+    for (int s : unused)
+        if (Node* panel = playerBoardUI[static_cast<size_t>(s)]) panel->SetActive(false);
 }
 
 void InGameManager::CreateOfflineParticipants(MatchDetails& matchDetails) {
@@ -201,6 +211,9 @@ void InGameManager::InitializeBoard(MatchDetails& matchDetails) {
         else if (b == 1) removeSeat(2);
         else removeSeat(1);
     }
+    // The seats kept show again (matchmaking hid the ones it did not know about yet).
+    for (Node* panel : playerBoardUI)
+        if (panel) panel->SetActive(true);
     if (b < 0) b = 0;
     matchDetails.winnersList.clear();
     if (players.empty()) {
@@ -335,10 +348,29 @@ std::string InGameManager::GetPlayerProfileBg(BoardColors color) const {
 
 void InGameManager::AdjustBackground() {
     if (!background) return;
-    // The reference screen is always fully visible (letterboxed), so the picture covers 120 % of it.
+    // The reference screen is always fully visible (letterboxed); in a window of another shape the
+    // scene shows more than it on two sides. The picture keeps its shape and covers at least 120 %
+    // of the reference screen and all of what the window shows.
     const float sw = background->size.x > 0 ? background->size.x : Viewport::kReferenceWidth;
     const float sh = background->size.y > 0 ? background->size.y : Viewport::kReferenceHeight;
-    background->scale = Vec2{1.2f * Viewport::kReferenceWidth / sw, 1.2f * Viewport::kReferenceHeight / sh};
+    float shownWidth = Viewport::kReferenceWidth, shownHeight = Viewport::kReferenceHeight;
+    if (Host::instance) {
+        const Viewport& view = Host::instance->GetViewport();
+        shownWidth = std::max(shownWidth, view.screenWidth / view.Scale());
+        shownHeight = std::max(shownHeight, view.screenHeight / view.Scale());
+    }
+    const float cover = std::max({1.2f * Viewport::kReferenceWidth / sw, 1.2f * Viewport::kReferenceHeight / sh,
+                                  shownWidth / sw, shownHeight / sh});
+    background->scale = Vec2{cover, cover};
+}
+
+void InGameManager::Update(float /*dt*/) {
+    // The window may change its shape during the match.
+    if (!Host::instance) return;
+    const Viewport& view = Host::instance->GetViewport();
+    if (view.screenWidth == backgroundFor_.x && view.screenHeight == backgroundFor_.y) return;
+    backgroundFor_ = Vec2{view.screenWidth, view.screenHeight};
+    AdjustBackground();
 }
 
 void InGameManager::SwitchTurn(bool /*isPlayAgain*/, const std::string& userIdWhosTurn) {
@@ -419,7 +451,7 @@ Routine InGameManager::LeaveRoutine() {
     if (Match().gameMode != GameMode::OFFLINE && online.hasLink && online.hasLink()) {
         if (online.leaveTable) online.leaveTable();
         // Wait for the farewell to leave the request queue (the connection sends what it was handed
-        // before closing), at most 3 s; waiting the full 3 s kept "Please wait..." up for nothing.
+        // before closing), at most 3 s: "Please wait..." stays only as long as the farewell needs.
         const double giveUpAt = Host::instance ? Host::instance->Loop().Time() + 3.0 : 0.0;
         co_await Until([this, giveUpAt] {
             const bool pending = online.requestsPending && online.requestsPending();

@@ -20,7 +20,7 @@
 #include "match/MatchEngine.h"
 #include "match/DiceTally.h"
 #include "match/WayPoint.h"
-#include "online/TokenPos.h"
+#include "match/TokenPos.h"
 #include "platform/Component.h"
 #include "platform/Hook.h"
 #include "platform/Random.h"
@@ -38,6 +38,12 @@ public:
     static InGameManager* instance;             // set by the constructor, cleared by the destructor
     static PlayerScript* targetPlayerForGift;   // cleared when its match ends
 
+    // What the dice check of an online match came to, for the result screen.
+    struct DiceVerdict {
+        enum class Outcome { None, Held, Failed } outcome = Outcome::None;
+        std::string failure;  // the check that failed
+    };
+
     // What the match-server link adds to a match; every entry is empty offline.
     struct OnlineHooks {
         Hook<void()> fetchUserData;      // after Init
@@ -49,6 +55,7 @@ public:
         Hook<bool()> hasLink;            // the link exists and is live
         Hook<void(const std::string& state, int tokenId)> sendTokenMoveEvent;
         Hook<void(int diceNumber)> sendDiceRequest;  // DiceNumber value 0..5
+        Hook<DiceVerdict()> diceVerdict;
     };
 
     // Counters of the running match (for the simulation and its tests).
@@ -107,6 +114,10 @@ public:
     PlayerScript* GetMyPlayerObject();
     std::string GetPlayerProfileBg(BoardColors color) const;
     void AdjustBackground();
+    void Update(float dt) override;
+    // Before the match server seats the players: hides the seat panels a match of that size
+    // does not use.
+    void HideSeatsNotPlayed(int players);
 
     // Offline the rules engine has decided who plays next (and whether the seat plays again);
     // online the match server names the seat.
@@ -154,6 +165,7 @@ public:
     void CreateOfflineParticipants(MatchDetails& matchDetails);
 
 private:
+    Vec2 backgroundFor_{-1, -1};  // the screen size the background was last fitted to
     Routine SwitchTurnRoutine(std::string userIdWhosTurn);
     Routine WinnerScreenRoutine();
     Routine TokenWinRoutine();

@@ -5,7 +5,6 @@
 #include "device/GameAnalytics.h"
 #include "match/SoundManager.h"
 #include "platform/Host.h"
-#include "screens/InGameUiManager.h"
 #include "session/GlobalGameManager.h"
 
 namespace zentari {
@@ -33,48 +32,53 @@ void MatchUi::PlaySound(MatchSound sound) {
     if (Host::instance) Host::instance->GetSound().PlayEffect(ClipName(sound));
 }
 
-void MatchUi::ToggleDiceGlowEffect(bool show) {
-    if (InGameUiManager::instance) InGameUiManager::instance->ToggleDiceGlowEffect(show);
+MatchScreenHooks& MatchUi::Screens() {
+    static MatchScreenHooks hooks;
+    return hooks;
 }
 
-bool MatchUi::CanClickOnToken() { return !InGameUiManager::instance || InGameUiManager::instance->CanClickOnToken(); }
+void MatchUi::ToggleDiceGlowEffect(bool show) {
+    if (Screens().toggleDiceGlow) Screens().toggleDiceGlow(show);
+}
+
+bool MatchUi::CanClickOnToken() { return !Screens().canClickOnToken || Screens().canClickOnToken(); }
 
 void MatchUi::WaitAndDestroyGameHidePanel(float seconds) {
-    if (InGameUiManager::instance) InGameUiManager::instance->WaitAndDestroyGameHidePanel(seconds);
+    if (Screens().hideBoardCoverAfter) Screens().hideBoardCoverAfter(seconds);
 }
 
 void MatchUi::ToggleLeaveRoomButton(bool show) {
-    if (InGameUiManager::instance) InGameUiManager::instance->ToggleLeaveRoomButton(show);
+    if (Screens().toggleLeaveRoom) Screens().toggleLeaveRoom(show);
 }
 
 bool MatchUi::ShowWinnerScreen() {
-    if (!InGameUiManager::instance) return false;
-    InGameUiManager::instance->ShowScreen(InGameScreens::WinnerScreen);
+    if (!Screens().showScreen) return false;
+    Screens().showScreen(InGameScreens::WinnerScreen);
     return true;
 }
 
 bool MatchUi::IsWinnerScreenActive() {
-    return InGameUiManager::instance && InGameUiManager::instance->IsScreenActive(InGameScreens::WinnerScreen);
+    return Screens().isScreenActive && Screens().isScreenActive(InGameScreens::WinnerScreen);
 }
 
 void MatchUi::ShowLoadingScreen() {
-    if (InGameUiManager::instance) InGameUiManager::instance->ShowScreen(InGameScreens::LoadingScreen);
+    if (Screens().showScreen) Screens().showScreen(InGameScreens::LoadingScreen);
 }
 
 void MatchUi::ShowGiftScreen() {
-    if (InGameUiManager::instance) InGameUiManager::instance->ShowScreen(InGameScreens::Gift);
+    if (Screens().showScreen) Screens().showScreen(InGameScreens::Gift);
 }
 
 void MatchUi::ShowChatScreen() {
-    if (InGameUiManager::instance) InGameUiManager::instance->ShowScreen(InGameScreens::Chat);
+    if (Screens().showScreen) Screens().showScreen(InGameScreens::Chat);
 }
 
 std::string MatchUi::FilledLifeSprite() {
-    return InGameUiManager::instance ? InGameUiManager::instance->filledLifeSprite : "art/Seat/LifeFilled.png";
+    return Screens().lifeSprite ? Screens().lifeSprite(true) : "art/Seat/LifeFilled.png";
 }
 
 std::string MatchUi::EmptyLifeSprite() {
-    return InGameUiManager::instance ? InGameUiManager::instance->emptyLifeSprite : "art/Seat/LifeEmpty.png";
+    return Screens().lifeSprite ? Screens().lifeSprite(false) : "art/Seat/LifeEmpty.png";
 }
 
 void MatchUi::LogEvent(const std::string& event, const std::string& parameter) {

@@ -4,12 +4,28 @@
 // screen, taps allowed), so the engine runs headless and in tests on its own.
 #include <string>
 
+#include "match/InGameScreens.h"
+#include "platform/Hook.h"
+
 namespace zentari {
+
+// What the in-match screens offer the match; their manager fills these while it lives.
+struct MatchScreenHooks {
+    Hook<void(InGameScreens kind)> showScreen;
+    Hook<bool(InGameScreens kind)> isScreenActive;
+    Hook<void(bool show)> toggleDiceGlow;
+    Hook<bool()> canClickOnToken;
+    Hook<void(float seconds)> hideBoardCoverAfter;
+    Hook<void(bool show)> toggleLeaveRoom;
+    Hook<std::string(bool filled)> lifeSprite;  // the seat panel's life mark picture
+};
 
 enum class MatchSound : int { Click = 0, TokenMove = 1, TokenSafeArea = 2, TokenPass = 3, TokenKill = 4, Dice = 5 };
 
 class MatchUi {
 public:
+    static MatchScreenHooks& Screens();
+
     static void PlaySound(MatchSound sound);
     static void ToggleDiceGlowEffect(bool show);
     static bool CanClickOnToken();

@@ -9,6 +9,7 @@
 #include "platform/Node.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
+#include "session/SpriteHandle.h"
 
 namespace zentari {
 
@@ -38,6 +39,11 @@ void SetPicture(Node* node, const std::string& path) {
     node->picture->path = path;
 }
 }  // namespace
+
+Color PlayerScript::NameColour(BoardColors colour) {
+    constexpr Color kInk{0x1F / 255.0f, 0x2A / 255.0f, 0x44 / 255.0f, 1};  // #1F2A44
+    return colour == BoardColors::YELLOW ? kInk : Color{1, 1, 1, 1};
+}
 
 PlayerScript::~PlayerScript() {
     if (InGameManager::targetPlayerForGift == this) InGameManager::targetPlayerForGift = nullptr;
@@ -71,6 +77,8 @@ void PlayerScript::Init(const PlayerDetails& participant, const std::string& tok
         // On the photo's lower corner.
         if (Node* photo = panel->Find("PhotoBG")) ColourMark::Attach(*photo, colour, photo->size.x * 0.42f, photo->size * 0.36f * Vec2{1, -1});
         playerName = panel->Find("UserName");
+        // White reads on the deep blue, green and red panels; the light yellow one takes dark ink.
+        if (playerName && playerName->text) playerName->text->color = NameColour(colour);
         profileImage = panel->Find("PhotoBG/Photo");
         timerBar = panel->Find("Timer/Bar");
         messagePopUp = panel->Find("Message");
@@ -115,8 +123,10 @@ void PlayerScript::Init(const PlayerDetails& participant, const std::string& tok
     if (timerBar && timerBar->fill) timerBar->fill->amount = 0;
     if (playerDetails.isPlayerLeft) OnPlayerLeft();
     if (IsMe() && profileImage && GlobalGameManager::instance) {
+        // The player's own picture: a download, or the avatar chosen in the profile.
         const SpriteHandle& sprite = GlobalGameManager::instance->userProfileSprite;
         if (sprite.image) UpdatedPlayerProfile(sprite.image);
+        else UpdatedPlayerProfile(SpriteHandle::AvatarArtPath(sprite.resourcePath));
     }
 }
 

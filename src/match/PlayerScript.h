@@ -9,6 +9,7 @@
 #include "match/DiceNumber.h"
 #include "match/WayPoint.h"
 #include "platform/Component.h"
+#include "platform/Geometry.h"
 #include "session/BoardColors.h"
 #include "session/PlayerDetails.h"
 
@@ -22,6 +23,9 @@ class TokenScript;
 class PlayerScript : public Component {
 public:
     ~PlayerScript() override;
+
+    // The name's colour on a seat colour's panel (at least 4.5:1 against it).
+    static Color NameColour(BoardColors colour);
 
     PlayerDetails playerDetails;
     std::array<TokenScript*, 4> tokens{};

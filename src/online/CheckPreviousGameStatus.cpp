@@ -120,12 +120,7 @@ void CheckPreviousGameStatus::OnUserReconnectMsg(const std::string& argumentList
     asking_ = true;
     menu->ShowMessage(
         std::string(RESUME_QUESTION),
-        [] {
-            if (instance) instance->OnClickOnYes();
-        },
-        [] {
-            if (instance) instance->OnClickOnNo();
-        },
+        Scoped([this] { OnClickOnYes(); }), Scoped([this] { OnClickOnNo(); }),
         "Yes", "No");
 }
 

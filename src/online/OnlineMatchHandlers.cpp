@@ -4,8 +4,8 @@
 #include <cctype>
 #include <memory>
 
-#include "accounts/AccountUpdate.h"
-#include "accounts/SignInRequests.h"
+#include "backend/AccountUpdate.h"
+#include "backend/SignInRequests.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "match/InGameManager.h"
@@ -25,7 +25,7 @@
 #include "platform/Templates.h"
 #include "platform/Tween.h"
 #include "screens/InGameUiManager.h"
-#include "screens/MenuHandller.h"
+#include "session/SpriteHandle.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 #include "session/PlayerPrefsData.h"
@@ -52,7 +52,7 @@ SocketState LinkState() {
 
 void ApplyPicture(PlayerScript& seat, const SpriteHandle& picture) {
     if (picture.image) seat.UpdatedPlayerProfile(picture.image);
-    else seat.UpdatedPlayerProfile(MenuHandller::AvatarArtPath(picture.resourcePath));
+    else seat.UpdatedPlayerProfile(SpriteHandle::AvatarArtPath(picture.resourcePath));
 }
 
 Node& ChatLayer(Node& fallback) {
@@ -167,6 +167,14 @@ OnlineMatchHandlers* OnlineMatchHandlers::Install(Node& sceneRoot, MatchSocketFa
     scope.Fill(o.sendDiceRequest, [&link, &handlers](int value) {
         handlers.dice.OnOwnRoll();
         link.SendDiceRequest(value);
+    });
+    scope.Fill(o.diceVerdict, [&handlers] {
+        using Outcome = InGameManager::DiceVerdict::Outcome;
+        switch (handlers.dice.state()) {
+            case DiceProof::State::Verified: return InGameManager::DiceVerdict{Outcome::Held, {}};
+            case DiceProof::State::Failed: return InGameManager::DiceVerdict{Outcome::Failed, handlers.dice.failure()};
+            default: return InGameManager::DiceVerdict{};
+        }
     });
 
     if (InGameUiManager* ui = InGameUiManager::instance) {
@@ -379,7 +387,7 @@ void OnlineMatchHandlers::OnMatchStartCountDownFound(const CountDownData& data) 
         }, WAITING_TIME_OUT_LEAVE_DELAY);
         return;
     }
-    screen->ShowRemainingTime(data.text);
+    screen->ShowRemainingTime(data.seconds);
 }
 
 void OnlineMatchHandlers::OnPlayerTurnCountDownFound(const CountDownData& data) {
@@ -530,6 +538,14 @@ Routine OnlineMatchHandlers::DownloadRoutine(std::string userId) {
                                                                   : builtIn));
         co_return;
     }
+    // A download that cannot complete (no answer, the pipeline gone) gives the default picture
+    // after a while instead of none at all; a photo landing later is not taken.
+    Invoke(
+        [this, userId] {
+            if (pendingProfiles_.count(userId))
+                AddProfile(userId, SpriteHandle::Resource(std::string(GameConstant::DEFAULT_PROFILE_PICTURE)));
+        },
+        OPPONENT_PICTURE_TIME_LIMIT);
     const ImagePtr image = co_await WebServices::instance->Download(
         *this, FacebookKit::ProfilePictureUrl(GameConstant::FACEBOOK_GRAPH_URL(), socialId), "facebook");
     if (const ImagePtr round = image ? RoundPicture(*image) : nullptr) AddProfile(userId, SpriteHandle::Picture(round, "facebook"));
@@ -540,6 +556,8 @@ void OnlineMatchHandlers::AddProfile(const std::string& userId, SpriteHandle pic
     pendingProfiles_.erase(userId);
     if (HasOpponentSprite(userId)) return;
     playerProfileData.push_back(PlayerProfileData{picture, userId});
+    // Matchmaking shows the seated opponents' pictures as they come.
+    if (SearchingScreenManager::instance) SearchingScreenManager::instance->ShowOpponents();
     InGameManager* manager = Manager();
     if (!manager || LinkState() != SocketState::Game_Running) return;
     if (PlayerScript* seat = manager->GetPlayerObject(userId)) ApplyPicture(*seat, picture);
@@ -562,17 +580,11 @@ void OnlineMatchHandlers::FetchUserData() {
     GlobalGameManager* session = GlobalGameManager::instance;
     WebServices* web = WebServices::instance;
     if (!session || !web) return;
-    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
-    LoginData body;
-    body.email = account.loginType != LoginType::custom ? account.socialId : account.mobileNo;
-    body.password = account.password;
-    body.LoginType = LoginTypeName(account.loginType);
-    body.deviceId = DeviceMembers::Read().deviceId;
-    // The answer may come after this match scene is gone: the callback checks for it.
-    web->SendRequest(RequestType::Login, ToJson(body), true, true,
-                     [](RequestType type, const std::string& answer, bool showErrors, const std::string& error) {
-                         if (type != RequestType::Login || !OnlineMatchHandlers::instance) return;
-                         OnlineMatchHandlers::instance->OnServerResponseFound(answer, showErrors, error);
+    const LoginData body = AccountUpdate::StoredAccountLogin(session->GetPlayerPersonalDetails());
+    // The answer may come after this match scene is gone: the transfer goes with it.
+    web->SendRequest(*this, RequestType::Login, ToJson(body), true, true,
+                     [this](RequestType, const std::string& answer, bool showErrors, const std::string& error) {
+                         OnServerResponseFound(answer, showErrors, error);
                      });
 }
 

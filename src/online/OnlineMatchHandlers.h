@@ -39,6 +39,8 @@ public:
     static constexpr const char* WAITING_FOR_OPPONENT_TEXT = "Waiting For Opponent";
     static constexpr const char* WAITING_TIME_OUT_TEXT = "Opponent waiting time out.";
     static constexpr float WAITING_TIME_OUT_LEAVE_DELAY = 2.0f;
+    // An opponent's picture not downloaded by then is the default one.
+    static constexpr double OPPONENT_PICTURE_TIME_LIMIT = 20.0;
     static constexpr float CHAT_GROW_TIME = 0.4f;
     static constexpr float CHAT_SHRINK_TIME = 0.5f;
     static constexpr float CHAT_DESTROY_DELAY = 0.6f;

@@ -9,8 +9,9 @@
 #include "online/SocketController.h"
 #include "platform/Node.h"
 #include "screens/InGameUiManager.h"
-#include "screens/MenuHandller.h"
+#include "session/SpriteHandle.h"
 #include "screens/ScreenScript.h"
+#include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
 
 namespace zentari {
@@ -29,7 +30,7 @@ void SetPicture(Node* node, const SpriteHandle& sprite) {
     if (!node || sprite.Empty()) return;
     if (!node->picture) node->picture.emplace();
     node->picture->image = sprite.image;
-    if (!sprite.image) node->picture->path = MenuHandller::AvatarArtPath(sprite.resourcePath);
+    if (!sprite.image) node->picture->path = SpriteHandle::AvatarArtPath(sprite.resourcePath);
 }
 
 std::string LocalUserId() {
@@ -78,7 +79,7 @@ void SearchingScreenManager::Start() {
     if (session) SetPicture(SlotPart(0, "Mask/Photo"), session->userProfileSprite);
 
     ShowMessage(matchDetails.gameMode == GameMode::ONLINE ? CONNECTING_TEXT : WAITING_TEXT);
-    SetText(remainingTime, "00:00");
+    SetText(remainingTime, CountdownText(0));
     MatchUi::WaitAndDestroyGameHidePanel(1.0f);
     if (matchDetails.gameMode == GameMode::PlAY_WITH_FRIENDS)
         privateCheck_ = InvokeRepeating([this] { CheckPrivateMatchStarted(); }, 1.0, 1.0);
@@ -117,8 +118,13 @@ void SearchingScreenManager::ShowOpponents() {
         if (Node* loading = SlotPart(n, "Loading")) loading->SetActive(false);
         if (p.profileImage) {
             SetPicture(SlotPart(n, "Mask/Photo"), SpriteHandle::Picture(p.profileImage, ""));
-        } else if (OnlineMatchHandlers::instance && OnlineMatchHandlers::instance->HasOpponentSprite(p.userId)) {
-            SetPicture(SlotPart(n, "Mask/Photo"), OnlineMatchHandlers::instance->GetOpponentSprite(p.userId));
+        } else {
+            // The opponent's own picture once it is here; the default one until then (or when it
+            // cannot be had), never the picture of whoever sat in this slot before.
+            SetPicture(SlotPart(n, "Mask/Photo"),
+                       OnlineMatchHandlers::instance
+                           ? OnlineMatchHandlers::instance->GetOpponentSprite(p.userId)
+                           : SpriteHandle::Resource(std::string(GameConstant::DEFAULT_PROFILE_PICTURE)));
         }
         ++n;
     }
@@ -126,7 +132,14 @@ void SearchingScreenManager::ShowOpponents() {
 
 void SearchingScreenManager::ShowMessage(const std::string& text) { SetText(messageField, text); }
 
-void SearchingScreenManager::ShowRemainingTime(const std::string& text) { SetText(remainingTime, "00:" + text); }
+std::string SearchingScreenManager::CountdownText(double seconds) {
+    // Whole seconds, as minutes and two-digit seconds: 299 reads "4:59", 7 reads "0:07".
+    const long long whole = seconds > 0 && seconds < 1e9 ? static_cast<long long>(seconds) : 0;
+    const long long rest = whole % 60;
+    return std::to_string(whole / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
+void SearchingScreenManager::ShowRemainingTime(double seconds) { SetText(remainingTime, CountdownText(seconds)); }
 
 void SearchingScreenManager::UpdateOnlineCount() {
     GlobalGameManager* session = GlobalGameManager::instance;

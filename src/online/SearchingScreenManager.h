@@ -45,16 +45,19 @@ public:
 
     void OnServerResponseFound(const PlayerObjectData& data);
     void ShowMessage(const std::string& text);
-    void ShowRemainingTime(const std::string& text);
+    // The time left, in seconds as the match server counts them.
+    void ShowRemainingTime(double seconds);
+    static std::string CountdownText(double seconds);
     void OnClickOnBackButton();
     const std::vector<PlayerDetails>& GetPlayerDetailsInMatch() const { return playersDetailsInMatch; }
+    // Names and pictures of the seated opponents in their slots.
+    void ShowOpponents();
 
     // Seat counts outside 2..4 are held to that range.
     static int LayoutIndex(int numberOfPlayers);
 
 private:
     void Bind();
-    void ShowOpponents();
     void UpdateOnlineCount();
     void CheckPrivateMatchStarted();
     Node* SlotPart(int slot, const char* part) const;

@@ -403,9 +403,17 @@ void SocketController::Dispatch(const SocketResponse& response) {
         case SocketEvetns::ON_MESSAGE_FOUND:
             Deliver(SocketEventReader::Message(data), hooks.onMessageFound, kind);
             break;
-        case SocketEvetns::ON_ROOM_DETAILS_FOUND:
-            Deliver(SocketEventReader::RoomDetails(data), hooks.onRoomDataFound, kind);
+        case SocketEvetns::ON_ROOM_DETAILS_FOUND: {
+            // An answer that cannot be read (a seat count outside 2 to 4, say) is no room: the
+            // player waiting on it is told so instead of being left behind the loading overlay.
+            SocketRead<RoomDetailsData> read = SocketEventReader::RoomDetails(data);
+            if (!read) {
+                LogInfo(TAG, "unreadable room answer taken as no room: ", read.error);
+                read = SocketRead<RoomDetailsData>::Ok(RoomDetailsData{});
+            }
+            Deliver(read, hooks.onRoomDataFound, kind);
             break;
+        }
         case SocketEvetns::IS_BOT_WINNER:
             Deliver(SocketEventReader::BotWinner(data), hooks.onBotFound, kind);
             break;

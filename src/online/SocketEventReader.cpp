@@ -15,7 +15,7 @@ namespace {
 // What a reader needs of argument 0. The one reading of the list (JsonScan, which keeps nothing of
 // what it passes) builds only that, never a tree of the whole message:
 // the other arguments and the members of objects not named are read past, an argument of another
-// kind than wanted is kept as that kind alone (so the reader refuses it as before), and an array
+// kind than wanted is kept as that kind alone (so the reader refuses it), and an array
 // longer than any event has, or more values than any event carries, ends the read.
 enum class Kind { Object, Array, Scalar, Any };
 struct Need {

@@ -2,7 +2,9 @@
 // Pointer, text and key input. The host queues raw events (window pixels) as they arrive; at the
 // start of each frame Process() dispatches them to the scene: a press on a button shows its pressed
 // look and fires its event on release inside it; a tap on an input field focuses it and typed text
-// goes to the focused field; a toggle flips on release; a drag scrolls a scroll view. Game code
+// goes to the focused field; a toggle flips on release; a drag or the mouse wheel scrolls a
+// scroll view; Tab moves to the next field of a form and Enter in a field presses the form's
+// "submit" button. Game code
 // reads the pointer of this frame (PointerWentDown, PointerPosition) and asks which collider is
 // under it, and subscribes to the back key.
 #include <functional>
@@ -19,9 +21,9 @@ class Node;
 class Scene;
 struct Viewport;
 
-// Back is the phone's back key (Escape in the window). The rest are game keys of the window's
-// keyboard play.
-enum class Key { Backspace, Enter, Back, Space, Left, Right, Up, Down, Number1, Number2, Number3, Number4 };
+// Back is the phone's back key (Escape in the window); Tab and ShiftTab move between fields. The
+// rest are game keys of the window's keyboard play.
+enum class Key { Backspace, Enter, Back, Space, Left, Right, Up, Down, Number1, Number2, Number3, Number4, Tab, ShiftTab };
 
 class Input {
 public:
@@ -38,6 +40,11 @@ public:
     void PointerUp(Vec2 screenPixel);
     void TypeText(std::string utf8);
     void PressKey(Key key);
+    // The mouse wheel or a touchpad's two-finger scroll over a point: notches > 0 scroll toward
+    // the top of a list, < 0 toward its end (fractions from a touchpad).
+    void Wheel(Vec2 screenPixel, float notches);
+    // Scene units a list moves for one notch of the wheel.
+    static constexpr float WHEEL_STEP = 90;
 
     // Dispatches the queued events; called by the host once per frame before the loop steps.
     void Process(const Viewport& viewport);
@@ -71,18 +78,24 @@ public:
     void Forget(const Node* node);
 
 private:
-    enum class Kind { Down, Move, Up, Text, Key };
+    enum class Kind { Down, Move, Up, Text, Key, Wheel };
     struct Event {
         Kind kind;
         Vec2 pixel;
         std::string text;
         Key key = Key::Enter;
+        float notches = 0;
     };
     void OnDown(Vec2 p);
     void OnMove(Vec2 p);
     void OnUp(Vec2 p);
     void OnText(const std::string& text);
     void OnKey(Key key);
+    void OnWheel(Vec2 p, float notches);
+    // Tab: the next (or previous) active field of the focused field's form.
+    void FocusNextField(bool backwards);
+    // Enter in a field: presses the active "submit" button of its form, when it has one.
+    void SubmitForm(Node& field);
 
     Scene& scene_;
     std::vector<Event> queue_;

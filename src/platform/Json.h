@@ -583,7 +583,7 @@ inline std::optional<JsonValue> ParseJson(std::string_view text) {
     }
 }
 
-// The record's JSON text in the system's form.
+// The record's JSON text, its members in the order its visit names them.
 template <JsonRecord T> std::string ToJson(const T& record) {
     std::string out;
     json_detail::Writer::Value(out, record);

@@ -29,8 +29,9 @@ public:
     Toasts& operator=(const Toasts&) = delete;
 
     // Queues the text; it shows once the toasts before it are gone. The text is captured at the
-    // call. An empty text shows nothing.
-    virtual void Show(const std::string& text, ToastLength length = ToastLength::Short) = 0;
+    // call. An empty text shows nothing. A toast `from` a screen (any identity but null) replaces
+    // that screen's toast still waiting or showing: a second press says its own message at once.
+    virtual void Show(const std::string& text, ToastLength length = ToastLength::Short, const void* from = nullptr) = 0;
 };
 
 }  // namespace zentari

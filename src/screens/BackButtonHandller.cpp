@@ -24,6 +24,8 @@ void BackButtonHandller::OnBackKey() {
         if (manager->ISButtonLock()) return;
         manager->ToggleButtonLock(true);
         if (SoundManager::instance) SoundManager::instance->PlaySound(Sounds::Click);
+        // On the bare board the back key is the top bar's back: the question whether to leave.
+        if (manager->IsBoardOnTop()) return manager->AskToLeave();
         ActOnInGameScreen(manager->GetDestroyableScreen());
         return;
     }

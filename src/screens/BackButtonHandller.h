@@ -4,7 +4,7 @@
 // table (see InGameUiManager::GetDestroyableScreen); in the main menu it hands the key to the
 // main-menu screen manager's own table.
 #include "platform/Component.h"
-#include "screens/InGameScreens.h"
+#include "match/InGameScreens.h"
 #include "session/GameScenes.h"
 
 namespace zentari {

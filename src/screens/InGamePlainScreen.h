@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "screens/InGameScreens.h"
+#include "match/InGameScreens.h"
 
 namespace zentari {
 

@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "match/InGameManager.h"
+#include "match/MatchUi.h"
 #include "match/SoundManager.h"
-#include "match/WinningScreenManager.h"
+#include "screens/WinningScreenManager.h"
 #include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -67,6 +68,14 @@ InGameUiManager::InGameUiManager() {
     screens[Index(InGameScreens::Settings)] = {"screen_settings", [](Node& screen, const ScreenValues&) {
                                                    screen.AddComponent<SettingsManager>(GameScenes::InGame);
                                                }};
+    MatchScreenHooks& match = MatchUi::Screens();
+    hookScope_.Fill(match.showScreen, [this](InGameScreens kind) { ShowScreen(kind); });
+    hookScope_.Fill(match.isScreenActive, [this](InGameScreens kind) { return IsScreenActive(kind); });
+    hookScope_.Fill(match.toggleDiceGlow, [this](bool show) { ToggleDiceGlowEffect(show); });
+    hookScope_.Fill(match.canClickOnToken, [this] { return CanClickOnToken(); });
+    hookScope_.Fill(match.hideBoardCoverAfter, [this](float seconds) { WaitAndDestroyGameHidePanel(seconds); });
+    hookScope_.Fill(match.toggleLeaveRoom, [this](bool show) { ToggleLeaveRoomButton(show); });
+    hookScope_.Fill(match.lifeSprite, [this](bool filled) { return filled ? filledLifeSprite : emptyLifeSprite; });
 }
 
 InGameUiManager::~InGameUiManager() {
@@ -74,6 +83,7 @@ InGameUiManager::~InGameUiManager() {
 }
 
 void InGameUiManager::OnDestroy() {
+    hookScope_.Clear();
     if (instance == this) instance = nullptr;
 }
 
@@ -189,11 +199,24 @@ void InGameUiManager::OnClickOnButton(const std::string& eventName) {
             },
             [] {}, "Yes", "No");
     } else if (eventName == "back") {
-        const MatchDetails* match = GlobalGameManager::instance ? &GlobalGameManager::instance->GetMatchDetails() : nullptr;
-        ShowMessage(ExitQuestion(match), [] { LeaveMatch(); }, [] {}, "Yes", "No");
+        AskToLeave();
     } else if (eventName == "settings") {
         ShowScreen(InGameScreens::Settings);
     }
+}
+
+bool InGameUiManager::IsBoardOnTop() const {
+    for (Node* container : GetLayers()) {
+        if (!container) continue;
+        for (const auto& child : container->Children())
+            if (!child->IsDestroying() && ScreenScript::IsInGameScreen(*child, nullptr)) return false;
+    }
+    return true;
+}
+
+void InGameUiManager::AskToLeave() {
+    const MatchDetails* match = GlobalGameManager::instance ? &GlobalGameManager::instance->GetMatchDetails() : nullptr;
+    ShowMessage(ExitQuestion(match), [] { LeaveMatch(); }, [] {}, "Yes", "No");
 }
 
 std::string InGameUiManager::ExitQuestion(const MatchDetails* match) {

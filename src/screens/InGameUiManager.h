@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/Hook.h"
-#include "screens/InGameScreens.h"
+#include "match/InGameScreens.h"
 #include "screens/MainMenuScreens.h"
 #include "screens/ScreenStack.h"
 
@@ -72,6 +72,10 @@ public:
     void ToggleDiceGlowEffect(bool show);
     // False while a screen other than Settings is first in Layer1, Layer2 or Layer3.
     bool CanClickOnToken() const;
+    // No screen of the match is open: the board itself is on top.
+    bool IsBoardOnTop() const;
+    // The top bar's back: asks whether to leave the match (naming a paid table's fee).
+    void AskToLeave();
     // Removes the board cover after that time, if it is still there.
     void WaitAndDestroyGameHidePanel(float seconds);
     void DestroyGameHidePanel() { WaitAndDestroyGameHidePanel(1.0f); }
@@ -105,6 +109,7 @@ private:
     void MoveGlowBehindDie();
 
     bool bound_ = false;
+    HookScope hookScope_;  // the match's calls into these screens (MatchUi)
 };
 
 extern template class ScreenStack<InGameUiManager, InGameScreens, InGameScreenValues, IN_GAME_SCREEN_COUNT>;

@@ -12,21 +12,8 @@
 #include "screens/MessageScript.h"
 #include "screens/ScreenScript.h"
 #include "screens/ScreenStackImpl.h"
-#include "screens/SettingsManager.h"
-#include "accounts/KYCUIManager.h"
-#include "accounts/PlayerProfileMenuHandller.h"
-#include "accounts/PlayerProfilleManager.h"
-#include "online/CheckPreviousGameStatus.h"
-#include "screens/SupportUiManager.h"
-#include "screens/TournamentManager.h"
-#include "screens/HotToPlayScript.h"
-#include "online/PlayerSelectionScript.h"
-#include "wallet/LeaderBoard.h"
-#include "wallet/RedeemManager.h"
-#include "wallet/TransactionRecord.h"
 #include "session/GameConstant.h"
 #include "session/GlobalGameManager.h"
-#include "wallet/WalletManager.h"
 
 namespace zentari {
 
@@ -43,20 +30,12 @@ constexpr std::array<std::string_view, MAIN_MENU_SCREEN_COUNT> kTitles = {
     "Settings",     "Redeem",    "KYC",          "How To Play", "Transaction History", "Leaderboard",
 };
 
-// A binder that only attaches the screen's component.
-template <class T> void Attach(Node& screen, const MainMenuController::ScreenValues&) { screen.AddComponent<T>(); }
-
 }  // namespace
 
 MainMenuController::MainMenuController() {
     instance = this;
     for (auto& kindSetup : screens) kindSetup.templateName = std::string(PLACEHOLDER_TEMPLATE);
     screens[Index(MainMenuScreens::Splash)] = {"menu_splash", {}};
-    screens[Index(MainMenuScreens::MainMenu)] = {"menu_hub", [](Node& screen, const ScreenValues&) {
-                                                      screen.AddComponent<MenuHandller>();
-                                                  }};
-    screens[Index(MainMenuScreens::ColorSelection)] = {
-        "menu_color_selection", [](Node& screen, const ScreenValues&) { screen.AddComponent<PlayerSelectionScript>(); }};
     screens[Index(MainMenuScreens::Message)] = {"popup_message", [](Node& screen, const ScreenValues& values) {
                                                      auto& popup = screen.AddComponent<MessageScript>();
                                                      if (!values.message) return;
@@ -74,26 +53,6 @@ MainMenuController::MainMenuController() {
                                                               text->text->content = "Fetching your data...";
                                                           }
                                                       }};
-    screens[Index(MainMenuScreens::Wallet)] = {"menu_wallet", [](Node& screen, const ScreenValues&) {
-                                                    screen.AddComponent<WalletManager>();
-                                                }};
-    screens[Index(MainMenuScreens::Settings)] = {"menu_settings", [](Node& screen, const ScreenValues&) {
-                                                      screen.AddComponent<SettingsManager>(GameScenes::MainMenu);
-                                                  }};
-    screens[Index(MainMenuScreens::PlayerProfileMenu)] = {
-        "menu_profile_menu", [](Node& screen, const ScreenValues&) { screen.AddComponent<PlayerProfileMenuHandller>(); }};
-    screens[Index(MainMenuScreens::Profile)] = {
-        "menu_profile", [](Node& screen, const ScreenValues&) { screen.AddComponent<PlayerProfilleManager>(); }};
-    screens[Index(MainMenuScreens::TransactionHistory)] = {
-        "menu_history", [](Node& screen, const ScreenValues&) { screen.AddComponent<TransactionRecord>(); }};
-    screens[Index(MainMenuScreens::LeaderBoard)] = {
-        "menu_leaderboard", [](Node& screen, const ScreenValues&) { screen.AddComponent<LeaderBoard>(); }};
-    screens[Index(MainMenuScreens::Tournament)] = {"menu_tournament", Attach<TournamentManager>};
-    screens[Index(MainMenuScreens::HowToPlay)] = {"menu_how_to_play", Attach<HotToPlayScript>};
-    screens[Index(MainMenuScreens::Support)] = {"menu_support", Attach<SupportUiManager>};
-    screens[Index(MainMenuScreens::KYC)] = {"menu_kyc", Attach<KYCUIManager>};
-    screens[Index(MainMenuScreens::RedeemAmount)] = {"menu_redeem", Attach<RedeemManager>};
-
     if (GlobalGameManager* session = GlobalGameManager::instance) {
         hookScope_.Fill(session->hooks.showMessage, [this](const std::string& text, Action yes, Action no,
                                                            const std::string& yesText, const std::string& noText) {
@@ -154,7 +113,7 @@ void MainMenuController::AfterSplash() {
 }
 
 void MainMenuController::CreatePreviousGameCheck() {
-    if (previousGameCheckObject.empty() || !node() || !Host::instance) return;
+    if (previousGameCheckObject.empty() || !attachPreviousGameCheck || !node() || !Host::instance) return;
     // On the scene's root, so it ends with this main menu at the latest.
     TemplateResult made = Host::instance->GetTemplates().Instantiate(previousGameCheckObject, GetNode());
     Node* probe = made ? made.node : nullptr;
@@ -162,7 +121,7 @@ void MainMenuController::CreatePreviousGameCheck() {
         LogWarning(kTag, "resume probe template: ", made.error);
         probe = &GetNode().CreateChild("PreviousGameCheck");
     }
-    probe->AddComponent<CheckPreviousGameStatus>(previousGameCheckSocket);
+    if (attachPreviousGameCheck) attachPreviousGameCheck(*probe);
 }
 
 void MainMenuController::DressStandIn(Node& screen, MainMenuScreens kind) {
@@ -223,7 +182,6 @@ void MainMenuController::OnBackKey() {
         case MainMenuScreens::Splash:
         case MainMenuScreens::LoadingScreen:
         case MainMenuScreens::FetchingData:
-        case MainMenuScreens::Tournament:
             break;
         case MainMenuScreens::Profile:
         case MainMenuScreens::Support:

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "online/MatchSocket.h"
 #include "platform/Hook.h"
 #include "screens/MainMenuScreens.h"
 #include "screens/ScreenStack.h"
@@ -71,10 +70,10 @@ public:
     // The title a kind's plain screen shows ("Wallet", "How To Play").
     static std::string_view ScreenTitle(MainMenuScreens kind);
 
-    // The resume probe made after the splash: its template (none: no probe) and its connections
-    // (empty: our Socket.IO client). The app sets the template.
+    // The resume probe made after the splash: its template and what attaches its component to
+    // the node made from it (either empty: no probe). The program sets both.
     std::string previousGameCheckObject;
-    MatchSocketFactory previousGameCheckSocket;
+    std::function<void(Node& probe)> attachPreviousGameCheck;
 
     int defaultKycScreen = 0;
     bool isComeFromRedeem = false;

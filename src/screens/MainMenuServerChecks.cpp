@@ -5,7 +5,7 @@
 
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
-#include "device/InstallAPK.h"
+#include "screens/InstallAPK.h"
 #include "platform/Device.h"
 #include "platform/Host.h"
 #include "platform/Log.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "accounts/AccountUpdate.h"
-#include "accounts/SignInRequests.h"
+#include "backend/AccountUpdate.h"
+#include "backend/SignInRequests.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "device/NativeFunctionalityIntegration.h"
@@ -52,13 +52,7 @@ void MainMenuStartup::FetchUserData(bool isUpdateCoin, Action action) {
         LogWarning(kTag, "background login: no session or request pipeline");
         return;
     }
-    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
-    LoginData body;
-    body.email = AccountUpdate::LoginName(account);
-    body.password = account.password;
-    body.deviceId = DeviceMembers::Read().deviceId;
-    body.LoginType = LoginTypeName(account.loginType);
-    Send(RequestType::Login, ToJson(body));
+    Send(RequestType::Login, ToJson(AccountUpdate::StoredAccountLogin(session->GetPlayerPersonalDetails())));
     if (Menu()) Menu()->ShowScreen(MainMenuScreens::FetchingData);
     FetchPlayerProgressData();
 }
@@ -94,23 +88,33 @@ void MainMenuStartup::DownloadUserProfilePicture() {
             GlobalGameManager::instance->hooks.updateProfilePic();
         }
     };
-    if (account.loginType != LoginType::facebook || account.socialId.empty()) {
-        session->userProfileSprite = SpriteHandle::Resource(
-            account.loginType == LoginType::facebook || chosen.empty() ? builtIn : "user_icon/" + chosen);
+    // A Facebook account shows its Facebook photo unless the player chose one of the avatars.
+    const bool wantsFacebookPhoto = chosen.empty() || chosen.find("facebook") != std::string::npos;
+    if (account.loginType != LoginType::facebook || account.socialId.empty() || !wantsFacebookPhoto) {
+        session->userProfileSprite =
+            SpriteHandle::Resource(wantsFacebookPhoto ? builtIn : "user_icon/" + chosen);
         refreshHub();
         return;
     }
     refreshHub();
     if (!WebServices::instance) return;
+    // The picture shown when the download starts: a different one by the time it lands was picked
+    // (or the player logged out) meanwhile, and the late download must not replace it.
+    const SpriteHandle before = session->userProfileSprite;
     // The session keeps the picture even when the menu has gone meanwhile.
     WebServices::instance->DownloadImage(
         FacebookKit::ProfilePictureUrl(GameConstant::FACEBOOK_GRAPH_URL(), account.socialId), "facebook",
-        [alive = Life().Token(), refreshHub](ImagePtr picture, const std::string& name) {
+        [alive = Life().Token(), refreshHub, before, socialId = account.socialId](ImagePtr picture,
+                                                                                 const std::string& name) {
             // No picture (no network, or an answer that is not one): the shown picture stays.
-            if (!picture || !GlobalGameManager::instance) return;
+            GlobalGameManager* now = GlobalGameManager::instance;
+            if (!picture || !now) return;
+            const SpriteHandle& shown = now->userProfileSprite;
+            if (shown.image != before.image || shown.resourcePath != before.resourcePath) return;
+            if (now->GetPlayerPersonalDetails().socialId != socialId) return;
             // A square photo in the round frames of the hub and the profile.
             ImagePtr round = RoundPicture(*picture);
-            GlobalGameManager::instance->userProfileSprite = SpriteHandle::Picture(round ? round : picture, name);
+            now->userProfileSprite = SpriteHandle::Picture(round ? round : picture, name);
             if (alive) refreshHub();
         });
 }

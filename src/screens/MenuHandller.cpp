@@ -22,7 +22,6 @@ constexpr const char* kTag = "MenuHandller";
 // Wallet sub-screens the hub can open on.
 constexpr int kWalletAddMoney = 1;
 constexpr int kWalletWithdrawMoney = 2;
-constexpr const char* kDefaultAvatar = "art/Avatars/Avatar_0.png";
 
 }  // namespace
 
@@ -90,19 +89,6 @@ std::string MenuHandller::ShownBalance(const std::string& coins) {
     return coins;
 }
 
-std::string MenuHandller::AvatarArtPath(const std::string& resource) {
-    // "user_icon/<n>" names the n-th generated avatar; anything else is the default one.
-    constexpr std::string_view prefix = "user_icon/";
-    if (resource.rfind(prefix, 0) != 0) return kDefaultAvatar;
-    const std::string rest = resource.substr(prefix.size());
-    if (rest.empty() || rest.size() > 2 || rest.find_first_not_of("0123456789") != std::string::npos) {
-        return kDefaultAvatar;
-    }
-    const std::string path = "art/Avatars/Avatar_" + rest + ".png";
-    if (Host::instance && !Host::instance->GetAssets().Exists(path)) return kDefaultAvatar;
-    return path;
-}
-
 void MenuHandller::UpdateProfilePic() {
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session || !userImage) return;
@@ -162,6 +148,8 @@ void MenuHandller::OnClickOnButton(const std::string& eventName) {
         GameAnalytics::LogEvent("Leaderboard", "Leaderboard");
     } else if (eventName == "howtoplay") {
         menu->ShowScreen(MainMenuScreens::HowToPlay);
+    } else if (eventName == "tournament") {
+        menu->ShowScreen(MainMenuScreens::Tournament);
     } else if (eventName == "share") {
         if (auto* device = NativeFunctionalityIntegration::SharedInstance()) {
             device->ShareGameLink(session->GetPlayerPersonalDetails().referralCode);

@@ -30,9 +30,6 @@ public:
     // Picture from GlobalGameManager::userProfileSprite.
     void UpdateProfilePic();
 
-    // The art for a built-in picture resource ("user_icon/user", "user_icon/3"): a generated avatar.
-    static std::string AvatarArtPath(const std::string& resource);
-
     Node* userNameText = nullptr;
     Node* currentBalanceText = nullptr;
     Node* userImage = nullptr;

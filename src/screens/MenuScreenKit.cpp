@@ -43,10 +43,16 @@ void MenuScreenKit::ShowOk(const std::string& text, std::function<void()> action
     }
 }
 
+const void* MenuScreenKit::ToastSource() {
+    // The screen on top says it: its next message replaces this one.
+    MainMenuController* menu = MainMenuController::instance;
+    return menu ? menu->GetScreen(menu->GetDestroyableScreen()) : nullptr;
+}
+
 void MenuScreenKit::ShowToast(const std::string& text) {
     // On a phone the activity shows it; elsewhere the host's own toasts do.
     if (AndroidServices::instance && AndroidServices::instance->IsAndroid()) AndroidServices::instance->ShowToast(text);
-    else if (Toasts::instance) Toasts::instance->Show(text, ToastLength::Short);
+    else if (Toasts::instance) Toasts::instance->Show(text, ToastLength::Short, ToastSource());
     else LogInfo(kTag, "toast: ", text);
 }
 
@@ -114,7 +120,7 @@ void MenuScreenKit::ShowSprite(Node* image, const SpriteHandle& sprite) {
         image->picture->image = sprite.image;
     } else {
         image->picture->image = nullptr;
-        image->picture->path = MenuHandller::AvatarArtPath(sprite.resourcePath);
+        image->picture->path = SpriteHandle::AvatarArtPath(sprite.resourcePath);
     }
 }
 

@@ -29,6 +29,8 @@ public:
     static void HideLoading();
     static void ShowOk(const std::string& text, std::function<void()> action = {});
     static void ShowToast(const std::string& text);
+    // Who a toast of ShowToast comes from: the main menu's top screen (null without a menu).
+    static const void* ToastSource();
     // Sends with errors shown and one retry; the answer is dropped once `owner` is gone (the loading
     // overlay it showed is hidden then).
     static void Send(LoopOwner& owner, RequestType type, const std::string& body, Answer answer);

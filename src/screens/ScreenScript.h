@@ -3,7 +3,7 @@
 // A screen is shown as soon as it is made; closing destroys it at the end of the frame (until
 // then it still sits in its layer, which the managers' layer checks rely on).
 #include "platform/Component.h"
-#include "screens/InGameScreens.h"
+#include "match/InGameScreens.h"
 #include "screens/MainMenuScreens.h"
 #include "screens/ScreenCategory.h"
 

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "platform/Component.h"
-#include "screens/InGameScreens.h"
+#include "match/InGameScreens.h"
 #include "screens/MainMenuScreens.h"
 
 namespace zentari {

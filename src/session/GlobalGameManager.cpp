@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "backend/ServerAnswer.h"
-#include "backend/WebServices.h"
-#include "device/AnalyticsIntegration.h"
 #include "platform/Device.h"
 #include "platform/Facebook.h"
 #include "platform/Host.h"
@@ -60,7 +57,6 @@ GlobalGameManager::GlobalGameManager(Options options)
     instance = this;
     RestoreRecords();
     SizeCamera(options);
-    analytics_ = std::make_unique<AnalyticsIntegration>();
     isLoadingFirstTime = true;
 
     if (DeviceServices::instance) {
@@ -84,8 +80,7 @@ void GlobalGameManager::WipeOnNewVersion() {
     // A fresh install and every new version start from empty local data.
     if (Preferences::instance && Preferences::instance->HasKey(appVersion_)) return;
     LogInfo(kTag, "first start of version ", appVersion_, ": clearing local data");
-    LogOut();
-    if (Preferences::instance) Preferences::instance->SetString(appVersion_, "true");
+    LogOut();  // writes the marker again
 }
 
 void GlobalGameManager::RestoreRecords() {
@@ -181,42 +176,12 @@ void GlobalGameManager::SetPlayerProgressData(const std::optional<PlayerProgress
         // Stored before it is sent: a failed or lost upload is sent again, never forgotten.
         PlayerPrefsData::SaveData(PrefsKey::PendingProgressUpload,
                                   ToJson(ProgressData{playerPersonalDetails.userId, progressText}));
-        SendPendingProgress();
+        if (hooks.sendProgressReport) hooks.sendProgressReport();
     }
 }
 
 bool GlobalGameManager::HasPendingProgressUpload() const {
     return !PlayerPrefsData::GetString(PrefsKey::PendingProgressUpload).empty();
-}
-
-void GlobalGameManager::SendPendingProgress() {
-    progressRetry_.Cancel();
-    const std::string body = PlayerPrefsData::GetString(PrefsKey::PendingProgressUpload);
-    if (body.empty()) return;
-    if (!WebServices::instance) {
-        LogWarning(kTag, "no request pipeline: progress report kept for later");
-        return;
-    }
-    WebServices::instance->SendRequest(
-        RequestType::UpdatePlayerProgressData, body, false, true,
-        [body](RequestType, const std::string& answer, bool, const std::string& errorText) {
-            if (GlobalGameManager::instance) GlobalGameManager::instance->OnProgressUploadAnswer(body, answer, errorText);
-        });
-}
-
-void GlobalGameManager::OnProgressUploadAnswer(const std::string& sentBody, const std::string& answer,
-                                               const std::string& errorText) {
-    const ServerAnswer reply = ServerAnswer::Read(answer, false, errorText);
-    if (errorText.empty() && reply.success) {
-        // A newer report may have been stored meanwhile: only the one taken is done.
-        if (PlayerPrefsData::GetString(PrefsKey::PendingProgressUpload) == sentBody) {
-            PlayerPrefsData::SaveData(PrefsKey::PendingProgressUpload, std::string());
-        }
-        return;
-    }
-    LogWarning(kTag, "progress report not taken (", errorText.empty() ? reply.Reason() : errorText,
-               "): sent again in ", PROGRESS_RETRY_DELAY, " s");
-    if (FrameLoop::instance) progressRetry_ = Invoke([this] { SendPendingProgress(); }, PROGRESS_RETRY_DELAY);
 }
 
 void GlobalGameManager::SetSettingsData(const SettingsData& data) {
@@ -288,6 +253,9 @@ void GlobalGameManager::LogOut() {
     if (hooks.updateProfilePic) hooks.updateProfilePic();
 
     PlayerPrefsData::DeleteAll();
+    // This version has run: only a new version's first start wipes again, never the start after
+    // a log-out and a fresh sign-in.
+    if (Preferences::instance) Preferences::instance->SetString(appVersion_, "true");
 }
 
 void GlobalGameManager::OnApplicationForeground() {

@@ -27,8 +27,6 @@
 
 namespace zentari {
 
-class AnalyticsIntegration;
-
 class GlobalGameManager : public LoopOwner {
 public:
     static GlobalGameManager* instance;  // set by the constructor, cleared by the destructor
@@ -88,8 +86,8 @@ public:
     void SetPlayerPersonalDetails(const PlayerPersonalDetails& details);
     PlayerPersonalDetails& GetPlayerPersonalDetails() { return playerPersonalDetails; }
     PlayerProgressData& GetPlayerProgressData() { return playerProgressData; }
-    // Replaces the record when data is given, saves it, and with isReflectToServer also reports it
-    // to the game API server.
+    // Replaces the record when data is given, saves it, and with isReflectToServer also stores it
+    // as the report for the game API server and asks for it to be sent (hooks.sendProgressReport).
     // The report is kept in storage until the server takes it, and sent again every
     // PROGRESS_RETRY_DELAY seconds (and with the next report) until then.
     void SetPlayerProgressData(const std::optional<PlayerProgressData>& data, bool isReflectToServer);
@@ -129,9 +127,6 @@ private:
     void RestoreRecords();
     void SizeCamera(const Options& options);
     void DestroyDyingScene(SceneInstance* scene);
-    void SendPendingProgress();
-    void OnProgressUploadAnswer(const std::string& sentBody, const std::string& answer, const std::string& errorText);
-    InvokeHandle progressRetry_;
 
     PlayerPersonalDetails playerPersonalDetails;
     PlayerProgressData playerProgressData;
@@ -141,8 +136,6 @@ private:
 
     std::unique_ptr<SceneInstance> previousScene;
     std::vector<std::unique_ptr<SceneInstance>> dyingScenes_;
-    // Lives for the whole run, like the session.
-    std::unique_ptr<AnalyticsIntegration> analytics_;
     SceneFactory sceneFactory_;
     bool isLoadingFirstTime = true;
     GameScenes currentScene = GameScenes::MainMenu;

@@ -31,6 +31,8 @@ struct SessionHooks {
     Hook<void()> stopGame;
     // The accessibility switches changed (the match redraws its colour marks).
     Hook<void()> accessibilityChanged;
+    // Progress upload: send the stored progress report.
+    Hook<void()> sendProgressReport;
 };
 
 }  // namespace zentari

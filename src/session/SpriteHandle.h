@@ -16,6 +16,10 @@ struct SpriteHandle {
         return SpriteHandle{"", std::move(picture), std::move(pictureName)};
     }
     bool Empty() const { return !image && resourcePath.empty(); }
+
+    // The art for a built-in picture resource ("user_icon/user", "user_icon/3"): a generated avatar,
+    // or the default one for anything else.
+    static std::string AvatarArtPath(const std::string& resource);
 };
 
 }  // namespace zentari

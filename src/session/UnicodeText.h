@@ -4,17 +4,11 @@
 // Field rules count and classify 16-bit units, so a character outside the Basic Multilingual
 // Plane is two surrogate units, neither of which is a letter or a digit.
 //
-// The category tables are our own and cover the scripts players type here:
-// - decimal digits (Nd): every decimal-digit range of the BMP (ASCII, Arabic-Indic, extended
-//   Arabic-Indic, N'Ko, Devanagari, Bengali, Gurmukhi, Gujarati, Oriya, Tamil, Telugu, Kannada,
-//   Malayalam, Sinhala, Thai, Lao, Tibetan, Myanmar, Khmer, Mongolian, the Southeast-Asian
-//   scripts, fullwidth);
-// - letters (Lu, Ll, Lt, Lm, Lo): Latin with Latin-1 and the extended blocks, IPA and modifier
-//   letters, Greek, Cyrillic, Armenian, Hebrew, Arabic, Devanagari, Bengali, Gurmukhi, Gujarati,
-//   Oriya, Tamil, Telugu, Kannada, Malayalam, Thai, kana, CJK ideographs, Hangul syllables and the
-//   fullwidth Latin letters. Combining vowel signs are marks, not letters.
-// - other numbers (Nl, No): superscript digits, vulgar fractions, Roman numerals, circled and
-//   parenthesised numbers.
+// The categories are Unicode's own over the whole Basic Multilingual Plane, from tables generated
+// at build time from the Unicode character database (tools/unicode/categories.py):
+// - decimal digits: Nd;
+// - letters: Lu, Ll, Lt, Lm, Lo (combining vowel signs are marks, not letters);
+// - other numbers: Nl, No.
 #include <string>
 #include <string_view>
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "accounts/AccountUpdate.h"
+#include "backend/AccountUpdate.h"
 #include "accounts/KYCScreens2.h"
 #include "accounts/ProfileManager.h"
-#include "accounts/SignInRequests.h"
+#include "backend/SignInRequests.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "platform/Device.h"
@@ -175,7 +175,10 @@ void RedeemManager::OnClickOnButton(const std::string& eventName) {
         menu->defaultKycScreen = static_cast<int>(KYCScreens2::BankDetails);
         menu->isComeFromRedeem = true;
         // The tab that reads both, over this screen; it comes back here when it is done.
-        if (ProfileManager* tabs = ProfileManager::Create(GetNode())) tabs->Init(ProfileScreens::Kyc);
+        if (ProfileManager* tabs = ProfileManager::Create(GetNode())) {
+            tabs->closedOverRedeem = Scoped([this] { OnKycTabClosed(); });
+            tabs->Init(ProfileScreens::Kyc);
+        }
     } else if (eventName == "back") {
         if (currentActiveScreen != RedeemScreens::WithdrawalScreen) showScreen(RedeemScreens::WithdrawalScreen);
         else if (menu) menu->ShowScreen(MainMenuScreens::MainMenu);
@@ -324,13 +327,7 @@ void RedeemManager::OnSuccess() {
     Kit::ShowOk(std::string(MSG_SUCCESS));
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;
-    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
-    LoginData body;
-    body.email = AccountUpdate::LoginName(account);
-    body.password = account.password;
-    body.LoginType = LoginTypeName(account.loginType);
-    body.deviceId = DeviceMembers::Read().deviceId;
-    Send(RequestType::Login, ToJson(body), false);
+    Send(RequestType::Login, ToJson(AccountUpdate::StoredAccountLogin(session->GetPlayerPersonalDetails())), false);
 }
 
 void RedeemManager::OnLoginAnswer(const std::string& answer) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "accounts/AccountUpdate.h"
-#include "accounts/SignInRequests.h"
+#include "backend/AccountUpdate.h"
+#include "backend/SignInRequests.h"
 #include "backend/PaymentAddressCheck.h"
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
@@ -70,7 +70,15 @@ std::optional<long long> SuccessNumber(const ServerAnswer& reply) {
 }
 }  // namespace
 
-WalletManager::WalletManager() { instance = this; }
+WalletManager::WalletManager() {
+    instance = this;
+    if (auto* device = NativeFunctionalityIntegration::SharedInstance()) {
+        hookScope_.Fill(device->paymentPageEnded, [this] { OnClickOnBack(); });
+        hookScope_.Fill(device->webViewClosedByItself, [this] {
+            if (GetActiveScreen() == WalletScreens::WebView) OnClickOnBack();
+        });
+    }
+}
 
 WalletManager::~WalletManager() {
     if (Menu()) Menu()->SetBackStep(MainMenuScreens::Wallet, {});
@@ -379,14 +387,8 @@ void WalletManager::SubmitWithdrawMoney() {
 void WalletManager::FetchUserData() {
     GlobalGameManager* session = GlobalGameManager::instance;
     if (!session) return;
-    const PlayerPersonalDetails& account = session->GetPlayerPersonalDetails();
-    LoginData body;
-    body.email = AccountUpdate::LoginName(account);
-    body.password = account.password;
-    body.LoginType = LoginTypeName(account.loginType);
-    body.deviceId = DeviceMembers::Read().deviceId;
     if (Menu()) Menu()->ShowScreen(MainMenuScreens::LoadingScreen);
-    Send(RequestType::Login, ToJson(body));
+    Send(RequestType::Login, ToJson(AccountUpdate::StoredAccountLogin(session->GetPlayerPersonalDetails())));
 }
 
 void WalletManager::Send(RequestType type, const std::string& body) {

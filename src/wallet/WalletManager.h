@@ -11,6 +11,7 @@
 
 #include "backend/RequestType.h"
 #include "platform/Component.h"
+#include "platform/Hook.h"
 #include "wallet/WalletScreens.h"
 
 namespace zentari {
@@ -95,6 +96,7 @@ private:
     static void ClearField(Node* field);
 
     bool withdrawRunning_ = false;
+    HookScope hookScope_;  // the device's payment page reports
 };
 
 }  // namespace zentari

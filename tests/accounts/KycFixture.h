@@ -37,7 +37,7 @@ protected:
         return {{"kyc_status", "Pending"},        {"adharCard_no", "123456789012"},   {"panCard_no", "ABCDE1234F"},
                 {"adharFron_img", ""},            {"adharBack_img", ""},              {"pan_img", ""},
                 {"bank_name", "State Bank"},      {"accno", "123456789"},             {"ifsc", "SBIN0001234"},
-                {"acc_holderName", "Asha Rao"},   {"bank_city", "Pune"},              {"is_mobileVerified", "Yes"},
+                {"acc_holderName", "Asha Rao"},   {"bank_city", "Pune 411001"},         {"is_mobileVerified", "Yes"},
                 {"is_aadharVerified", "Pending"}, {"is_panVerified", "Pending"},      {"is_bankVerified", "Pending"},
                 {"aadharRejectionReason", ""},    {"panRejectionReason", ""},         {"bankRejectionReason", ""}};
     }

@@ -8,6 +8,7 @@
 #include "platform/Base64.h"
 #include "platform/ImageCodec.h"
 #include "platform/Json.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"Number", 1, DocumentStatus::Pending, "Pending", false},
         StatusCase{"Object", JsonValue{{"state", "Verified"}}, DocumentStatus::Pending, "Pending", false},
         StatusCase{"Missing", JsonValue(JsonValue::value_t::discarded), DocumentStatus::Pending, "Pending", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(KycReadingTest, MobileAndOverallStatus) {
     struct Case {
@@ -142,13 +143,76 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KycStatusLineTest,
     ::testing::Values(
         LineCase{"NothingRejected", DocumentStatus::Pending, "R", DocumentStatus::Approved, "P", "Status : Pending"},
-        LineCase{"BothRejected", DocumentStatus::Rejected, "R", DocumentStatus::Rejected, "P", "Status : Rejected\nR   P"},
-        LineCase{"OnlyPanRejected", DocumentStatus::Approved, "R", DocumentStatus::Rejected, "P", "Status : Approved\n   P"},
+        LineCase{"BothRejected", DocumentStatus::Rejected, "R", DocumentStatus::Rejected, "P", "Status : Rejected\nR\nP"},
+        LineCase{"OnlyPanRejected", DocumentStatus::Approved, "R", DocumentStatus::Rejected, "P", "Status : Approved\nP"},
         LineCase{"BankRejectedWithoutReason", DocumentStatus::Rejected, "", DocumentStatus::Pending, "P",
                  "Status : Rejected\n"},
         LineCase{"PanRejectedWithoutReason", DocumentStatus::Pending, "", DocumentStatus::Rejected, "",
                  "Status : Pending\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
+
+struct PlaceholderCase {
+    const char* name;
+    const char* adhar;  // stored numbers
+    const char* pan;
+    const char* shownAdhar;
+    const char* shownPan;
+};
+
+class KycPlaceholderTest : public ::testing::TestWithParam<PlaceholderCase> {};
+
+TEST_P(KycPlaceholderTest, StoredPlaceholdersReadAsNoNumberGiven) {
+    const PlaceholderCase& c = GetParam();
+    const JsonValue data = {{"adharCard_no", c.adhar}, {"panCard_no", c.pan}};
+    const KycDetails screen = KycReading::ReadKycDetails(data);
+    const KycDetails2 tab = KycReading::ReadKycDetails2(data, "77");
+    EXPECT_EQ(screen.adharNo, c.shownAdhar);
+    EXPECT_EQ(tab.adharNo, c.shownAdhar);
+    EXPECT_EQ(screen.panNo, c.shownPan);
+    EXPECT_EQ(tab.panNo, c.shownPan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, KycPlaceholderTest,
+    ::testing::Values(PlaceholderCase{"SentByTheKycScreen", "DefaultAadhar", "DefaultPanNo", "", ""},
+                      PlaceholderCase{"RealNumbers", "123456789012", "ABCDE1234F", "123456789012", "ABCDE1234F"},
+                      PlaceholderCase{"OnlyTheWholeTextIsAPlaceholder", "DefaultAadhar1", "xDefaultPanNo",
+                                      "DefaultAadhar1", "xDefaultPanNo"}),
+    CaseName());
+
+struct BankCase {
+    const char* name;
+    BankDetailsEntry entry;
+    const char* problem;  // nullptr: may be sent
+};
+
+class BankDetailsCheckTest : public ::testing::TestWithParam<BankCase> {};
+
+TEST_P(BankDetailsCheckTest, FirstFailingCheckNamesItself) {
+    const BankCase& c = GetParam();
+    const auto problem = KycReading::BankDetailsProblem(c.entry);
+    if (c.problem) {
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(*problem, c.problem);
+    } else {
+        EXPECT_FALSE(problem) << *problem;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, BankDetailsCheckTest,
+    ::testing::Values(
+        BankCase{"AllGood", {"Asha Rao", "123456", "SBIN00", "SBI", "Pune1"}, nullptr},
+        BankCase{"ShortHolder", {"Asha", "1", "X", "", ""}, "Please enter valid account holder name."},
+        BankCase{"AccountWithLetters", {"Asha Rao", "12345A", "SBIN0001234", "SBI", "Pune1"},
+                 "Please enter valid account no."},
+        BankCase{"SevenCharacterIfscPassesButEmptyBankNameDoesNot", {"Asha Rao", "123456", "SBIN000", "", "Pune1"},
+                 "Please enter valid bank name."},
+        BankCase{"TwelveCharacterIfsc", {"Asha Rao", "123456", "SBIN00012345", "SBI", "Pune1"},
+                 "Please enter valid IFSC code."},
+        BankCase{"ShortCity", {"Asha Rao", "123456", "SBIN0001234", "SBI", "Pune"},
+                 "Please enter valid bank address."}),
+    CaseName());
 
 TEST(AddKycDataTest, UnsetMembersAreNullAndOrderIsFixed) {
     AddKycData body;

@@ -4,6 +4,7 @@
 
 #include "KycFixture.h"
 #include "accounts/KYCUIManager.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(KycScreenTest, OpeningFetchesTheRecordAndFillsTheForm) {
     EXPECT_EQ(Kyc().ifscCode->input->content, "SBIN0001234");
     EXPECT_EQ(Kyc().bankName->input->content, "State Bank");
     EXPECT_EQ(Kyc().accountHolderName->input->content, "Asha Rao");
-    EXPECT_EQ(Kyc().bankCity->input->content, "") << "the city entry is left as it is";
+    EXPECT_EQ(Kyc().bankCity->input->content, "Pune 411001") << "the city the server holds";
     // No PAN picture stored: the placeholder, nothing downloading.
     EXPECT_TRUE(Shown(Kyc().defaultImage));
     EXPECT_FALSE(Shown(Kyc().imageLoadingScreen));
@@ -67,8 +68,6 @@ TEST_F(KycScreenTest, StoredPanPictureIsDownloadedWhileTheIndicatorShows) {
     EXPECT_TRUE(Shown(Kyc().imageLoadingScreen));
     EXPECT_FALSE(Shown(Kyc().defaultImage));
     // Submitting now waits for the picture.
-    Fill(Kyc().accountNo, "123456789");
-    Fill(Kyc().ifscCode, "SBIN0001234");
     PressSubmit();
     EXPECT_EQ(LastToast(), "Please wait until image downloading complete");
     ASSERT_TRUE(http.Reply(download, 200, AsText(PngBytes(8, 6))));
@@ -92,20 +91,27 @@ TEST_F(KycScreenTest, PictureThatDoesNotArriveShowsThePlaceholder) {
 
 struct SubmitCase {
     const char* name;
+    const char* holder;
     const char* account;
     const char* ifsc;
+    const char* bank;
+    const char* city;
     bool picture;
     const char* toast;  // nullptr: sent
 };
 
 class KycSubmitTest : public KycScreenTest, public ::testing::WithParamInterface<SubmitCase> {};
 
+// The checks are the profile tab's (BankDetailsCheckTest), then the picture.
 TEST_P(KycSubmitTest, ChecksInTheirOrder) {
     const SubmitCase& c = GetParam();
     OpenKyc(KycAnswer(FullData()));
     if (c.picture) PickPicture(PngBytes());
+    Fill(Kyc().accountHolderName, c.holder);
     Fill(Kyc().accountNo, c.account);
     Fill(Kyc().ifscCode, c.ifsc);
+    Fill(Kyc().bankName, c.bank);
+    Fill(Kyc().bankCity, c.city);
     PressSubmit();
     if (c.toast) {
         EXPECT_EQ(LastToast(), c.toast);
@@ -118,12 +124,22 @@ TEST_P(KycSubmitTest, ChecksInTheirOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, KycSubmitTest,
     ::testing::Values(
-        SubmitCase{"ShortAccountBeforeEverythingElse", "12345", "X", false, "Please enter valid account no"},
-        SubmitCase{"AccountWithLetters", "12345A789", "SBIN0001234", true, "Please enter valid account no"},
-        SubmitCase{"ShortIfscBeforeThePicture", "123456", "SBIN", false, "Please enter valid ifsc code"},
-        SubmitCase{"NoPicture", "123456", "SBIN0001234", false, "Please upload Aadhar or Pan card Image"},
-        SubmitCase{"AllGood", "123456", "SBIN0001234", true, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+        SubmitCase{"EmptyHolderIsRefusedNotReplacedByTheUserId", "", "123456", "SBIN0001234", "SBI", "Pune 411001", true,
+                   "Please enter valid account holder name."},
+        SubmitCase{"ShortAccountBeforeEverythingElse", "Asha Rao", "12345", "X", "", "", false,
+                   "Please enter valid account no."},
+        SubmitCase{"AccountWithLetters", "Asha Rao", "12345A789", "SBIN0001234", "SBI", "Pune 411001", true,
+                   "Please enter valid account no."},
+        SubmitCase{"ShortIfscBeforeThePicture", "Asha Rao", "123456", "SBIN", "SBI", "Pune 411001", false,
+                   "Please enter valid IFSC code."},
+        SubmitCase{"SevenCharacterIfscWithEmptyBankName", "Asha Rao", "123456", "SBIN000", "", "Pune 411001", true,
+                   "Please enter valid bank name."},
+        SubmitCase{"ShortCity", "Asha Rao", "123456", "SBIN0001234", "SBI", "Pune", true,
+                   "Please enter valid bank address."},
+        SubmitCase{"NoPicture", "Asha Rao", "123456", "SBIN0001234", "SBI", "Pune 411001", false,
+                   "Please upload Aadhar or Pan card Image"},
+        SubmitCase{"AllGood", "Asha Rao", "123456", "SBIN0001234", "SBI", "Pune 411001", true, nullptr}),
+    CaseName());
 
 TEST_F(KycScreenTest, SubmissionSendsOnePictureInAllThreeFields) {
     OpenKyc(KycAnswer(FullData()));
@@ -157,16 +173,6 @@ TEST_F(KycScreenTest, SubmissionSendsOnePictureInAllThreeFields) {
     EXPECT_EQ(sent->height, 9);
     EXPECT_EQ(LastBodyTo(kAddKyc).find(R"("userId":"77","mobile":"","aadharUserName":null)"), 1u);
     EXPECT_TRUE(menu()->IsScreenActive(K::LoadingScreen)) << "the answer is still to come";
-}
-
-TEST_F(KycScreenTest, EmptyHolderEntryFallsBackToTheUserId) {
-    JsonValue data = FullData();
-    data["acc_holderName"] = "";
-    OpenKyc(KycAnswer(data));
-    PickPicture(PngBytes());
-    PressSubmit();
-    ASSERT_EQ(SentTo(kAddKyc).size(), 1u);
-    EXPECT_EQ(SentTo(kAddKyc)[0]["accHolderName"], "77");
 }
 
 TEST_F(KycScreenTest, PickedFileThatIsNotAPictureIsRefusedWithAMessage) {
@@ -223,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"UpdateStatusAsText", nullptr, R"({"status":"1","message":"Details updated"})", "Details updated",
                    false},
         AnswerCase{"UpdateEmpty", nullptr, "", "Server response not found.", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(KycScreenTest, BackLeadsToTheProfileMenu) {
     OpenKyc(KycAnswer(FullData()));

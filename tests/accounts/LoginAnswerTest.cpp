@@ -5,8 +5,9 @@
 #include <string>
 
 #include "RegistrationFixture.h"
-#include "accounts/AccountUpdate.h"
+#include "backend/AccountUpdate.h"
 #include "accounts/HeadlessSignIn.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -105,7 +106,7 @@ TEST_P(BadLoginAnswerTest, HeadlessSignInFailsWithServerResponseNotFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WrongTypes, BadLoginAnswerTest, ::testing::ValuesIn(BAD_LOGINS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(LoginAnswerReader, TakesNumbersWhereTheServersSendThem) {
     PlayerPersonalDetails record;

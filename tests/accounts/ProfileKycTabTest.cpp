@@ -6,6 +6,7 @@
 #include "KycFixture.h"
 #include "accounts/ProfileManager.h"
 #include "wallet/RedeemManager.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Your adhar is already verified are you sure you wants to update your adhar details?"},
         DocumentCase{"AadhaarRejected", "Rejected", "Pending", "Rejected", kRed, ""},
         DocumentCase{"PanRejected", "Pending", "Rejected", "Rejected", kRed, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(KycTabTest, VerifiedDocumentIsReplacedOnlyAfterTheQuestion) {
     JsonValue data = FullData();
@@ -250,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
         BankCase{"Ifsc", "Asha Rao", "123456", "SBIN", "", "", "Please enter valid IFSC code."},
         BankCase{"BankName", "Asha Rao", "123456", "SBIN0001234", "", "", "Please enter valid bank name."},
         BankCase{"Address", "Asha Rao", "123456", "SBIN0001234", "SBI", "Pune", "Please enter valid bank address."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(KycTabTest, AadhaarSubmissionSendsBothPicturesAndEmptyOtherFields) {
     OpenTab();
@@ -342,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Mobile already exist", S::EnterMobile, true, "9876543210"},
         SetAnswerCase{"OtherRefusal", R"({"status":0,"success":0,"message":"x"})", "Something went wrong.",
                       S::EnterMobile, false, "9876543210"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(KycTabTest, MobileVerificationByOneTimeCode) {
     JsonValue data = FullData();

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PasswordCase{"ShortNew", "abc", "ab", "ab", "New password must contains atleast 3 characters"},
                       PasswordCase{"ConfirmDiffers", "abc", "abcd", "abce", "Old and new password does not matched."},
                       PasswordCase{"Good", "abc", "abcd", "abcd", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ProfileMenuTest, AcceptedChangeStoresTheNewPasswordAndClosesThePopUp) {
     answers["/changePassword"] = R"({"status":1,"success":"1","message":"Password changed successfully"})";

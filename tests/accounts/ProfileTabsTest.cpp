@@ -4,6 +4,7 @@
 
 #include "ProfileFixture.h"
 #include "accounts/ProfileManager.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"Mobile", "PhoneNo/Edit", "Change Mobile No.", "9000000001", "", "PhoneNo/Text"},
         FieldCase{"ShortMobile", "PhoneNo/Edit", "Change Mobile No.", "90000", "Please enter valid Mobile No.",
                   "PhoneNo/Text"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ProfileTabsTest, UpdateSendsTheEditedFieldsAndTheAvatarOnSuccess) {
     answers["/updateProfile"] = R"({"status":1,"success":"1","message":"Profile updated successfully"})";

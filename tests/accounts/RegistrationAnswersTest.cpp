@@ -4,6 +4,7 @@
 
 #include "RegistrationFixture.h"
 #include "session/PlayerPrefsData.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -12,7 +13,7 @@ using RS = RegistrationScreens;
 using RT = RequestType;
 
 struct AnswerCase {
-    const char* label;
+    const char* name;
     RT type;
     std::string answer;
     std::optional<RS> screen;   // sub-screen shown afterwards (start: OTP_Login)
@@ -97,34 +98,29 @@ TEST_P(RegistrationAnswers, AnswerLeadsToItsScreenMessageAndRecord) {
     host.Advance(0.5);
 
     EXPECT_EQ(menu.loadingHidden, 1) << "the overlay goes first";
-    EXPECT_EQ(Shown(), c.screen) << c.label;
-    EXPECT_EQ(menu.LastText(), c.message) << c.label;
+    EXPECT_EQ(Shown(), c.screen) << c.name;
+    EXPECT_EQ(menu.LastText(), c.message) << c.name;
     if (c.toast.empty()) {
-        EXPECT_TRUE(android.toasts.empty()) << c.label;
+        EXPECT_TRUE(android.toasts.empty()) << c.name;
     } else {
-        ASSERT_EQ(android.toasts.size(), 1u) << c.label;
+        ASSERT_EQ(android.toasts.size(), 1u) << c.name;
         EXPECT_EQ(android.toasts[0], c.toast);
     }
     if (std::string(c.sentNext).empty()) {
-        EXPECT_EQ(http.sent().size(), sentBefore) << c.label;
+        EXPECT_EQ(http.sent().size(), sentBefore) << c.name;
     } else {
-        ASSERT_EQ(http.sent().size(), sentBefore + 1) << c.label;
-        EXPECT_TRUE(EndsWith(http.sent().back().request.url, c.sentNext)) << c.label;
+        ASSERT_EQ(http.sent().size(), sentBefore + 1) << c.name;
+        EXPECT_TRUE(EndsWith(http.sent().back().request.url, c.sentNext)) << c.name;
         EXPECT_EQ(menu.loadingShown, 0) << "follow-ups run without the overlay";
     }
-    EXPECT_EQ(menu.hubShown, c.hub ? 1 : 0) << c.label;
-    EXPECT_EQ(menu.registrationDestroyed, c.hub ? 1 : 0) << c.label;
-    EXPECT_EQ(Account().userId, c.userId) << c.label;
-    EXPECT_EQ(Account().isMobileVerified, c.verified) << c.label;
+    EXPECT_EQ(menu.hubShown, c.hub ? 1 : 0) << c.name;
+    EXPECT_EQ(menu.registrationDestroyed, c.hub ? 1 : 0) << c.name;
+    EXPECT_EQ(Account().userId, c.userId) << c.name;
+    EXPECT_EQ(Account().isMobileVerified, c.verified) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRule, RegistrationAnswers, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<AnswerCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.label; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         CaseName());
 
 using RegistrationAnswerDetails = RegistrationFixture;
 

@@ -7,6 +7,7 @@
 #include "session/PlayerPrefsData.h"
 
 #include "RegistrationFixture.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using RS = RegistrationScreens;
 
 struct CheckCase {
-    const char* label;
+    const char* name;
     RS screen;
     std::vector<std::pair<std::string, std::string>> fields;
     bool tickTerms;
@@ -44,13 +45,13 @@ TEST_P(RegistrationChecks, SubmitShowsTheFirstFailedCheckAndSendsNothing) {
     const size_t before = http.sent().size();
     Press(c.screen, "Submit");
     if (std::string(c.message).empty()) {
-        EXPECT_EQ(SentTo(c.sentTo).size(), 1u) << c.label;
-        EXPECT_EQ(menu.loadingShown, 1) << c.label;
+        EXPECT_EQ(SentTo(c.sentTo).size(), 1u) << c.name;
+        EXPECT_EQ(menu.loadingShown, 1) << c.name;
     } else {
-        ASSERT_EQ(menu.messages.size(), 1u) << c.label;
-        EXPECT_EQ(menu.messages[0].text, c.message) << c.label;
+        ASSERT_EQ(menu.messages.size(), 1u) << c.name;
+        EXPECT_EQ(menu.messages[0].text, c.message) << c.name;
         EXPECT_EQ(menu.messages[0].okText, "OK");
-        EXPECT_EQ(http.sent().size(), before) << c.label;
+        EXPECT_EQ(http.sent().size(), before) << c.name;
         EXPECT_EQ(menu.loadingShown, 0);
     }
 }
@@ -90,11 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"forgot bad", RS::ForgotPassword, {{"Emailid", "a@b.cd"}}, false, "Please enter valid mobile number.", ""},
         CheckCase{"enter number bad", RS::EnterMobileScreen, {{"Mobile", ""}}, false, "Please enter valid mobile number.",
                   ""}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) {
-        std::string name;
-        for (const char* p = info.param.label; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return name;
-    });
+    CaseName());
 
 using RegistrationBodies = RegistrationFixture;
 

@@ -224,5 +224,28 @@ TEST_F(FacebookFlow, IncorrectPasswordForFacebookOffersToRegister) {
     EXPECT_EQ(Shown(), RS::Registration);
 }
 
+// The sign-in form by keyboard alone: Tab takes the typing to the next field, Enter signs in.
+TEST_F(RegistrationFlow, KeyboardMovesThroughTheSignInFormAndSubmitsIt) {
+    Node* login = Show(RegistrationScreens::Login);
+    ASSERT_NE(login, nullptr);
+    Node* mobile = login->Find("Bg/Mobile");
+    Node* password = login->Find("Bg/Password");
+    ASSERT_TRUE(mobile && password);
+    host.Advance(1.0);  // the screen has come in and the lock is off
+    host.GetInput().Focus(mobile);
+    host.TypeText("9000000001");
+    host.PressKey(Key::Tab);
+    EXPECT_EQ(host.GetInput().Focused(), password);
+    host.TypeText("abc");
+    EXPECT_EQ(mobile->input->content, "9000000001");
+    EXPECT_EQ(password->input->content, "abc");
+    host.PressKey(Key::Enter);
+    host.Advance(0.6);
+    const auto sent = SentTo("/login");
+    ASSERT_EQ(sent.size(), 1u) << "Enter in the form signs in";
+    EXPECT_EQ(sent[0]["email"], "9000000001");
+    EXPECT_EQ(sent[0]["password"], "abc");
+}
+
 }  // namespace
 }  // namespace zentari

@@ -10,9 +10,11 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "platform/ImageCodec.h"
 #include "support/ChildProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -49,13 +51,12 @@ int RunProgram(const std::vector<std::string>& args, const std::vector<std::stri
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zentari-shot-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        scratch_.emplace("zentari-shot");
+        ASSERT_TRUE(scratch_->Made());
+        dir = scratch_->String();
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        scratch_.reset();
     }
 
     std::vector<std::string> ZentariArgs() const {
@@ -85,6 +86,7 @@ protected:
     }
 
     fs::path dir;
+    std::optional<TempFolder> scratch_;
 };
 
 TEST_F(ScreenshotTest, FirstScreenUnderXvfbIsNotBlank) {

@@ -1,4 +1,5 @@
 #include "backend/ServerAnswer.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ const StatusCase STATUS_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, StatusIsOneTest, ::testing::ValuesIn(STATUS_CASES),
-                         [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace zentari

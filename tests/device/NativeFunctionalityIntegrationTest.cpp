@@ -5,6 +5,7 @@
 #include "platform/ImageCodec.h"
 #include "session/GameConstant.h"
 #include "wallet/WalletFixture.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"CorrectedSpelling", "http://127.0.0.1:3017/Welcome/payMentSuccess/1", false},
         AddressCase{"PaymentPageItself", "http://127.0.0.1:3017/zentari/restPhp/index.php/Paytm/pay_by_paytm/A/77/100",
                     false}),
-    [](const ::testing::TestParamInfo<AddressCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(DeviceTest, TwoEndingPagesWithinTheDelayRunTheBackStepTwice) {
     OpenPaymentPage();

@@ -1,6 +1,7 @@
 #include "MatchFixture.h"
 #include "match/BoardRules.h"
 #include "platform/Node.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -105,6 +106,38 @@ TEST_F(BoardSetupTest, RouteEntriesCopyTheSharedMarkersFromTheSeatsStartSquare) 
         }
     }
 }
+
+struct WindowCase {
+    const char* name;
+    int width, height;
+};
+
+class BackgroundFillTest : public MatchFixture, public ::testing::WithParamInterface<WindowCase> {};
+
+// The background keeps its shape and covers all the window shows, whatever the window's shape,
+// also after the window changes shape during the match.
+TEST_P(BackgroundFillTest, BackgroundCoversTheWholeWindow) {
+    const WindowCase& c = GetParam();
+    BuildScene(4);
+    for (const Vec2 size : {Vec2{1080, 1920}, Vec2{static_cast<float>(c.width), static_cast<float>(c.height)}}) {
+        host->SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        Advance(0.05);
+        const Viewport& view = host->GetViewport();
+        const Node& bg = *manager->background;
+        const Vec2 shown{bg.size.x * bg.scale.x, bg.size.y * bg.scale.y};
+        EXPECT_GE(shown.x, view.screenWidth / view.Scale()) << size.x << "x" << size.y;
+        EXPECT_GE(shown.y, view.screenHeight / view.Scale()) << size.x << "x" << size.y;
+        EXPECT_GE(shown.x, 1.2f * Viewport::kReferenceWidth - 0.5f);
+        EXPECT_FLOAT_EQ(bg.scale.x, bg.scale.y) << "the picture keeps its shape";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, BackgroundFillTest,
+                         ::testing::Values(WindowCase{"Landscape1000x700", 1000, 700},
+                                           WindowCase{"Square768x768", 768, 768},
+                                           WindowCase{"Tall540x1200", 540, 1200},
+                                           WindowCase{"Phone540x960", 540, 960}),
+                         CaseName());
 
 }  // namespace
 }  // namespace zentari

@@ -10,16 +10,18 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "match/AIManager.h"
 #include "match/DiceScript.h"
 #include "match/InGameManager.h"
-#include "match/InGameScene.h"
+#include "game/InGameScene.h"
 #include "match/MatchEngine.h"
 #include "match/PlayerScript.h"
 #include "match/TokenScript.h"
 #include "platform/Preferences.h"
 #include "platform/headless/HeadlessHost.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 
@@ -33,9 +35,9 @@ struct Placement {
 class MatchFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zentari-match-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        scratch_.emplace("zentari-match");
+        ASSERT_TRUE(scratch_->Made());
+        folder_ = scratch_->String();
         prefs = std::make_unique<Preferences>(folder_);
         HostOptions options;
         options.randomSeed = 1234;
@@ -45,8 +47,7 @@ protected:
         scene.reset();
         host.reset();
         prefs.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        scratch_.reset();
     }
 
     // Builds the scene; with autoStart the first frame sets the match up and starts turns.
@@ -104,6 +105,7 @@ protected:
     void Advance(double seconds) { host->Advance(seconds); }
 
     std::string folder_;
+    std::optional<TempFolder> scratch_;
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<HeadlessHost> host;
     std::unique_ptr<InGameScene> scene;

@@ -1,4 +1,4 @@
-#include "match/WinningScreenManager.h"
+#include "screens/WinningScreenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/Analytics.h"
+#include "platform/ImageCodec.h"
 #include "screens/InGameUiFixture.h"
+#include "support/Contrast.h"
 
 namespace zentari {
 namespace {
@@ -134,6 +136,29 @@ TEST_F(WinningScreenManagerTest, OnlineWinShowsThePrizeAndTheNewCount) {
     EXPECT_EQ(params[6].second, AnalyticsValue(std::string("win")));
     EXPECT_EQ(params[10].second, AnalyticsValue(std::string("source")));
     EXPECT_EQ(params[11].second, AnalyticsValue(int64_t{1}));
+}
+
+// The counters read on their dark cards and keep clear of the prize line above them.
+TEST_F(WinningScreenManagerTest, OnlineCountersReadOnTheirCardsClearOfThePrizeLine) {
+    SetMatch(GameMode::ONLINE, true, {"42"});
+    Node& screen = OpenResult();
+    const ImagePtr card = DecodeImageFile(host.AssetsFolder() + "/art/UI/Card.png");
+    ASSERT_TRUE(card);
+    const Color cardColour = PixelAt(*card, card->width / 2, card->height / 2);
+    Node* coins = screen.Find("Panel/OnlineMode/Profile/Coins");
+    ASSERT_NE(coins, nullptr);
+    const float coinsBottom = coins->WorldPosition().y - coins->size.y / 2;
+    for (const char* counter : {"Wins", "Lose"}) {
+        SCOPED_TRACE(counter);
+        Node* box = screen.Find(std::string("Panel/OnlineMode/") + counter);
+        ASSERT_NE(box, nullptr);
+        EXPECT_LT(box->WorldPosition().y + box->size.y / 2, coinsBottom) << "the card touches the prize line";
+        for (const char* part : {"Label", "Text"}) {
+            Node* text = box->Find(part);
+            ASSERT_TRUE(text && text->text) << part;
+            EXPECT_GE(ContrastRatio(text->text->color, cardColour), 4.5) << part;
+        }
+    }
 }
 
 TEST_F(WinningScreenManagerTest, PrivateRoomLossShowsTheFeeWithoutTheCrown) {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "OnlineMatchFixture.h"
-#include "match/WinningScreenManager.h"
+#include "screens/WinningScreenManager.h"
 #include "online/DiceProof.h"
 #include "platform/Config.h"
 #include "platform/Files.h"

@@ -12,6 +12,7 @@
 
 #include "online/SocketEventReader.h"
 #include "platform/Json.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -214,7 +215,7 @@ const CheatCase kCheats[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cheats, DiceCheat, ::testing::ValuesIn(kCheats),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(DiceProofReaderTest, DiceMembersAreReadAndAMalformedOneNeverCostsTheList) {
     const std::string head = R"([[{"userId":"u1","totalLifes":3,"status":"Active","isturn":1,"nextturndice":4,)"

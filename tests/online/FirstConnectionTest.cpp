@@ -7,6 +7,7 @@
 
 #include "online/LinkFixture.h"
 #include "platform/Log.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -97,7 +98,7 @@ TEST_P(FirstConnectionTest, CancelReturnsToTheMainMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FirstConnectionTest, ::testing::ValuesIn(FAILURES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 class FirstConnectionInTimeTest : public LinkFixture {};
 

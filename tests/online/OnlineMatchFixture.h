@@ -9,7 +9,7 @@
 
 #include "match/DiceScript.h"
 #include "match/InGameManager.h"
-#include "match/InGameScene.h"
+#include "game/InGameScene.h"
 #include "match/PlayerScript.h"
 #include "match/TokenScript.h"
 #include "online/FakeMatchSocket.h"

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "online/OnlineMatchFixture.h"
+#include "backend/WebServices.h"
+#include "platform/Reachability.h"
+#include "platform/net/http/ScriptedHttpClient.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -38,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         WinnerCase{"TwoWinnersInOneMessage", {}, {{.id = "u2", .isWin = 1}, {.id = "u1", .isWin = 1}}, {"u2"}},
         WinnerCase{"WinnerAlreadyListed", {"u1"}, {{.id = "u1", .isWin = 1}, {.id = "u2"}}, {"u1"}},
         WinnerCase{"SecondWinnerAfterAnother", {"u2"}, {{.id = "u1", .isWin = 1}, {.id = "u2"}}, {"u2", "u1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(F, WaitingWithoutIsStartOnlyRefreshesTheMatchmakingScreen) {
     Open(4);
@@ -71,10 +77,12 @@ TEST_F(F, MatchmakingCountdownAndOnlineCount) {
     Open(2);
     SearchingScreenManager* screen = SearchingScreenManager::instance;
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(TextOf(screen->remainingTime), "00:00");
+    EXPECT_EQ(TextOf(screen->remainingTime), "0:00");
     EXPECT_EQ(TextOf(screen->onlinePlayersText), "");  // nothing during the first second
     Server("startRoundWaiting", "[7]");
-    EXPECT_EQ(TextOf(screen->remainingTime), "00:7");
+    EXPECT_EQ(TextOf(screen->remainingTime), "0:07");
+    Server("startRoundWaiting", "[299]");
+    EXPECT_EQ(TextOf(screen->remainingTime), "4:59") << "a private room waits five minutes";
     host.Advance(1.0);
     EXPECT_EQ(TextOf(screen->onlinePlayersText), "Online Players : 1");
 }
@@ -176,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(PlayerObject, SeatState,
                                            SeatCase{"LowerCaseActive", "active", 2, true, 2},
                                            SeatCase{"FractionalLives", "Active", 2.9, false, 2},
                                            SeatCase{"Left", "Left", 0, true, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(F, PositionCheckPutsTokensWhereTheServerSays) {
     StartTwoPlayerMatch();
@@ -263,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RelayCase{"OpponentMove", "moveTokenResult", R"([{"userId":"u2","tokenIndex":1,"diceNum":2}])", true},
                       RelayCase{"OwnMove", "moveTokenResult", R"([{"userId":"u1","tokenIndex":1,"diceNum":2}])", false},
                       RelayCase{"MoveOutOfRange", "moveTokenResult", R"([{"userId":"u2","tokenIndex":1,"diceNum":0}])", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(F, TurnTimerReachesTheCurrentSeat) {
     StartTwoPlayerMatch();
@@ -352,6 +360,111 @@ TEST_F(F, OpponentPictureFallsBackWithoutTheGameServer) {
     handlers->DownloadUserProfile("u2");
     EXPECT_EQ(handlers->playerProfileData.size(), 1u);
 }
+
+// Opponents' pictures through a game server of the test's own: u2 chose avatar 3, u3 has a
+// Facebook photo whose download never answers, u4's progress never answers.
+class OpponentPictureTest : public OnlineMatchFixture {
+protected:
+    void SetUp() override {
+        OnlineMatchFixture::SetUp();
+        http.SetResponder([](const HttpRequest& request) -> std::optional<HttpResponse> {
+            if (request.url.find("/getplayerProgress") == std::string::npos) return std::nullopt;
+            std::string progress;
+            if (request.body.find("\"u2\"") != std::string::npos) progress = R"(\"profilePicture\":\"3\",\"socialId\":\"\")";
+            else if (request.body.find("\"u3\"") != std::string::npos)
+                progress = R"(\"profilePicture\":\"facebook\",\"socialId\":\"fb3\")";
+            else return std::nullopt;
+            return HttpResponse{200, "OK",
+                                R"({"success":1,"result":{"playerProgress":"{)" + progress +
+                                    R"(,\"winMatches\":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]}"}})",
+                                ""};
+        });
+    }
+    std::string SlotPhoto(int slot) const {
+        Node* photo = SlotPart(slot, "Mask/Photo");
+        return photo && photo->picture ? photo->picture->path : "<none>";
+    }
+    Reachability reachability;
+    ScriptedHttpClient http;
+    WebServices web{&http};
+};
+
+TEST_F(OpponentPictureTest, AnUnfinishedDownloadEndsInTheDefaultPicture) {
+    Open(2);
+    handlers->DownloadUserProfile("u3");
+    host.Advance(1.0);
+    EXPECT_FALSE(handlers->HasOpponentSprite("u3")) << "the photo is still on its way";
+    host.Advance(OnlineMatchHandlers::OPPONENT_PICTURE_TIME_LIMIT);
+    ASSERT_TRUE(handlers->HasOpponentSprite("u3"));
+    EXPECT_EQ(handlers->GetOpponentSprite("u3").image, nullptr);
+    EXPECT_EQ(handlers->GetOpponentSprite("u3").resourcePath, "user_icon/user");
+}
+
+TEST_F(OpponentPictureTest, ASlotNeverKeepsThePictureOfWhoeverSatThereBefore) {
+    Open(2);
+    Server("playerObject", List({Entry({.id = "u1", .isStart = 0}), Entry({.id = "u2", .isStart = 0})}));
+    host.Advance(0.5);
+    EXPECT_EQ(SlotPhoto(1), "art/Avatars/Avatar_3.png") << "the picture shows as it arrives";
+    Server("playerObject", List({Entry({.id = "u1", .isStart = 0}), Entry({.id = "u4", .isStart = 0})}));
+    host.Advance(0.5);
+    EXPECT_EQ(TextOf(SlotPart(1, "Name")), "Nu4");
+    EXPECT_EQ(SlotPhoto(1), "art/Avatars/Avatar_0.png");
+}
+
+struct WaitingSeatsCase {
+    const char* name;
+    int players;
+    std::array<bool, 4> shown;  // seat panels shown behind matchmaking
+};
+
+class WaitingSeatsTest : public OnlineMatchFixture, public ::testing::WithParamInterface<WaitingSeatsCase> {};
+
+TEST_P(WaitingSeatsTest, MatchmakingShowsOnlyTheSeatsTheMatchHas) {
+    const WaitingSeatsCase& c = GetParam();
+    Open(c.players);
+    for (size_t s = 0; s < 4; ++s) {
+        SCOPED_TRACE(s);
+        ASSERT_NE(manager->playerBoardUI[s], nullptr);
+        EXPECT_EQ(manager->playerBoardUI[s]->ActiveSelf(), c.shown[s]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WaitingSeatsTest,
+                         ::testing::Values(WaitingSeatsCase{"TwoPlayers", 2, {true, false, true, false}},
+                                           WaitingSeatsCase{"ThreePlayers", 3, {true, true, true, false}},
+                                           WaitingSeatsCase{"FourPlayers", 4, {true, true, true, true}}),
+                         CaseName());
+
+TEST_F(F, SeatsOfTheStartedMatchShow) {
+    StartTwoPlayerMatch();
+    EXPECT_TRUE(manager->playerBoardUI[0] && manager->playerBoardUI[0]->ActiveSelf());
+    EXPECT_TRUE(manager->playerBoardUI[2] && manager->playerBoardUI[2]->ActiveSelf());
+    EXPECT_EQ(manager->playerBoardUI[1], nullptr);
+    EXPECT_EQ(manager->playerBoardUI[3], nullptr);
+}
+
+struct CountdownCase {
+    const char* name;
+    double seconds;
+    const char* shown;
+};
+
+class CountdownTextTest : public ::testing::TestWithParam<CountdownCase> {};
+
+TEST_P(CountdownTextTest, MinutesAndTwoDigitSeconds) {
+    EXPECT_EQ(SearchingScreenManager::CountdownText(GetParam().seconds), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, CountdownTextTest,
+                         ::testing::Values(CountdownCase{"FiveMinutesLessOne", 299, "4:59"},
+                                           CountdownCase{"UnderTen", 7, "0:07"},
+                                           CountdownCase{"WholeMinute", 60, "1:00"},
+                                           CountdownCase{"AnHour", 3600, "60:00"},
+                                           CountdownCase{"FractionDropped", 59.6, "0:59"},
+                                           CountdownCase{"Zero", 0, "0:00"},
+                                           CountdownCase{"Negative", -5, "0:00"},
+                                           CountdownCase{"Huge", 1e300, "0:00"}),
+                         CaseName());
 
 }  // namespace
 }  // namespace zentari

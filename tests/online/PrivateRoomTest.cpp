@@ -16,6 +16,7 @@
 #include "platform/device/HeadlessShareSheet.h"
 #include "platform/net/http/ScriptedHttpClient.h"
 #include "screens/MessageScript.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -162,6 +163,9 @@ TEST_P(RoomCodeEntry, AnswersAsThePlayerExpects) {
         return;
     }
     EXPECT_TRUE(Shown(c.details ? Page::RoomDetails : Page::JoinRoom));
+    host.Advance(0.1);
+    ASSERT_NE(InGameUiManager::instance, nullptr);
+    EXPECT_FALSE(InGameUiManager::instance->IsScreenActive(InGameScreens::LoadingScreen)) << "the overlay came down";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,12 +177,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "Room details not found", false, false},
         CodeCase{"room_full", "100.00", "482913", R"([{"success":"0","message":"Room is full"}])", false,
                  "Room details not found", false, false},
+        // An answer the board cannot seat is no room: the joiner is told, not left waiting.
+        CodeCase{"seven_seats", "100.00", "482913", RoomAnswer("10.00", 7), false, "Room details not found", false,
+                 false},
+        CodeCase{"unreadable_answer", "100.00", "482913", R"([{"success":"1","roomId":5}])", false,
+                 "Room details not found", false, false},
         CodeCase{"balance_too_low", "9.99", "482913", RoomAnswer("10.00", 2), true,
                  "You dont have sufficient balance to play, please recharge your account.", true, false},
         CodeCase{"balance_equal_to_the_fee", "10.00", "482913", RoomAnswer("10.00", 2), true, "", false, true},
         CodeCase{"fee_compared_as_a_whole_number", "10.20", "482913", RoomAnswer("10.50", 2), true, "", false,
                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct PrizeCase {
     const char* name;
@@ -228,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrizeCase{"joiner_quick_room", false, Catalogue("c2-10", "10"), "25.00", 3, "Quick", "67.50", true},
         PrizeCase{"creator_never_loads_the_list", true, Catalogue("c2-10", "20"), "10.00", 2, "Classic", "18.00",
                   false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PrivateRoomTest, CreatorWaitsThirtyOneSecondsWithFreshConnectionsEveryFive) {
     OpenRoom(true, "100.00", false);
@@ -396,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GiftTarget,
                          ::testing::Values(GiftCase{"seat_at_the_table", false, false, true},
                                            GiftCase{"seat_that_left", true, false, false},
                                            GiftCase{"no_seat_chosen", false, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace zentari

@@ -9,6 +9,7 @@
 #include "screens/MenuFixture.h"
 #include "session/PlayerPrefsData.h"
 #include "screens/MessageScript.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"success_word_missing", "T9", "77", R"([{"message":"Reconnect"}])", false},
                       AnswerCase{"no_stored_table", "", "77", std::nullopt, false},
                       AnswerCase{"table_without_a_player", "T9", "", std::nullopt, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ResumeProbeTest, OfferRedrawsTheBalanceLessTheFeeAsAWholeNumber) {
     struct Case {

@@ -152,7 +152,6 @@ TEST_F(SocketControllerTest, BadEventIsDroppedWithOneDebugLineAndTheNextIsHandle
         {"playerObject", R"([[{"userId":"u2","totalLifes":3,"status":"Active","isturn":"1","isWin":0,"fourToken":[]}]])"},
         {"startRoundWaiting", R"(["soon"])"},
         {"sendMessage", R"([{"from":"u2"}])"},
-        {"getPrivateRoomDetails", R"([{"success":"1","roomId":"p2"}])"},
         {"isBotWinner", "[]"},
     };
     for (const auto& b : bad) hub.Current()->ServerEvent(b.event, b.arguments);
@@ -165,6 +164,19 @@ TEST_F(SocketControllerTest, BadEventIsDroppedWithOneDebugLineAndTheNextIsHandle
     EXPECT_EQ(calls, std::vector<std::string>{"diceResult:u2:3"});
     EXPECT_EQ(debugLines.size(), std::size(bad));
     EXPECT_TRUE(link->socketResponse.empty());
+}
+
+// A room answer that cannot be read is no room: the private-room screen hears a refusal and the
+// joiner waiting on it is not left behind its loading overlay.
+TEST_F(SocketControllerTest, UnreadableRoomAnswerArrivesAsNoRoom) {
+    StartLink();
+    ConnectNow();
+    calls.clear();
+    hub.Current()->ServerEvent("getPrivateRoomDetails", R"([{"success":"1","roomId":"p2"}])");
+    hub.Current()->ServerEvent("getPrivateRoomDetails",
+                               R"([{"success":"1","roomId":"p2","betValue":"10","players":9,"gameMode":"Classic","tableId":"t9"}])");
+    host.Advance(1.0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"room:", "room:"}));
 }
 
 TEST_F(SocketControllerTest, EventsForAnAbsentPartAreDropped) {

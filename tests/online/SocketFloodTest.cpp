@@ -7,6 +7,7 @@
 
 #include "online/LinkFixture.h"
 #include "platform/Log.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -89,7 +90,7 @@ TEST_P(SocketFloodTest, RealEventAfterAFiveSecondFloodIsHandledWithinTheQueueBou
 }
 
 INSTANTIATE_TEST_SUITE_P(Floods, SocketFloodTest, ::testing::ValuesIn(FLOODS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 class SocketQueueTest : public LinkFixture {};
 

@@ -89,11 +89,22 @@ TEST_F(BackButtonHandllerTest, SecondBackWithinTheLockIsIgnored) {
     EXPECT_EQ(Open(S::Chat), 0);
 }
 
-TEST_F(BackButtonHandllerTest, BackKeyOnTheBareBoardDoesNothing) {
+TEST_F(BackButtonHandllerTest, BackKeyOnTheBareBoardAsksWhetherToLeave) {
     PressBackAfterLock();
+    host.Advance(0.6);
+    ASSERT_EQ(Open(S::Message), 1);
+    ASSERT_NE(MessageScript::instance, nullptr);
+    EXPECT_EQ(MessageScript::instance->DescText(), InGameUiManager::ExitQuestion(nullptr));
+    EXPECT_EQ(requests.mainMenu, 0);
+    PressBackAfterLock();  // back on the question answers No
     host.Advance(0.6);
     EXPECT_EQ(Open(S::Message), 0);
     EXPECT_EQ(requests.mainMenu, 0);
+    PressBackAfterLock();
+    host.Advance(0.6);
+    MessageScript::instance->OnClickOnYes();
+    host.Advance(0.1);
+    EXPECT_EQ(requests.mainMenu, 1);
 }
 
 TEST_F(BackButtonHandllerTest, OnlyTheLiveScenesHandlerActs) {

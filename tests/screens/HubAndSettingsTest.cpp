@@ -37,9 +37,9 @@ TEST_F(HubTest, ShowsTheAccountsNameBalanceAndPicture) {
     EXPECT_EQ(TextAt(K::MainMenu, "TopBar/Balance/Amount"), "250.50");
     Node* photo = menu()->GetScreen(K::MainMenu)->Find("TopBar/Profile/Avatar/Photo");
     EXPECT_EQ(photo->picture->path, "art/Avatars/Avatar_3.png");
-    EXPECT_EQ(MenuHandller::AvatarArtPath("user_icon/user"), "art/Avatars/Avatar_0.png");
-    EXPECT_EQ(MenuHandller::AvatarArtPath("user_icon/../../etc"), "art/Avatars/Avatar_0.png");
-    EXPECT_EQ(MenuHandller::AvatarArtPath("user_icon/99"), "art/Avatars/Avatar_0.png");
+    EXPECT_EQ(SpriteHandle::AvatarArtPath("user_icon/user"), "art/Avatars/Avatar_0.png");
+    EXPECT_EQ(SpriteHandle::AvatarArtPath("user_icon/../../etc"), "art/Avatars/Avatar_0.png");
+    EXPECT_EQ(SpriteHandle::AvatarArtPath("user_icon/99"), "art/Avatars/Avatar_0.png");
 }
 
 // A guest's balance read "000", and the balance ran under the "+" beside it.
@@ -135,6 +135,7 @@ const SideButtonCase kSideButtonCases[] = {
     {"wallet", true, K::Wallet, -1},           {"addmoney1", true, K::Wallet, 1},
     {"withdrawmoney1", true, K::Wallet, 2},    {"redeem", true, K::RedeemAmount, -1},
     {"profile", true, K::PlayerProfileMenu, -1},
+    {"tournament", false, K::Tournament, -1},
 };
 
 class SideButtonTest : public HubTest, public ::testing::WithParamInterface<SideButtonCase> {};
@@ -152,6 +153,17 @@ TEST_P(SideButtonTest, SideButtonsOpenTheirScreens) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, SideButtonTest, ::testing::ValuesIn(kSideButtonCases),
                          SignedInName());
+
+// Every screen of the hub's own can be reached from a control of the hub's template.
+TEST_F(HubTest, TournamentsHaveAControlOnTheHub) {
+    StartAtHub();
+    Node* control = menu()->GetScreen(K::MainMenu)->Find("Tournament");
+    ASSERT_TRUE(control && control->button);
+    EXPECT_EQ(control->button->eventName, "tournament");
+    host.TapNode(*control);
+    host.Advance(0.3);
+    EXPECT_TRUE(menu()->IsScreenActive(K::Tournament));
+}
 
 TEST_F(HubTest, HubPressesFollowTheLock) {
     StartAtHub();

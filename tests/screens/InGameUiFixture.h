@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "game/SessionServices.h"
 #include "platform/Node.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screens/InGameUiManager.h"
@@ -32,6 +33,7 @@ protected:
                 return std::make_unique<SceneInstance>();
             };
             session = std::make_unique<GlobalGameManager>(options);
+            services = std::make_unique<SessionServices>();
             host.StepFrame();  // the session's first frame loads the main menu
             session->LoadScene(GameScenes::InGame);
             requests = {};
@@ -43,6 +45,7 @@ protected:
             host.StepFrame();
             sceneRoot = nullptr;
         }
+        services.reset();
         session.reset();
         SessionStoreFixture::TearDown();
     }
@@ -75,6 +78,7 @@ protected:
     HeadlessHost host;
     SceneRequests requests;
     std::unique_ptr<GlobalGameManager> session;
+    std::unique_ptr<SessionServices> services;
     Node* sceneRoot = nullptr;
     InGameUiManager* ui = nullptr;
 };

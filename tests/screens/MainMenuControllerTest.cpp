@@ -165,7 +165,7 @@ TEST_F(MainMenuControllerTest, BackKeyStepsBackByTheScreenOnTop) {
         {K::LeaderBoard, Expect::Hub},           {K::Wallet, Expect::Hub},
         {K::PlayerProfileMenu, Expect::Hub},     {K::Profile, Expect::ProfileMenu},
         {K::Support, Expect::ProfileMenu},       {K::KYC, Expect::ProfileMenu},
-        {K::TransactionHistory, Expect::ProfileMenu}, {K::Tournament, Expect::Stays},
+        {K::TransactionHistory, Expect::ProfileMenu}, {K::Tournament, Expect::Hub},
         {K::LoadingScreen, Expect::Stays},       {K::FetchingData, Expect::Stays},
     };
     for (const auto& c : cases) {

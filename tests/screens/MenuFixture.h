@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "platform/Node.h"
 #include "platform/Preferences.h"
@@ -16,8 +17,10 @@
 #include "platform/device/HeadlessDeviceServices.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screens/MainMenuController.h"
-#include "screens/MainMenuScene.h"
+#include "game/MainMenuScene.h"
+#include "game/SessionServices.h"
 #include "session/GlobalGameManager.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 
@@ -27,17 +30,17 @@ class StubMatchScene : public SceneInstance {};
 class MenuFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zentari-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        scratch_.emplace("zentari-menu");
+        ASSERT_TRUE(scratch_->Made());
+        folder_ = scratch_->String();
         prefs_ = std::make_unique<Preferences>(folder_);
     }
     void TearDown() override {
+        services.reset();
         session.reset();
         host.Advance(0.1);
         prefs_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        scratch_.reset();
     }
 
     // Creates the session; its first frame opens the main menu. With justOpened false the menu
@@ -53,6 +56,7 @@ protected:
             return std::make_unique<MainMenuScene>();
         };
         session = std::make_unique<GlobalGameManager>(std::move(options));
+        services = std::make_unique<SessionServices>();
         session->ToggleFirstTimeLoadBool(justOpened);
         host.StepFrame();  // first frame: the scene is made
         host.StepFrame();  // the manager starts
@@ -70,6 +74,7 @@ protected:
 
     // Restarts the app: the session goes and comes back on the same store.
     void Restart() {
+        services.reset();
         session.reset();
         host.Advance(0.1);
         prefs_.reset();
@@ -117,8 +122,10 @@ protected:
     HeadlessDeviceServices device;
     HeadlessAnalytics analytics;
     std::string folder_;
+    std::optional<TempFolder> scratch_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<GlobalGameManager> session;
+    std::unique_ptr<SessionServices> services;
     std::vector<GameScenes> matchScenes;
 };
 

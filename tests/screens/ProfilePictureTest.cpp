@@ -5,6 +5,7 @@
 #include "StartupFixture.h"
 #include "platform/ImageCodec.h"
 #include "session/GameConstant.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -94,6 +95,52 @@ TEST_F(ProfilePictureTest, FacebookAccountWithoutSocialIdShowsTheDefault) {
     EXPECT_EQ(PictureRequests(), 0u);
     EXPECT_EQ(session->userProfileSprite.resourcePath, "user_icon/user");
 }
+
+TEST_F(ProfilePictureTest, FacebookAccountThatChoseAnAvatarShowsItInsteadOfItsPhoto) {
+    answers["/fb-4411/picture?type=large"] = Png(8);
+    StartOnFirstOpen(Facebook("fb-4411"), "4");
+    EXPECT_EQ(PictureRequests(), 0u);
+    EXPECT_EQ(session->userProfileSprite.image, nullptr);
+    EXPECT_EQ(session->userProfileSprite.resourcePath, "user_icon/4");
+    EXPECT_EQ(HubPhoto()->picture->path, "art/Avatars/Avatar_4.png");
+}
+
+struct LateDownloadCase {
+    const char* name;
+    bool picks;      // an avatar picked while the photo downloads
+    bool logsOut;    // a log-out while it downloads
+    bool photoShown; // the photo shows once it lands
+};
+
+class LateDownloadTest : public ProfilePictureTest, public ::testing::WithParamInterface<LateDownloadCase> {};
+
+TEST_P(LateDownloadTest, PhotoLandingLateNeverReplacesWhatThePlayerDidMeanwhile) {
+    const LateDownloadCase& c = GetParam();
+    StartOnFirstOpen(Facebook("fb-4411"), "facebook");
+    const HttpRequestId download = OpenRequestTo("/fb-4411/picture?type=large");
+    ASSERT_NE(download, 0u);
+    if (c.picks) {
+        session->userProfileSprite = SpriteHandle::Resource("user_icon/3");
+        session->userProfileSprite.name = "3";
+    }
+    if (c.logsOut) session->LogOut();
+    const SpriteHandle meanwhile = session->userProfileSprite;
+    ASSERT_TRUE(http.Reply(download, 200, Png(8)));
+    host.Advance(0.2);
+    if (c.photoShown) {
+        ASSERT_NE(session->userProfileSprite.image, nullptr);
+        EXPECT_EQ(session->userProfileSprite.name, "facebook");
+    } else {
+        EXPECT_EQ(session->userProfileSprite.image, nullptr);
+        EXPECT_EQ(session->userProfileSprite.resourcePath, meanwhile.resourcePath);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateDownloadTest,
+                         ::testing::Values(LateDownloadCase{"NothingMeanwhile", false, false, true},
+                                           LateDownloadCase{"AvatarPicked", true, false, false},
+                                           LateDownloadCase{"LoggedOut", false, true, false}),
+                         CaseName());
 
 }  // namespace
 }  // namespace zentari

@@ -78,7 +78,7 @@ TEST_F(ProgressUploadTest, RefusedUploadIsKeptResentAndNotOverwrittenByTheServer
     host.Advance(GlobalGameManager::PROGRESS_RETRY_DELAY * 2);
     EXPECT_EQ(Reports(), before + 1);
 
-    // With nothing pending, the server's record is taken again as before.
+    // With nothing pending, the server's record replaces the local one again.
     answers["/getplayerProgress"] = ServerRecord(4);
     Restart();
     StartSignedIn();

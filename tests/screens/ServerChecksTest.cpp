@@ -3,7 +3,7 @@
 #include <string>
 
 #include "StartupFixture.h"
-#include "device/InstallAPK.h"
+#include "screens/InstallAPK.h"
 #include "screens/MainMenuServerChecks.h"
 #include "support/CaseName.h"
 

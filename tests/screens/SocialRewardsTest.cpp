@@ -7,6 +7,7 @@
 #include "StartupFixture.h"
 #include "platform/device/HeadlessAndroid.h"
 #include "screens/SocialRewards.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewardCase{"Facebook", "Social/Facebook", "/updatefacebooklikes", RequestType::updatefacebooklikes, "You got 1 Rs for facebookLike"},
         RewardCase{"Twitter", "Social/Twitter", "/updatetwitterlikes", RequestType::updatetwitterlikes, "You got 1 Rs for twitterFollow"},
         RewardCase{"Youtube", "Social/Youtube", "/updateyoutubeview", RequestType::updateyoutubeview, "You got 1 Rs youtube like"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(SocialRewardsTest, ARefusedRewardPaysNothingAndSaysNothing) {
     struct Case {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/ProgressUpload.h"
 #include "backend/WebServices.h"
 #include "platform/device/HeadlessDeviceServices.h"
 #include "platform/headless/HeadlessHost.h"
@@ -189,6 +190,7 @@ TEST_F(SessionTest, ProgressReportSendsTheBodyAndStoresTheSameText) {
     ScriptedHttpClient http;
     WebServices web(&http);
     Start();
+    ProgressUpload upload;  // the program's sender of the stored report
     PlayerPersonalDetails account;
     account.userId = "42";
     session->SetPlayerPersonalDetails(account);
@@ -276,7 +278,7 @@ TEST_F(SessionTest, CheckUserVerificationPromptsOnlyInTheMainMenu) {
     }
 }
 
-TEST_F(SessionTest, LogOutClearsTheSessionButKeepsVerificationAndForcesAFreshStart) {
+TEST_F(SessionTest, LogOutClearsTheSessionButKeepsVerificationAndTheVersionMarker) {
     Start();
     int facebookSignOuts = 0, pictureRefreshes = 0;
     session->hooks.facebookLogOut = [&] { ++facebookSignOuts; };
@@ -310,15 +312,28 @@ TEST_F(SessionTest, LogOutClearsTheSessionButKeepsVerificationAndForcesAFreshSta
     EXPECT_EQ(session->userProfileSprite.resourcePath, "user_icon/user");
     EXPECT_EQ(facebookSignOuts, 1);
     EXPECT_EQ(pictureRefreshes, 1);
-    EXPECT_FALSE(prefs().HasKey("1.0.0"));
+    EXPECT_EQ(prefs().GetString("1.0.0"), "true");
     EXPECT_FALSE(prefs().HasKey("PlayerPersonalDetails"));
     EXPECT_FALSE(prefs().Credentials().GetPassword());
 
-    // The next start takes the first-start path again.
+    // Signing in again after the log-out survives a restart of the same version.
+    PlayerPersonalDetails again;
+    again.userId = "10";
+    again.userName = "Asha";
+    again.password = "secret";
+    session->SetPlayerPersonalDetails(again);
     prefs().SetString("AI_Data", "{}");
     Start();
+    EXPECT_EQ(session->GetPlayerPersonalDetails().userId, "10");
+    EXPECT_EQ(session->GetPlayerPersonalDetails().userName, "Asha");
+    EXPECT_EQ(session->GetPlayerPersonalDetails().password, "secret");
+    EXPECT_TRUE(prefs().HasKey("AI_Data"));
+
+    // A new version's first start still wipes.
+    Start("1.1.0");
+    EXPECT_EQ(session->GetPlayerPersonalDetails().userId, "");
     EXPECT_FALSE(prefs().HasKey("AI_Data"));
-    EXPECT_EQ(prefs().GetString("1.0.0"), "true");
+    EXPECT_EQ(prefs().GetString("1.1.0"), "true");
 }
 
 TEST_F(SessionTest, ReplacedSceneLivesOneSecondBesideTheNewOne) {

@@ -6,23 +6,24 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <optional>
 
 #include "platform/Preferences.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 
 class SessionStoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zentari-session-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        scratch_.emplace("zentari-session");
+        ASSERT_TRUE(scratch_->Made());
+        folder_ = scratch_->String();
         prefs_ = std::make_unique<Preferences>(folder_);
     }
     void TearDown() override {
         prefs_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        scratch_.reset();
     }
     // Closes and reopens the store, as a restart of the app does.
     void ReopenStore() {
@@ -32,6 +33,7 @@ protected:
     Preferences& prefs() { return *prefs_; }
 
     std::string folder_;
+    std::optional<TempFolder> scratch_;
     std::unique_ptr<Preferences> prefs_;
 };
 

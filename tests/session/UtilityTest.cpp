@@ -46,6 +46,17 @@ const RuleCase kRuleCases[] = {
     {"user name devanagari consonants", Utility::IsValidUserName, "\u0930\u092E", true},
     {"user name devanagari vowel sign is a mark", Utility::IsValidUserName, "\u0930\u093E\u092E", false},
     {"user name emoji", Utility::IsValidUserName, "\U0001F600", false},
+    // Letters of every script of the plane, not a hand-made list of some.
+    {"user name ol chiki", Utility::IsValidUserName, "\u1C5A\u1C64\u1C6E", true},
+    {"user name meetei mayek", Utility::IsValidUserName, "\uABC0\uABC1\uABC2", true},
+    {"user name georgian", Utility::IsValidUserName, "\u10DC\u10D8\u10DC\u10DD", true},
+    {"user name sinhala", Utility::IsValidUserName, "\u0D85\u0DC3\u0DD2", false},  // U+0DD2 is a vowel sign
+    {"user name sinhala consonants", Utility::IsValidUserName, "\u0D85\u0DC3", true},
+    {"user name myanmar", Utility::IsValidUserName, "\u1019\u1004", true},
+    {"user name cjk extension a", Utility::IsValidUserName, "\u3400\u4DB5", true},
+    {"user name ol chiki digit", Utility::IsValidUserName, "\u1C5A\u1C51", false},
+    {"mobile number ol chiki digits", Utility::IsValidMobileNo,
+     "\u1C50\u1C51\u1C52\u1C53\u1C54\u1C55\u1C56\u1C57\u1C58\u1C59", true},
     {"aadhaar twelve digits", Utility::IsValidAdharNo, "123456789012", true},
     {"aadhaar eleven digits", Utility::IsValidAdharNo, "12345678901", false},
     {"aadhaar with dash", Utility::IsValidAdharNo, "1234-5678-901", false},

@@ -6,6 +6,7 @@
 #include "platform/TextFit.h"
 #include "screens/StartupFixture.h"
 #include "wallet/LeaderBoard.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"UnreadableBalanceRanksAsZero",
                  {{"bad", "lots"}, {"ok", "1"}, {"neg", "-0.01"}},
                  {{"ok", "1"}, {"bad", "0"}, {"neg", "0"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class LeaderBoardScreenTest : public StartupFixture {
 protected:

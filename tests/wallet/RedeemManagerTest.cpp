@@ -6,6 +6,7 @@
 #include "accounts/ProfileManager.h"
 #include "screens/MessageScript.h"
 #include "wallet/RedeemManager.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         PaytmCase{"NotANumber", "6O", "9123456780", "Please Enter valid amount to withdraw", nullptr},
         PaytmCase{"ShortMobile", "60", "912345678", "Please enter valid mobile number which is linked with Paytm.", nullptr},
         PaytmCase{"NoMobile", "60", "", "Please enter valid mobile number which is linked with Paytm.", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct BankCase {
     const char* name;
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BankCase{"ZeroWithPoint", "100", "0.00", "Please Enter valid amount to withdraw"},
                       BankCase{"Empty", "100", "", "Please Enter valid amount to withdraw"},
                       BankCase{"Signed", "100", "-100", "Please Enter valid amount to withdraw"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(RedeemTest, WithoutApprovedKycTheBankPathLeadsToTheKycScreenAndPaytmStaysOpen) {
     OpenRedeem("250", false, R"({"status":1,"success":1,"data":{"kyc_status":"Pending"}})");
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Server response not found."},
         RefusalCase{"PaytmOtherSuccessShowsItsReason", kPaytm, R"({"status":1,"success":"5","msg":"Try later"})",
                     "Try later"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(RedeemTest, BankMinimumRefusalOffersThePaytmScreen) {
     OpenRedeem("250");

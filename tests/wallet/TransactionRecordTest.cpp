@@ -5,6 +5,7 @@
 
 #include "screens/StartupFixture.h"
 #include "wallet/TransactionRecord.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"ImpossibleDate",
                 {{"transactionDate", "2024-13-45 10:00:00"}, {"transactionStatus", nullptr}},
                 {"Amount : ", "Date - 2024-13-45 10:00:00", "Status : Failed", "Transaction Id : "}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace zentari

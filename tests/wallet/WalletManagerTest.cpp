@@ -4,6 +4,7 @@
 
 #include "WalletFixture.h"
 #include "session/GameConstant.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DepositCase{"SeveralPoints", "1.2.3", "Please enter amount to deposit"},
                       DepositCase{"PathCharacters", "60/../1", "Please enter amount to deposit"},
                       DepositCase{"Blank", " 60", "Please enter amount to deposit"}),
-    [](const ::testing::TestParamInfo<DepositCase>& info) { return info.param.name; });
+    CaseName());
 
 struct WithdrawCase {
     const char* name;
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         WithdrawCase{"BankChosen", true, true, true, "100", "", nullptr, "bank", "9876543210"},
         WithdrawCase{"BankDisabledNeedsUpi", false, true, true, "150", "", "Please enter valid UPI address", "", ""},
         WithdrawCase{"UpiDisabledSendsBank", true, false, false, "150", "", nullptr, "bank", "9876543210"}),
-    [](const ::testing::TestParamInfo<WithdrawCase>& info) { return info.param.name; });
+    CaseName());
 
 struct BalanceCase {
     const char* name;
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // An answer with a balance that is no amount is not used: the last one stays.
                       BalanceCase{"NotANumber", "n/a", "Withdrawable Amount : 250",
                                   "You can withdraw minimum of 100 and maximum 250"}),
-    [](const ::testing::TestParamInfo<BalanceCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(WalletTest, SwitchesActAsARadioPairAndTheUpiEntryFollows) {
     OpenWallet(W::WithdrawMoney);
@@ -335,7 +336,7 @@ TEST_P(RefreshFailureTest, ShowsTheMessageAndOkLeadsToTheHub) {
 INSTANTIATE_TEST_SUITE_P(Failures, RefreshFailureTest,
                          ::testing::Values(FailureCase{"NetworkError", true, "Connection refused"},
                                            FailureCase{"EmptyAnswer", false, "Server response not found"}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(WalletTest, BackStepsThroughTheSubScreensToTheHub) {
     OpenWallet(W::AddMoney);

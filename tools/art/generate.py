@@ -93,6 +93,10 @@ def job_dice(color_index):
             ("Dices/" + c + "DiceAnimation", anim, {"frames": ar})]
 
 
+# The seat panel's gradient, top and bottom, as shade() amounts of the seat colour.
+PANEL_SHADES = {"BLUE": (-0.15, -0.3), "YELLOW": (0.2, 0.0), "GREEN": (-0.3, -0.42), "RED": (-0.15, -0.3)}
+
+
 def job_seat():
     out = []
     for c in COLOR_NAMES:
@@ -101,8 +105,11 @@ def job_seat():
         shape = rrect(8, 6, w - 8, h - 14, 32)
         cv.shadow(shape, dy=7, radius=9, alpha=0.35)
         cv.fill(translate(shape, 0, 5), SEAT_DARK[c])
-        cv.fill(shape, vgrad(6, shade(SEAT[c], 0.2), h - 14, SEAT[c]))
-        cv.fill(rrect(22, 14, w - 22, 34, 10), with_alpha(WHITE, 0.22))
+        # Deep enough under the white name and marks (4.5:1 and more); the yellow panel stays light
+        # under a dark name.
+        top, bottom = PANEL_SHADES[c]
+        cv.fill(shape, vgrad(6, shade(SEAT[c], top), h - 14, shade(SEAT[c], bottom)))
+        cv.fill(rrect(22, 14, w - 22, 34, 10), with_alpha(WHITE, 0.12))
         out.append(("Seat/PanelBg_" + c, cv, {"slice": {"left": 44, "top": 40, "right": 44, "bottom": 44}}))
         glow = Canvas(480, 480)
         glow.soft(outline(rrect(34, 34, 446, 446, 48), 10), SEAT[c], 26, 0.95)
@@ -127,14 +134,16 @@ def job_seat():
     tr.fill(arc(70, 70, 62, 10, -math.pi / 2, -math.pi / 2 + 2 * math.pi - 0.0001), hex_rgb("ffd23c"))
     out.append(("Seat/TimerRing", tr, {"fill": "radial, clockwise from the top"}))
     for key, filled in (("Seat/LifeFilled", True), ("Seat/LifeEmpty", False)):
+        # A dark rim around a white one: one of the two stands out on every seat colour, the red
+        # seat's included.
         cv = Canvas(48, 48)
+        glyphs.heart(cv, 24, 25, 54, NAVY_DEEP)
+        glyphs.heart(cv, 24, 25, 46, WHITE)
         if filled:
-            glyphs.heart(cv, 24, 26, 46, SEAT_DARK["RED"])
-            glyphs.heart(cv, 24, 24, 46, hex_rgb("ff5a66"))
-            cv.fill(ellipse(16, 16, 4.5, 3), with_alpha(WHITE, 0.7))
+            glyphs.heart(cv, 24, 25, 38, hex_rgb("ff3347"))
+            cv.fill(ellipse(17, 18, 3.5, 2.4), with_alpha(WHITE, 0.7))
         else:
-            glyphs.heart(cv, 24, 24, 46, with_alpha(NAVY_DEEP, 0.35))
-            glyphs.heart(cv, 24, 24, 34, with_alpha(WHITE, 0.25))
+            glyphs.heart(cv, 24, 25, 38, hex_rgb("5d6680"))
         out.append((key, cv, {}))
     bubble = Canvas(220, 140)
     body = union(rrect(8, 8, 212, 104, 30), polygon([(40, 96), (78, 96), (34, 132)]))
@@ -178,7 +187,7 @@ def job_buttons():
     out.append(("Buttons/Blue", _wide_button(SEAT["BLUE"]), slice_))
     out.append(("Buttons/Disabled", _wide_button(hex_rgb("a9b3c4")), slice_))
     for name in ("back", "settings", "sound_on", "sound_off", "music_on", "music_off", "home", "share",
-                 "chat", "gift", "info", "plus", "refresh", "like", "follow", "play", "copy", "edit"):
+                 "chat", "gift", "info", "plus", "refresh", "like", "follow", "play", "copy", "edit", "trophy"):
         out.append(("Buttons/Round_" + name, _round_button(name, VIOLET), {}))
     out.append(("Buttons/Round_close", _round_button("close", DANGER), {}))
     return out

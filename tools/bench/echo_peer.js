@@ -1,7 +1,8 @@
 // Socket.IO echo peer for the round-trip benches: sends "echo" back with the arguments it came
 // with, and writes nothing per message, so its own logging costs neither client any time.
-// Prints {"port":N} once listening.
-//   node echo_peer.js [--port 0]
+// Prints {"port":N} once listening. With --deflate 1 it compresses every message for a client
+// that offers it.
+//   node echo_peer.js [--port 0] [--deflate 1]
 const path = require('path');
 
 const args = {};
@@ -11,7 +12,7 @@ const modules = [path.resolve(__dirname, '../../devserver/node_modules')];
 const { Server } = require(require.resolve('socket.io', { paths: modules }));
 
 const server = require('http').createServer();
-const io = new Server(server, { serveClient: false });
+const io = new Server(server, { serveClient: false, perMessageDeflate: args.deflate ? { threshold: 0 } : false });
 io.on('connection', (socket) => {
   socket.on('echo', (...rest) => socket.emit('echo', ...rest));
 });

@@ -1,6 +1,7 @@
 // The same work as bench_socket, done by the official JavaScript Socket.IO client, so both
 // clients can be compared against one peer. Prints one JSON line.
 //   node --expose-gc socketio_client_bench.js --url http://127.0.0.1:P --mode roundtrip [--window 1] [--seconds 3]
+//   node --expose-gc socketio_client_bench.js --url http://127.0.0.1:P --mode cpu [--window 1] [--answers 10000]
 //   node --expose-gc socketio_client_bench.js --url http://127.0.0.1:P --mode memory [--connections 50]
 const path = require('path');
 
@@ -56,6 +57,43 @@ async function roundTrips() {
   return { client: 'socket.io-client', mode: 'roundtrip', window, roundTripsPerSecond: done / elapsed };
 }
 
+// User + system time of the whole process (process.cpuUsage: every thread) for `answers` echoes
+// with `window` in flight, per 10,000, over three rounds like bench_socket's.
+async function cpu() {
+  const window = Number(args.window || 1);
+  const answers = Number(args.answers || 10000);
+  const socket = await open();
+  let received = 0;
+  let waiting = null;
+  let target = 0;
+  socket.on('echo', () => {
+    ++received;
+    payload.seq = received;
+    socket.emit('echo', payload);
+    if (waiting && received >= target) {
+      const done = waiting;
+      waiting = null;
+      done();
+    }
+  });
+  const until = (n) => new Promise((resolve) => {
+    target = received + n;
+    waiting = resolve;
+  });
+  for (let i = 0; i < window; ++i) socket.emit('echo', payload);
+  await until(window * 4);
+  let spent = 0;
+  const rounds = 3;
+  for (let r = 0; r < rounds; ++r) {
+    const before = process.cpuUsage();
+    await until(answers);
+    const used = process.cpuUsage(before);
+    spent += (used.user + used.system) / 1000;
+  }
+  socket.close();
+  return { client: 'socket.io-client', mode: 'cpu', window, cpuMsPer10k: (spent / rounds) * (10000 / answers) };
+}
+
 async function memory() {
   const n = Number(args.connections || 50);
   // One connection first, so the module's own first-use cost is not charged to the rest.
@@ -71,7 +109,7 @@ async function memory() {
   return { client: 'socket.io-client', mode: 'memory', connections: n, rssBytesPerConnection: (after - before) / n };
 }
 
-(args.mode === 'memory' ? memory() : roundTrips())
+({ memory, cpu }[args.mode] || roundTrips)()
   .then((result) => {
     process.stdout.write(JSON.stringify(result) + '\n');
     process.exit(0);

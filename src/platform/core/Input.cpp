@@ -25,6 +25,26 @@ void ApplyScroll(Node& view) {
     s.offset = std::clamp(s.offset, 0.0f, s.MaxOffset(view.size.y));
     if (Node* content = view.Find(s.contentName)) content->position.y = s.contentRestY + s.offset;
 }
+
+// A form's fields and its submit button sit at most this many levels below their common group;
+// are other screens, whose fields and buttons Tab and Enter must not reach.
+constexpr int kFormDepth = 2;
+
+bool IsActiveField(const Node& n) { return n.input && n.input->interactable && n.ActiveInHierarchy(); }
+
+void CollectFields(Node& n, std::vector<Node*>& out) {
+    if (!n.ActiveSelf()) return;
+    if (IsActiveField(n)) out.push_back(&n);
+    for (const auto& child : n.Children()) CollectFields(*child, out);
+}
+
+Node* FindSubmit(Node& n) {
+    if (!n.ActiveSelf()) return nullptr;
+    if (n.button && n.button->interactable && n.button->eventName == "submit") return &n;
+    for (const auto& child : n.Children())
+        if (Node* found = FindSubmit(*child)) return found;
+    return nullptr;
+}
 }  // namespace
 
 Input::Input(Scene& scene) : scene_(scene) { instance = this; }
@@ -38,6 +58,7 @@ void Input::PointerMove(Vec2 px) { queue_.push_back({Kind::Move, px, {}, Key::En
 void Input::PointerUp(Vec2 px) { queue_.push_back({Kind::Up, px, {}, Key::Enter}); }
 void Input::TypeText(std::string utf8) { queue_.push_back({Kind::Text, {}, std::move(utf8), Key::Enter}); }
 void Input::PressKey(Key key) { queue_.push_back({Kind::Key, {}, {}, key}); }
+void Input::Wheel(Vec2 px, float notches) { queue_.push_back({Kind::Wheel, px, {}, Key::Enter, notches}); }
 
 void Input::Process(const Viewport& viewport) {
     wentDown_ = wentUp_ = backDown_ = false;
@@ -51,6 +72,7 @@ void Input::Process(const Viewport& viewport) {
             case Kind::Up: OnUp(viewport.ScreenToScene(e.pixel)); break;
             case Kind::Text: OnText(e.text); break;
             case Kind::Key: OnKey(e.key); break;
+            case Kind::Wheel: OnWheel(viewport.ScreenToScene(e.pixel), e.notches); break;
         }
     }
 }
@@ -153,12 +175,58 @@ void Input::OnKey(Key key) {
             }
             break;
         case Key::Enter:
-            if (focused_) Focus(nullptr);
-            else keysDown_.push_back(key);
+            if (Node* field = focused_) {
+                Focus(nullptr);
+                SubmitForm(*field);
+            } else {
+                keysDown_.push_back(key);
+            }
+            break;
+        case Key::Tab:
+        case Key::ShiftTab:
+            if (focused_) FocusNextField(key == Key::ShiftTab);
             break;
         default:
             if (!focused_) keysDown_.push_back(key);
             break;
+    }
+}
+
+void Input::OnWheel(Vec2 p, float notches) {
+    pointer_ = p;
+    Node* view = ScrollViewAt(scene_.RaycastTarget(p));
+    if (!view || view == scrolling_) return;  // a list being dragged follows the finger only
+    view->scroll->offset -= notches * WHEEL_STEP;
+    ApplyScroll(*view);
+}
+
+void Input::FocusNextField(bool backwards) {
+    // The form is the smallest group above the field that holds another field.
+    std::vector<Node*> fields;
+    int depth = 0;
+    for (Node* group = focused_->Parent(); group && depth < kFormDepth; group = group->Parent(), ++depth) {
+        fields.clear();
+        CollectFields(*group, fields);
+        if (fields.size() > 1) break;
+    }
+    const auto at = std::find(fields.begin(), fields.end(), focused_);
+    if (fields.size() < 2 || at == fields.end()) return;
+    const size_t i = static_cast<size_t>(at - fields.begin());
+    const size_t n = fields.size();
+    Focus(fields[backwards ? (i + n - 1) % n : (i + 1) % n]);
+}
+
+void Input::SubmitForm(Node& field) {
+    int depth = 0;
+    for (Node* group = field.Parent(); group && depth < kFormDepth; group = group->Parent(), ++depth) {
+        if (Node* submit = FindSubmit(*group)) {
+            if (!submit->ActiveInHierarchy()) return;
+            // Copies: the listener may destroy the form.
+            auto listener = submit->button->listener;
+            const std::string eventName = submit->button->eventName;
+            if (listener) listener(eventName);
+            return;
+        }
     }
 }
 

@@ -7,17 +7,25 @@
 
 namespace zentari {
 
-void ToastQueue::Show(const std::string& text, ToastLength length) {
+void ToastQueue::Show(const std::string& text, ToastLength length, const void* from) {
     if (text.empty()) return;
     const double now = loop_.Time();
-    history_.push_back({text, length, now});
+    history_.push_back({text, length, now, from});
     LogInfo("toast", text);
     Settle(now);
+    if (from) {
+        // The screen's newer message stands for its older one, which is no longer true.
+        std::erase_if(waiting_, [from](const Entry& e) { return e.from == from; });
+        if (showing_ && showing_->from == from) {
+            showing_ = Showing{text, length, now, now + ToastSeconds(length), from};
+            return;
+        }
+    }
     if (waiting_.size() >= MAX_WAITING) {
         LogWarning("toast", "too many toasts waiting; dropped: ", text);
         return;
     }
-    waiting_.push_back({text, length, now});
+    waiting_.push_back({text, length, now, from});
     Settle(now);
 }
 
@@ -32,7 +40,7 @@ void ToastQueue::Settle(double now) {
         Entry next = std::move(waiting_.front());
         waiting_.pop_front();
         const double start = std::max(freeFrom, next.requestedAt);
-        showing_ = Showing{std::move(next.text), next.length, start, start + ToastSeconds(next.length)};
+        showing_ = Showing{std::move(next.text), next.length, start, start + ToastSeconds(next.length), next.from};
     }
 }
 

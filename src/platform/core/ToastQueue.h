@@ -20,12 +20,14 @@ public:
         std::string text;
         ToastLength length = ToastLength::Short;
         double requestedAt = 0;
+        const void* from = nullptr;
     };
     struct Showing {
         std::string text;
         ToastLength length = ToastLength::Short;
         double shownAt = 0;
         double endsAt = 0;
+        const void* from = nullptr;
     };
 
     // Toasts waiting beyond this many are dropped (logged): a flood would keep the screen
@@ -34,7 +36,7 @@ public:
 
     explicit ToastQueue(const FrameLoop& loop) : loop_(loop) {}
 
-    void Show(const std::string& text, ToastLength length = ToastLength::Short) override;
+    void Show(const std::string& text, ToastLength length = ToastLength::Short, const void* from = nullptr) override;
 
     // The toast showing at the loop's time, or none.
     std::optional<Showing> Current();

@@ -59,6 +59,11 @@ void HeadlessHost::PressKey(Key key) {
     StepFrame();
 }
 
+void HeadlessHost::WheelAt(Vec2 p, float notches) {
+    GetInput().Wheel(GetViewport().SceneToScreen(p), notches);
+    StepFrame();
+}
+
 bool HeadlessHost::PumpUntil(const std::function<bool()>& condition, double deadlineSeconds) {
     const int frames = FramesFor(deadlineSeconds);
     for (int i = 0; i < frames; ++i) {

@@ -40,6 +40,8 @@ public:
     void TypeText(const std::string& utf8);
     void PressKey(Key key);
     void PressBack() { PressKey(Key::Back); }
+    // The mouse wheel over a scene point (notches > 0 toward the top), delivered by one frame.
+    void WheelAt(Vec2 scenePoint, float notches);
 
     // Steps frames until condition() holds or `deadlineSeconds` of virtual time have passed;
     // returns whether it held. The condition is checked before each frame.

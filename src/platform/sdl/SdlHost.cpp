@@ -166,6 +166,16 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
                 hadInput_ = true;
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // A touchpad's two-finger scroll arrives as fractions of a notch.
+            float notches = event.wheel.preciseY != 0 ? event.wheel.preciseY : float(event.wheel.y);
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            if (notches != 0) input.Wheel(WindowToOutput(float(x), float(y)), notches);
+            hadInput_ = true;
+            break;
+        }
         case SDL_TEXTINPUT:
             input.TypeText(event.text.text);
             hadInput_ = true;
@@ -179,6 +189,7 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
                     else input.PressKey(Key::Back);
                     break;
                 case SDLK_BACKSPACE: input.PressKey(Key::Backspace); break;
+                case SDLK_TAB: input.PressKey((event.key.keysym.mod & KMOD_SHIFT) ? Key::ShiftTab : Key::Tab); break;
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER: input.PressKey(Key::Enter); break;
                 case SDLK_SPACE: input.PressKey(Key::Space); break;
@@ -389,6 +400,8 @@ struct TextReportLine {
     int lines = 0;
     bool shrunk = false;
     bool cut = false;
+    std::vector<float> rect;  // left, top, right, bottom in window pixels
+    std::string color;        // "#RRGGBBAA" as drawn
     template <class V> void visit(V& v) {
         v("path", path);
         v("content", content);
@@ -398,14 +411,19 @@ struct TextReportLine {
         v("lines", lines);
         v("shrunk", shrunk);
         v("cut", cut);
+        v("rect", rect);
+        v("color", color);
     }
 };
 
 std::optional<std::string> WriteTextReport(const std::string& path, const std::vector<TextReport>& texts) {
     std::string out;
     for (const TextReport& t : texts) {
+        char colour[10];
+        std::snprintf(colour, sizeof colour, "#%02X%02X%02X%02X", t.color.r, t.color.g, t.color.b, t.color.a);
         TextReportLine line{t.path, t.content, {t.box.x, t.box.y}, t.fontSize, t.fit.fontSize,
-                            static_cast<int>(t.fit.lines.size()), t.fit.shrunk, t.fit.cut};
+                            static_cast<int>(t.fit.lines.size()), t.fit.shrunk, t.fit.cut,
+                            {t.windowMin.x, t.windowMin.y, t.windowMax.x, t.windowMax.y}, colour};
         out += ToJsonLetters(line) + "\n";
     }
     std::FILE* file = std::fopen(path.c_str(), "wb");

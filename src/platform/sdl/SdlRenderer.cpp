@@ -297,7 +297,18 @@ void SdlRenderer::DrawText(const DrawItem& item, const Viewport& viewport, const
     const SDL_Color color = Multiply(look.color, item.alpha);
     if (!content.empty()) {
         const TextFitResult& fit = Fit(content, look, box, cut, pixelsPerUnit);
-        if (textReport_) textReport_->push_back(TextReport{node.Path(), content, box, look.fontSize * TextScale(), fit});
+        if (textReport_) {
+            TextReport report{node.Path(), content, box, look.fontSize * TextScale(), fit, {}, {}, color};
+            bool first = true;
+            for (const Vec2 corner : {Vec2{-box.x / 2, -box.y / 2}, Vec2{box.x / 2, -box.y / 2},
+                                      Vec2{-box.x / 2, box.y / 2}, Vec2{box.x / 2, box.y / 2}}) {
+                const Vec2 at = viewport.SceneToScreen(world.Apply(corner));
+                report.windowMin = first ? at : Vec2{std::min(report.windowMin.x, at.x), std::min(report.windowMin.y, at.y)};
+                report.windowMax = first ? at : Vec2{std::max(report.windowMax.x, at.x), std::max(report.windowMax.y, at.y)};
+                first = false;
+            }
+            textReport_->push_back(std::move(report));
+        }
         drawnSize = fit.fontSize;
         // Glyphs are rasterised at the drawn size; convert back to the node's local units.
         const int pixelSize = std::clamp(static_cast<int>(std::lround(fit.fontSize * pixelsPerUnit)), 4, 400);

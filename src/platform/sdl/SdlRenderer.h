@@ -31,6 +31,8 @@ struct TextReport {
     Vec2 box;
     float fontSize = 0;   // asked, with the text scale
     TextFitResult fit;
+    Vec2 windowMin, windowMax;  // the box's bounds in window pixels (y down)
+    SDL_Color color{};          // as drawn
 };
 
 class SdlRenderer {

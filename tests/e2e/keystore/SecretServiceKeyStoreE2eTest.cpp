@@ -17,11 +17,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <optional>
 
 #include "platform/Base64.h"
 #include "platform/CredentialStore.h"
 #include "platform/device/SecretServiceKeyStore.h"
 #include "support/ChildProcess.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -63,9 +65,9 @@ protected:
     void SetUp() override {
         if (!OnPath("dbus-daemon")) GTEST_SKIP() << "dbus-daemon is not installed";
         if (!OnPath("gnome-keyring-daemon")) GTEST_SKIP() << "gnome-keyring-daemon is not installed";
-        std::string pattern = (fs::temp_directory_path() / "zentari-secrets-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home_ = pattern;
+        scratch_.emplace("zentari-secrets");
+        ASSERT_TRUE(scratch_->Made());
+        home_ = scratch_->String();
         for (const char* sub : {"run", "data", "config", "cache", "app"}) fs::create_directories(home_ / sub);
         fs::permissions(home_ / "run", fs::perms::owner_all, fs::perm_options::replace);
 
@@ -139,8 +141,7 @@ protected:
             else unsetenv("DBUS_SESSION_BUS_ADDRESS");
         }
         if (!home_.empty()) {
-            std::error_code ec;
-            fs::remove_all(home_, ec);
+            scratch_.reset();
         }
     }
 
@@ -152,6 +153,7 @@ protected:
     }
 
     fs::path home_;
+    std::optional<TempFolder> scratch_;
     std::string address_, savedBus_;
     bool hadBus_ = false, busSet_ = false, ready_ = false;
     Child bus_, keyring_;

@@ -36,7 +36,7 @@
 #include "platform/device/HeadlessGalleryPicker.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screens/MainMenuController.h"
-#include "screens/MainMenuScene.h"
+#include "game/MainMenuScene.h"
 #include "screens/MessageScript.h"
 #include "session/GlobalGameManager.h"
 #include "session/SessionStoreFixture.h"

@@ -27,7 +27,7 @@
 #include "platform/device/HeadlessDeviceServices.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screens/MainMenuController.h"
-#include "screens/MainMenuScene.h"
+#include "game/MainMenuScene.h"
 #include "session/GlobalGameManager.h"
 #include "session/SessionStoreFixture.h"
 #include "wallet/WalletManager.h"

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "support/ChildProcess.h"
 #include "support/RealTimePump.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -107,7 +111,34 @@ protected:
         if (xvfb.Display().empty()) GTEST_SKIP() << "no Xvfb to show the browser on";
         setenv("DISPLAY", xvfb.Display().c_str(), 1);
         setenv("GDK_BACKEND", "x11", 1);
+        // The desktop's cache and data folders of this test, to see what the helper leaves there.
+        desktop = ScratchFolder("zentari-webview-desktop");
+        std::filesystem::remove_all(desktop);
+        std::filesystem::create_directories(desktop / "cache");
+        std::filesystem::create_directories(desktop / "data");
+        setenv("XDG_CACHE_HOME", (desktop / "cache").c_str(), 1);
+        setenv("XDG_DATA_HOME", (desktop / "data").c_str(), 1);
         window.toScreen = [](std::optional<WebViewArea>) { return WebViewArea{20, 30, 360, 600}; };
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!desktop.empty()) std::filesystem::remove_all(desktop, ec);
+    }
+    // Files the helper left under the desktop's folders whose path names it (its web data).
+    std::vector<std::string> HelperFilesLeft() const {
+        std::vector<std::string> left;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(desktop, ec);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            const std::string path = it->path().string();
+            if (path.find("zentari-webview", desktop.string().size()) != std::string::npos) left.push_back(path);
+        }
+        return left;
+    }
+    // The desktop's list of recently used files ("" when there is none).
+    std::string RecentlyUsed() const {
+        std::ifstream file(desktop / "data" / "recently-used.xbel");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     void Listen(DesktopWebView& view) {
         view.SetPageFinishedListener([&](const std::string& url) { finished.push_back(url); });
@@ -127,6 +158,7 @@ protected:
     HeadlessHost host;
     DesktopWindow window;
     std::vector<std::string> finished, closes;
+    std::filesystem::path desktop;
 };
 
 TEST_F(WebViewHelper, RealBrowserLoadsPagesReportsTheirAddressesAndCloses) {
@@ -157,6 +189,9 @@ TEST_F(WebViewHelper, RealBrowserLoadsPagesReportsTheirAddressesAndCloses) {
     host.AdvanceFrames(3);
     EXPECT_TRUE(closes.empty());
     EXPECT_TRUE(host.GetToasts().History().empty());
+    // The pages (a payment names the player, the order and the amount) were kept in memory only.
+    const std::vector<std::string> left = HelperFilesLeft();
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 // The player types into the page: the browser takes the keyboard when it opens, even where
@@ -247,6 +282,8 @@ TEST_F(WebViewHelper, PathTypedIntoTheChooserBringsThePicture) {
     ASSERT_TRUE(bytes) << error;
     EXPECT_EQ(*bytes, std::vector<uint8_t>(kPng, kPng + sizeof kPng));
     EXPECT_TRUE(host.GetToasts().History().empty());
+    // The picked document stays off the desktop's recently used list.
+    EXPECT_EQ(RecentlyUsed().find(std::filesystem::path(picture.Path()).filename().string()), std::string::npos);
 }
 
 }  // namespace

@@ -71,7 +71,12 @@ TEST_F(AnyThreadLifeTest, CallPostedBeforeTheOwnerWentIsDroppedOnTheFrameThread)
 
 TEST_F(AnyThreadLifeTest, OwnerGoingWhileAnotherThreadKeepsCallingLosesNoCheck) {
     auto owner = std::make_unique<Listener>();
-    auto callback = owner->Callback();
+    bool ownerGone = false;  // frame thread only, like the calls that reach the owner
+    int reachedAfterGoing = 0;
+    auto callback = owner->life.Posting([&, heard = &owner->heard](const std::string& line) {
+        if (ownerGone) ++reachedAfterGoing;
+        heard->push_back(line);
+    });
     std::atomic<bool> stop{false};
     std::atomic<int> calls{0};
     std::thread caller([&] {
@@ -80,13 +85,25 @@ TEST_F(AnyThreadLifeTest, OwnerGoingWhileAnotherThreadKeepsCallingLosesNoCheck) 
             calls.fetch_add(1);
         }
     });
+    const auto waitForCalls = [&](int more) {
+        const int target = calls.load() + more;
+        while (calls.load() < target) std::this_thread::yield();
+    };
     // Some calls have come through before the owner goes (the queue may hold many more).
     while (calls.load() < 50 || owner->heard.empty()) MainThreadQueue::Drain();
+    ownerGone = true;
     owner.reset();
-    for (int i = 0; i < 50; ++i) MainThreadQueue::Drain();
+    // The call under way when the owner went may still post; once it is done, the frame thread
+    // drops whatever was posted.
+    waitForCalls(2);
+    MainThreadQueue::Drain();
+    // From then on a call sees the ended owner where it arrives and posts nothing.
+    waitForCalls(1000);
+    EXPECT_EQ(MainThreadQueue::Pending(), 0u);
     stop.store(true);
     caller.join();
     MainThreadQueue::Drain();
+    EXPECT_EQ(reachedAfterGoing, 0);
 }
 
 TEST_F(AnyThreadLifeTest, PostAndBindRunOnlyWhileTheOwnerLives) {

@@ -7,6 +7,7 @@
 
 #include "platform/headless/HeadlessHost.h"
 #include "support/ScratchFolder.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -95,11 +96,12 @@ const PathCase PATH_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, AssetPathTest, ::testing::ValuesIn(PATH_CASES),
-                         [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(HostAssetsTest, TheHostReadsTheAssetsFolderItWasGiven) {
-    const fs::path root = fs::temp_directory_path() /
-                          ("zentari_host_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const TempFolder scratch("zentari-host-assets");
+    ASSERT_TRUE(scratch.Made());
+    const fs::path& root = scratch.Path();
     fs::create_directories(root / "sounds");
     std::ofstream(root / "sounds" / "manifest.json") << "{}";
     {
@@ -109,7 +111,6 @@ TEST(HostAssetsTest, TheHostReadsTheAssetsFolderItWasGiven) {
         EXPECT_EQ(host.GetAssets().ReadText("sounds/manifest.json"), "{}");
         EXPECT_EQ(host.GetAssets().List(""), std::vector<std::string>{"sounds"});
     }
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -58,6 +59,32 @@ TEST(FrameLoopTest, HandOverQueueRunsWhatOtherThreadsPostedOnceInOrder) {
     EXPECT_EQ(MainThreadQueue::Drain(), 1u);
     EXPECT_EQ(ran.back(), -1);
     EXPECT_EQ(MainThreadQueue::Drain(), 0u);
+}
+
+// A sleeping host is woken once for everything handed over before it drains, not once per task:
+// a burst of network messages costs one wake-up.
+TEST(FrameLoopTest, HandOverQueueWakesTheHostOncePerBatch) {
+    MainThreadQueue::Clear();
+    static std::atomic<int> wakes{0};
+    wakes = 0;
+    MainThreadQueue::SetWakeHook([] { ++wakes; });
+    int ran = 0;
+    std::thread worker([&] {
+        for (int i = 0; i < 50; ++i) MainThreadQueue::Post([&ran] { ++ran; });
+    });
+    worker.join();
+    EXPECT_EQ(wakes, 1);
+    // Posted while draining: the host must come round again.
+    MainThreadQueue::Post([&] { MainThreadQueue::Post([&ran] { ++ran; }); });
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(MainThreadQueue::Drain(), 51u);
+    EXPECT_EQ(wakes, 2);
+    EXPECT_EQ(MainThreadQueue::Drain(), 1u);
+    MainThreadQueue::Post([] {});
+    EXPECT_EQ(wakes, 3);
+    MainThreadQueue::SetWakeHook(nullptr);
+    MainThreadQueue::Clear();
+    EXPECT_EQ(ran, 51);
 }
 
 // A window host sleeps while idle and then steps once over the whole sleep. Work handed over during

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Image.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, RoundPictureTest,
                                            RoundCase{"wide_photo", 120, 50, 255},
                                            RoundCase{"tall_photo", 40, 90, 255},
                                            RoundCase{"half_see_through", 33, 33, 128}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(RoundPicture, NothingToRoundGivesNoPicture) {
     EXPECT_EQ(RoundPicture(Image{}), nullptr);

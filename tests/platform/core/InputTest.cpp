@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessHost.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -131,7 +132,7 @@ TEST_P(InputTypingTest, FocusedFieldTakesTypedTextWithinItsRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InputTypingTest, ::testing::ValuesIn(kTyping),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(InputTest, BackspaceEnterAndTapOutsideEndTheEdit) {
     Node& f = MakeField(ContentType::Password, 0);
@@ -227,6 +228,85 @@ TEST_F(InputTest, FocusedFieldDestroyedIsForgotten) {
     host.StepFrame();
     EXPECT_EQ(host.GetInput().Focused(), nullptr);
     host.TypeText("abc");  // no field: nothing happens, nothing crashes
+}
+
+TEST_F(InputTest, MouseWheelScrollsTheListUnderThePointerWithinItsContent) {
+    Node& list = root.CreateChild("List");
+    list.size = {800, 600};
+    list.scroll = ScrollView{};
+    list.scroll->contentHeight = 1000;
+    Node& content = list.CreateChild("Content");
+    MakeButton("row", {0, 0}, &content);
+    host.WheelAt({0, 0}, -1);  // toward the end of the list
+    EXPECT_EQ(list.scroll->offset, Input::WHEEL_STEP);
+    EXPECT_EQ(content.position.y, Input::WHEEL_STEP);
+    host.WheelAt({0, 0}, -0.5f);  // a touchpad's fraction of a notch
+    EXPECT_EQ(list.scroll->offset, 1.5f * Input::WHEEL_STEP);
+    host.WheelAt({0, 0}, -20);
+    EXPECT_EQ(list.scroll->offset, 400.0f) << "clamped to content height minus view height";
+    host.WheelAt({0, 0}, 20);
+    EXPECT_EQ(list.scroll->offset, 0.0f);
+    host.WheelAt({0, 800}, -1);  // not over the list
+    EXPECT_EQ(list.scroll->offset, 0.0f);
+    EXPECT_TRUE(clicks.empty());
+}
+
+// A sign-in form: two fields in a group, its submit button beside the group, and another screen's
+// field and submit button elsewhere in the scene.
+class InputFormTest : public InputTest {
+protected:
+    Node& AddField(Node& parent, const char* name, float y) {
+        Node& f = parent.CreateChild(name);
+        f.position = {0, y};
+        f.size = {600, 100};
+        f.input.emplace();
+        return f;
+    }
+    void SetUp() override {
+        Node& form = root.CreateChild("Login");
+        Node& fields = form.CreateChild("Bg");
+        mobile = &AddField(fields, "Mobile", 300);
+        password = &AddField(fields, "Password", 150);
+        MakeButton("submit", {0, -100}, &form);
+        Node& other = root.CreateChild("Elsewhere").CreateChild("Panel");
+        elsewhere = &AddField(other, "Field", -600);
+    }
+    Node* mobile = nullptr;
+    Node* password = nullptr;
+    Node* elsewhere = nullptr;
+};
+
+TEST_F(InputFormTest, TabMovesToTheNextFieldOfTheFormAndTheTextFollows) {
+    host.Tap(0, 300);
+    host.TypeText("98765");
+    host.PressKey(Key::Tab);
+    EXPECT_EQ(host.GetInput().Focused(), password);
+    host.TypeText("pw");
+    EXPECT_EQ(mobile->input->content, "98765");
+    EXPECT_EQ(password->input->content, "pw") << "text typed after Tab goes to the next field";
+    host.PressKey(Key::Tab);
+    EXPECT_EQ(host.GetInput().Focused(), mobile) << "wraps within the form, never to another screen";
+    host.PressKey(Key::ShiftTab);
+    EXPECT_EQ(host.GetInput().Focused(), password);
+    host.Tap(0, 300);
+    password->SetActive(false);
+    host.PressKey(Key::Tab);
+    EXPECT_EQ(host.GetInput().Focused(), mobile) << "a hidden field is skipped; the only shown one keeps it";
+    EXPECT_FALSE(host.GetInput().KeyWentDown(Key::Tab));
+}
+
+TEST_F(InputFormTest, EnterInAFieldPressesItsFormsSubmitOnly) {
+    host.Tap(0, 150);
+    host.TypeText("pw");
+    host.PressKey(Key::Enter);
+    EXPECT_FALSE(password->input->focused);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"submit"}));
+    host.Tap(0, -600);
+    host.PressKey(Key::Enter);
+    EXPECT_EQ(clicks.size(), 1u) << "a field with no submit button of its own near it submits nothing";
+    host.PressKey(Key::Enter);
+    EXPECT_TRUE(host.GetInput().KeyWentDown(Key::Enter)) << "without a field Enter stays a game key";
+    EXPECT_EQ(clicks.size(), 1u);
 }
 
 }  // namespace

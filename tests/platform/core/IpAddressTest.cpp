@@ -1,4 +1,5 @@
 #include "platform/IpAddress.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ const LiteralCase LITERAL_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Literals, IpAddressTest, ::testing::ValuesIn(LITERAL_CASES),
-                         [](const ::testing::TestParamInfo<LiteralCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(IpAddressBytesTest, BytesAreInNetworkOrder) {
     const std::optional<IpAddress> v4 = ParseIpAddress("192.168.1.20");

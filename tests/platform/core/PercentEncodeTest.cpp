@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/PercentEncode.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -30,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"NulAndControl", std::string("a\0\n", 3), "-._~", "a%00%0A"},
         EncodeCase{"NoDotInAPathStep", "../x.y", "-_~", "%2E%2E%2Fx%2Ey"},
         EncodeCase{"Empty", "", "-._~", ""}),
-    [](const ::testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace zentari

@@ -5,6 +5,7 @@
 
 #include "platform/Component.h"
 #include "platform/headless/HeadlessHost.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoutineStopTest,
                          ::testing::Values(StopCase{"Stop", false, false}, StopCase{"StopNested", true, false},
                                            StopCase{"DestroyOwner", false, true},
                                            StopCase{"DestroyOwnerNested", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(RoutineTest, RoutineThatStopsItselfFinishesItsStepSafely) {
     int alive = 0, after = 0;

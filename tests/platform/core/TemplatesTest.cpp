@@ -8,6 +8,7 @@
 
 #include "platform/headless/HeadlessHost.h"
 #include "support/ScratchFolder.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -117,7 +118,7 @@ TEST_P(TemplatesBadTest, FailsWithOneErrorNamingTheFileAndTheProblem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TemplatesBadTest, ::testing::ValuesIn(kBadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(TemplatesTest, RefusesTemplateNamesOutsideTheFolder) {
     TemplateResult r = T().Instantiate("../secrets", Root());

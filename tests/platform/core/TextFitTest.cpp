@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/TextFit.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CutsBelowTheSmallestSize", "Searching...", 100, 24, "Searchi\xE2\x80\xA6", true, true},
         LineCase{"NeverEndsACutInABlank", "Sea rching", 60, 24, "Sea\xE2\x80\xA6", true, true},
         LineCase{"NewlinesBecomeBlanks", "500\n.00", 400, 40, "500 .00", false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(OneLineFit, ShrinksToTheBoxHeight) {
     const TextFitResult fit = FitText("000", Look(60, false), {400, 50}, HalfEm);

@@ -50,6 +50,25 @@ TEST_F(ToastQueueTest, ToastsComingTogetherShowOneAfterAnotherWithTheirOwnLength
               (std::vector<std::string>{"first", "second", "second", "third", "third", ""}));
 }
 
+// A quick second press on a screen says its own message at once, not the first press's; another
+// screen's toasts keep their turn.
+TEST_F(ToastQueueTest, AScreensNewToastReplacesItsOwnShowingOrWaitingOne) {
+    const int kyc = 0, wallet = 0;
+    toasts.Show("Please enter valid account no.", ToastLength::Short, &kyc);
+    host.Advance(0.5);
+    toasts.Show("Please enter valid IFSC code.", ToastLength::Short, &kyc);
+    EXPECT_EQ(Showing(), "Please enter valid IFSC code.");
+    toasts.Show("Wallet says", ToastLength::Short, &wallet);
+    toasts.Show("Wallet says again", ToastLength::Short, &wallet);  // replaces its waiting one
+    toasts.Show("Anybody");                                          // no screen: queued as ever
+    EXPECT_EQ(toasts.Waiting(), 2u);
+    // IFSC 0.5..2.5, the wallet's second 2.5..4.5, then the last.
+    EXPECT_EQ(ShowingAt({2.4, 2.6, 4.4, 4.6, 6.6}),
+              (std::vector<std::string>{"Please enter valid IFSC code.", "Wallet says again", "Wallet says again",
+                                        "Anybody", ""}));
+    EXPECT_EQ(toasts.History().size(), 5u) << "every toast asked for is still kept";
+}
+
 TEST_F(ToastQueueTest, ToastAfterAQuietSpellStartsAtItsRequest) {
     toasts.Show("early");
     host.Advance(3.0);

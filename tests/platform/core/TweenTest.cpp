@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessHost.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -57,7 +58,7 @@ TEST_P(TweenEndTest, ReachesItsExactEndValueAtItsEndTimeThenCallsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TweenEndTest, ::testing::ValuesIn(kEndCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(TweenTest, OutBackOvershootsThenSettles) {
     float peak = 0;

@@ -9,6 +9,7 @@
 #include "platform/device/BrowsingWebView.h"
 #include "platform/device/HtmlPage.h"
 #include "platform/net/http/ScriptedHttpClient.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"Empty", "http://a.test/x#frag", "", "http://a.test/x"},
                       ResolveCase{"SchemeRelative", "https://a.test/x", "//c.test/d", "https://c.test/d"},
                       ResolveCase{"HostOnlyBase", "http://a.test", "b", "http://a.test/b"}),
-    [](const ::testing::TestParamInfo<ResolveCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(HtmlPageTest, DecodesEntitiesAndKeepsUnknownOnes) {
     EXPECT_EQ(HtmlPage::DecodeEntities("a&amp;b &lt;&#62; &#x41;&quot; &bogus; &"), "a&b <> A\" &bogus; &");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "platform/ImageCodec.h"
 #include "platform/device/ClipboardShareSheet.h"
@@ -19,6 +20,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "platform/net/http/ScriptedHttpClient.h"
 #include "support/RealTimePump.h"
+#include "support/CaseName.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -47,15 +50,14 @@ constexpr const char* NO_DISPLAY_BROWSER = "#!/bin/sh\necho 'closed no display f
 class DesktopFormsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zentari-forms-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        scratch_.emplace("zentari-forms");
+        ASSERT_TRUE(scratch_->Made());
+        dir = scratch_->String();
         MainThreadQueue::Clear();
     }
     void TearDown() override {
         MainThreadQueue::Clear();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        scratch_.reset();
     }
 
     std::string Script(const std::string& name, const std::string& text) {
@@ -77,6 +79,7 @@ protected:
     }
 
     fs::path dir;
+    std::optional<TempFolder> scratch_;
     HeadlessHost host;
 };
 
@@ -160,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"no_display", "http://x/nodisplay",
                               std::string(DesktopWebView::START_FAILED) + " (no display for the browser).", true,
                               NO_DISPLAY_BROWSER}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(DesktopWebViewTest, MissingHelperIsToldToThePlayerAndToTheGameOnTheNextFrame) {
     DesktopWebView missing((dir / "no-such-helper").string(), {});
@@ -292,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"file_gone", "", "picked /nonexistent/x.png", false, DesktopGalleryPicker::NOT_A_PICTURE},
                       PickCase{"chooser_crashes", "", "x'; exit 4; echo '", false, DesktopGalleryPicker::CHOOSER_FAILED},
                       PickCase{"chooser_missing", "", "", false, DesktopGalleryPicker::CHOOSER_FAILED}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct ShareCase {
     const char* name;
@@ -321,7 +324,7 @@ TEST_P(ClipboardShareTest, TextGoesToTheClipboardAToastSaysSoAndTheSheetClosesOn
 INSTANTIATE_TEST_SUITE_P(Clipboard, ClipboardShareTest,
                          ::testing::Values(ShareCase{"copied", true, ClipboardShareSheet::COPIED, true},
                                            ShareCase{"clipboard_refuses", false, ClipboardShareSheet::NOT_COPIED, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 
 // Each of these reports to the game on a later frame; one that is destroyed first must report
@@ -375,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                      view->Open("http://x/pay");
                      return std::shared_ptr<void>(view);
                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace zentari

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/Config.h"
 #include "platform/Facebook.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/device/DesktopDeviceServices.h"
 #include "platform/device/HeadlessDeviceServices.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -17,18 +19,18 @@ namespace {
 class DesktopDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zentari-device-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        scratch_.emplace("zentari-device");
+        ASSERT_TRUE(scratch_->Made());
+        folder = scratch_->String();
         // A harmless program stands in for the desktop's link opener.
         Config::Set("urlOpener", "true");
     }
     void TearDown() override {
         Config::Set("urlOpener", "xdg-open");
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
+        scratch_.reset();
     }
     std::string folder;
+    std::optional<TempFolder> scratch_;
 };
 
 TEST_F(DesktopDeviceTest, DeviceIdIsMadeOnceAndKeptPrivately) {

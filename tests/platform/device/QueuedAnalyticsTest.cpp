@@ -6,10 +6,12 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/MainThreadQueue.h"
 #include "platform/device/QueuedAnalytics.h"
 #include "platform/net/http/ScriptedHttpClient.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -20,15 +22,15 @@ class QueuedAnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MainThreadQueue::Clear();
-        std::string pattern = (std::filesystem::temp_directory_path() / "zentari-analytics-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        scratch_.emplace("zentari-analytics");
+        ASSERT_TRUE(scratch_->Made());
+        folder_ = scratch_->String();
         Reopen();
     }
     void TearDown() override {
         queue.reset();
         MainThreadQueue::Clear();
-        std::filesystem::remove_all(folder_);
+        scratch_.reset();
     }
     // A new run of the app on the same queue file.
     void Reopen() {
@@ -50,6 +52,7 @@ protected:
 
     ScriptedHttpClient http;
     std::string folder_;
+    std::optional<TempFolder> scratch_;
     std::unique_ptr<QueuedAnalytics> queue;
 };
 

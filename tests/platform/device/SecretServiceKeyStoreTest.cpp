@@ -1,13 +1,15 @@
 // Where no Secret Service answers (no session bus, or none on it), the desktop key store says so
-// at once, and the credential store keeps its device key in the data folder, as before.
+// at once, and the credential store keeps its device key in its file in the data folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <optional>
 
 #include "platform/CredentialStore.h"
 #include "platform/device/SecretServiceKeyStore.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -20,17 +22,17 @@ protected:
         hadBus_ = bus != nullptr;
         // A bus that is not there: nothing can answer.
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zentari-test-bus", 1);
-        char pattern[] = "/tmp/zentari-keystore-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        scratch_.emplace("zentari-keystore");
+        ASSERT_TRUE(scratch_->Made());
+        folder_ = scratch_->String();
     }
     void TearDown() override {
         if (hadBus_) setenv("DBUS_SESSION_BUS_ADDRESS", savedBus_.c_str(), 1);
         else unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        scratch_.reset();
     }
     std::string folder_, savedBus_;
+    std::optional<TempFolder> scratch_;
     bool hadBus_ = false;
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/MainThreadQueue.h"
 #include "platform/net/http/CurlHttpClient.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -33,8 +34,8 @@ class CurlTlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MainThreadQueue::Clear();
-        dir_ = fs::temp_directory_path() / ("zentari_tls_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        ASSERT_TRUE(scratch_.Made());
+        dir_ = scratch_.Path();
         // A throwaway self-signed certificate for 127.0.0.1.
         const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
                                     " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
@@ -55,8 +56,6 @@ protected:
     void TearDown() override {
         if (server_) server_->stop();
         if (thread_.joinable()) thread_.join();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
         MainThreadQueue::Clear();
     }
 
@@ -69,6 +68,7 @@ protected:
         return result;
     }
 
+    TempFolder scratch_{"zentari-tls"};
     fs::path dir_;
     std::optional<httplib::SSLServer> server_;
     int port_ = 0;

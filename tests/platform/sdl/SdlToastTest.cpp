@@ -8,9 +8,12 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "platform/ImageCodec.h"
 #include "platform/sdl/SdlHost.h"
+#include "support/CaseName.h"
+#include "support/ScratchFolder.h"
 
 // SDL's video and font drivers keep allocations to the end of the process; leaks of our own code
 // are caught by the other suites.
@@ -31,13 +34,12 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        char pattern[] = "/tmp/zentari-toast-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        scratch_.emplace("zentari-toast");
+        ASSERT_TRUE(scratch_->Made());
+        dir = scratch_->String();
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        scratch_.reset();
     }
 
     ImagePtr Shot(const std::string& toast) {
@@ -66,6 +68,7 @@ protected:
     }
 
     fs::path dir;
+    std::optional<TempFolder> scratch_;
 };
 
 TEST_P(SdlToastTest, ToastIsADarkPanelWithWhiteTextNearTheBottomInsideTheWindow) {
@@ -103,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, SdlToastTest,
                          ::testing::Values(ToastCase{"short", "Copied to the clipboard"},
                                            ToastCase{"very_long", std::string(60, 'W') + " " +
                                                                       std::string(400, 'x') + " end"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace zentari

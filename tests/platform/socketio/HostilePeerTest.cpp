@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/SocketIo.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -116,7 +117,7 @@ TEST_P(HostilePeerTest, Case) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HostilePeerTest, ::testing::ValuesIn(CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace zentari

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PeerProcess.h"
+#include "support/CaseName.h"
 #include "support/RealTimePump.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/SocketIo.h"
@@ -277,6 +278,104 @@ TEST_F(SocketIoClientTest, ReconnectsAfterThePeerRestarts) {
     // Attempts count up, one listener call each.
     for (size_t i = 0; i < r.attempts.size(); ++i) EXPECT_EQ(r.attempts[i], static_cast<int>(i) + 1);
 }
+
+// A burst of emits goes out in one hand-over and the answers come back in one: every frame
+// arrives whole and in order, whatever its size (short frames live inside their string, long
+// ones do not; sent frames' storage is used again for later ones).
+TEST_F(SocketIoClientTest, BurstOfEmitsArrivesWholeAndInOrder) {
+    StartPeer();
+    Recorder r;
+    r.Listen("echo");
+    ConnectAndWait(r);
+    std::vector<std::string> sent;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 200; ++i) {
+            const int n = round * 200 + i;
+            // Sizes from a bare number up to a few KB, mixed.
+            std::string argument = (n % 3 == 0) ? std::to_string(n)
+                                                : "\"" + std::to_string(n) + std::string((n * 37) % 3000, 'a' + n % 26) + "\"";
+            ASSERT_TRUE(r.client.Emit("echo", argument));
+            sent.push_back(argument);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return r.events.size() >= sent.size(); }));
+    }
+    ASSERT_EQ(r.events.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i) ASSERT_EQ(r.events[i].second, sent[i]) << "answer " << i;
+}
+
+// Dropping the frame thread's pending work (tests and shutdown do) drops what was waiting in it,
+// and what arrives afterwards is still delivered.
+TEST_F(SocketIoClientTest, DeliveryGoesOnAfterPendingWorkWasCleared) {
+    StartPeer();
+    Recorder r;
+    r.Listen("echo");
+    r.Listen("welcome");
+    ConnectAndWait(r);
+    ASSERT_TRUE(PumpUntil([&] { return r.Last("welcome") != nullptr; }));
+    ASSERT_TRUE(r.client.Emit("echo", "1"));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (MainThreadQueue::Pending() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GT(MainThreadQueue::Pending(), 0u);
+    MainThreadQueue::Clear();
+    ASSERT_TRUE(r.client.Emit("echo", "2"));
+    ASSERT_TRUE(PumpUntil([&] { return r.Last("echo") != nullptr; }));
+    PumpFor(0.1);
+    ASSERT_EQ(r.events.size(), 2u);
+    EXPECT_EQ(r.events[1].second, "2");
+}
+
+struct CompressionCase {
+    const char* name;
+    std::vector<std::string> peerArguments;
+    bool compressed;
+    friend void PrintTo(const CompressionCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const CompressionCase kCompressionCases[] = {
+    {"server accepts compression", {"--deflate", "1"}, true},
+    {"server declines compression", {}, false},
+};
+
+class SocketIoCompressionTest : public SocketIoClientTest, public ::testing::WithParamInterface<CompressionCase> {};
+
+// Compression is offered to every server: used both ways when the server accepts it, plain frames
+// when it declines; the text arrives the same either way.
+TEST_P(SocketIoCompressionTest, LargeRepetitiveEventsCrossTheWireAsAgreed) {
+    const CompressionCase& c = GetParam();
+    StartPeer(c.peerArguments);
+    Recorder r;
+    r.Listen("echo");
+    r.Listen("huge");
+    r.Listen("wireBytes");
+    ConnectAndWait(r);
+    std::string text;
+    for (int i = 0; text.size() < 20000; ++i) text += "{seat " + std::to_string(i % 4) + " moves token " + std::to_string(i % 16) + "} ";
+    const std::string argument = "\"" + text + "\"";
+    ASSERT_TRUE(r.client.Emit("echo", argument));
+    ASSERT_TRUE(r.client.Emit("sendHuge", "20000"));
+    ASSERT_TRUE(PumpUntil([&] { return r.Last("echo") && r.Last("huge"); }));
+    EXPECT_EQ(*r.Last("echo"), argument);
+    EXPECT_EQ(*r.Last("huge"), "\"" + std::string(20000, 'x') + "\"");
+
+    ASSERT_TRUE(r.client.Emit("wireBytes", ""));
+    ASSERT_TRUE(PumpUntil([&] { return r.Last("wireBytes") != nullptr; }));
+    const Json wire = Json::parse(*r.Last("wireBytes"));
+    const auto read = wire["read"].get<size_t>();        // what we sent, as the server's socket counts it
+    const auto written = wire["written"].get<size_t>();  // what it sent us
+    if (c.compressed) {
+        EXPECT_NE(wire["extensions"].get<std::string>().find("permessage-deflate"), std::string::npos);
+        EXPECT_LT(read, 20000u / 4);
+        EXPECT_LT(written, 40000u / 4);
+    } else {
+        EXPECT_EQ(wire["extensions"].get<std::string>(), "");
+        EXPECT_GT(read, 20000u);
+        EXPECT_GT(written, 40000u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Agreement, SocketIoCompressionTest, ::testing::ValuesIn(kCompressionCases), CaseName());
 
 // Accepts TCP connections (the kernel completes them) and never says a word.
 class SilentListener {

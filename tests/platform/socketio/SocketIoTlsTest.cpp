@@ -11,6 +11,7 @@
 #include "support/RealTimePump.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/SocketIo.h"
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 namespace {
@@ -21,8 +22,8 @@ protected:
     void SetUp() override {
         MainThreadQueue::Clear();
         if (auto why = PeerProcess::Unavailable(); !why.empty()) GTEST_SKIP() << why;
-        folder = std::filesystem::temp_directory_path() / ("zentari_sio_tls_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(scratch.Made());
+        const std::filesystem::path& folder = scratch.Path();
         cert = (folder / "cert.pem").string();
         std::string key = (folder / "key.pem").string();
         std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=zentari-test -addext "
@@ -33,8 +34,6 @@ protected:
     }
     void TearDown() override {
         peer.Stop();
-        std::error_code ignored;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
         MainThreadQueue::Clear();
         EXPECT_TRUE(SocketIoClient::WaitForNetworkThreads(5)) << "a network thread outlived its client";
     }
@@ -42,7 +41,7 @@ protected:
     std::string Url(const std::string& host) const { return "https://" + host + ":" + std::to_string(peer.Port()); }
 
     PeerProcess peer;
-    std::filesystem::path folder;
+    TempFolder scratch{"zentari-sio-tls"};
     std::string cert;
 };
 

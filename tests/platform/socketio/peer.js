@@ -1,7 +1,7 @@
 // Socket.IO peer for the client tests. Prints {"port":N} once listening, then one JSON line per
 // thing it sees (events received, disconnects), so the test can check what reached the server.
 //   node peer.js --port 0 [--ping-interval ms] [--ping-timeout ms] [--max-buffer bytes]
-//                [--cert file --key file]
+//                [--cert file --key file] [--deflate 1]
 const path = require('path');
 const fs = require('fs');
 
@@ -22,6 +22,8 @@ const io = new Server(server, {
   pingInterval: Number(args['ping-interval'] || 25000),
   pingTimeout: Number(args['ping-timeout'] || 20000),
   maxHttpBufferSize: Number(args['max-buffer'] || 1e6),
+  // With --deflate, every message is compressed for a client that offers it.
+  perMessageDeflate: args.deflate ? { threshold: 0 } : false,
 });
 
 io.use((socket, next) => {
@@ -37,6 +39,11 @@ io.on('connection', (socket) => {
   socket.on('echoNoArg', () => socket.emit('noArg'));
   socket.on('kick', () => socket.disconnect(true));
   socket.on('sendHuge', (size) => socket.emit('huge', 'x'.repeat(Number(size))));
+  // What crossed this connection's TCP socket so far, and the extensions the WebSocket agreed.
+  socket.on('wireBytes', () => {
+    const ws = socket.conn.transport.socket;
+    socket.emit('wireBytes', { read: ws._socket.bytesRead, written: ws._socket.bytesWritten, extensions: ws.extensions });
+  });
   socket.on('goSilent', () => {
     // Stop the heartbeat without closing: the client must notice by itself.
     const conn = socket.conn;

@@ -14,6 +14,7 @@
 #include "platform/KeyStore.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "support/CaseName.h"
 
 namespace zentari {
 namespace {
@@ -264,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyStoreCase{"NotRunningWithAnOlderKeyFile", false, false, true, true, "no memory key store runs", 2},
                       KeyStoreCase{"RefusesTheKey", true, true, false, true, "did not keep the device key", 2},
                       KeyStoreCase{"RefusesTheOlderKey", true, true, true, true, "did not keep the device key", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace zentari

@@ -7,19 +7,21 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <optional>
+
+#include "support/ScratchFolder.h"
 
 namespace zentari {
 
 class StoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zentari-store-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        scratch_.emplace("zentari-store");
+        ASSERT_TRUE(scratch_->Made());
+        folder = scratch_->String();
     }
     void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
+        scratch_.reset();
     }
 
     std::string PathOf(const std::string& name) const { return (std::filesystem::path(folder) / name).string(); }
@@ -42,6 +44,7 @@ protected:
     }
 
     std::string folder;
+    std::optional<TempFolder> scratch_;
 };
 
 }  // namespace zentari

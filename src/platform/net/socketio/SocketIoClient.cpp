@@ -22,15 +22,16 @@
 
 namespace zentari {
 
-// Counts the detached network threads, so shutdown can wait for them.
+// Counts the detached network threads, so shutdown can wait for them. The mutex and the condition
+// are never destroyed: a thread that ends while the process exits may still be signalling.
 struct NetworkThreads {
     static std::mutex& Mutex() {
-        static std::mutex mutex;
-        return mutex;
+        static auto* mutex = new std::mutex;
+        return *mutex;
     }
     static std::condition_variable& Done() {
-        static std::condition_variable done;
-        return done;
+        static auto* done = new std::condition_variable;
+        return *done;
     }
     static int& Live() {
         static int live = 0;
@@ -112,13 +113,81 @@ std::shared_ptr<boost::asio::io_context> SharedNetwork::Acquire() {
     return s.io;
 }
 
-// Frame-thread state. The network side reaches it only through tasks posted to MainThreadQueue,
-// each carrying the alive token of the connection that produced it.
+// What one connection's network side hands to the frame thread, in the order it happened.
+struct Delivery {
+    enum class Kind { Connected, Disconnected, ConnectError, Event, ReconnectAttempt, ReconnectFailed };
+    explicit Delivery(Kind kind, std::string text = {}) : kind(kind), text(std::move(text)) {}
+    Delivery(std::string name, std::string arguments, size_t firstBegin, size_t firstLength)
+        : name(std::move(name)), text(std::move(arguments)), firstBegin(firstBegin), firstLength(firstLength) {}
+    static Delivery Attempt(int attempt) {
+        Delivery delivery(Kind::ReconnectAttempt);
+        delivery.attempt = attempt;
+        return delivery;
+    }
+
+    Kind kind = Kind::Event;
+    std::string name;
+    std::string text;  // the event's argument list, the disconnect reason or the error text
+    size_t firstBegin = 0;
+    size_t firstLength = 0;
+    int attempt = 0;
+};
+
+// Frames emitted on the frame thread, on their way to the network thread. The frame thread posts
+// to the network thread only when it adds to an empty outbox, so a burst of emits costs one
+// hand-over; sent frames come back as spare strings, so a steady link allocates no frame text.
+struct FrameOutbox {
+    static constexpr size_t kSpareFrames = 64;
+    static constexpr size_t kLargestSpare = 4096;
+
+    std::mutex mutex;
+    std::vector<std::string> frames;  // waiting for the network thread
+    std::vector<std::string> spare;   // sent frames' storage
+    std::vector<std::string> taking;  // network thread: the batch being handed on
+    std::vector<std::string> fresh;   // frame thread: spare strings taken out, one lock per emit
+
+    // Frame thread: storage for the next frame.
+    std::string TakeString() {
+        if (fresh.empty()) return {};
+        std::string text = std::move(fresh.back());
+        fresh.pop_back();
+        text.clear();
+        return text;
+    }
+    // Frame thread: true when the network thread has to be told.
+    bool Add(std::string frame) {
+        std::lock_guard lock(mutex);
+        const bool first = frames.empty();
+        frames.push_back(std::move(frame));
+        if (fresh.empty()) fresh.swap(spare);
+        return first;
+    }
+    // Network thread: every frame waiting, in order.
+    std::vector<std::string>& Take() {
+        taking.clear();
+        std::lock_guard lock(mutex);
+        taking.swap(frames);
+        return taking;
+    }
+    // Network thread: sent frames whose storage may be used again.
+    void GiveBack(std::vector<std::string>& sent) {
+        std::lock_guard lock(mutex);
+        for (auto& text : sent) {
+            if (spare.size() >= kSpareFrames) break;
+            if (text.capacity() <= kLargestSpare) spare.push_back(std::move(text));
+        }
+    }
+};
+
+// Frame-thread state. The network side reaches it only through its connection's inbox (below)
+// and tasks posted to MainThreadQueue, each carrying the alive token of the connection.
 struct SocketIoClient::Impl {
     using Token = std::shared_ptr<bool>;
+    // Shared, so a handler that replaces or removes itself while it runs is not destroyed under it.
+    using SharedHandler = std::shared_ptr<const EventHandler>;
 
-    std::unordered_map<std::string, EventHandler> handlers;
-    std::unordered_map<std::string, EventHandler> argumentHandlers;
+    std::unordered_map<std::string, SharedHandler> handlers;
+    std::unordered_map<std::string, SharedHandler> argumentHandlers;
     ConnectListener onConnect;
     DisconnectListener onDisconnect;
     ErrorListener onConnectError;
@@ -134,12 +203,86 @@ struct SocketIoClient::Impl {
     SocketIoOptions options;
     std::shared_ptr<boost::asio::io_context> io;
     std::weak_ptr<SocketIoConnection> connection;
+    std::shared_ptr<FrameOutbox> outbox;
+
+    // One connection's deliveries, handed over in batches: the network thread adds, and posts one
+    // frame-thread task whenever it adds to an empty inbox; that task delivers everything added
+    // until it runs, so a burst of messages costs one task and one wake-up of the frame thread.
+    class Inbox : public std::enable_shared_from_this<Inbox> {
+    public:
+        Inbox(Token token, Impl* impl) : token_(std::move(token)), impl_(impl) {}
+
+        // Network thread (one connection's deliveries all come from there).
+        void Add(Delivery delivery) {
+            bool first = false;
+            {
+                std::lock_guard lock(mutex_);
+                // MainThreadQueue::Clear dropped the task these were waiting for: dropped with it.
+                if (!items_.empty() && postedEra_ != MainThreadQueue::Clears()) items_.clear();
+                first = items_.empty();
+                items_.push_back(std::move(delivery));
+            }
+            if (first) postedEra_ = MainThreadQueue::Post([self = shared_from_this()] { self->Deliver(); });
+        }
+
+    private:
+        // Frame thread.
+        void Deliver() {
+            std::vector<Delivery> batch = std::move(spare_);
+            batch.clear();
+            {
+                std::lock_guard lock(mutex_);
+                batch.swap(items_);
+            }
+            // A handler may close or destroy the client: nothing after that runs.
+            for (Delivery& delivery : batch) {
+                if (!*token_) break;
+                Impl::Deliver(*impl_, token_, delivery);
+            }
+            batch.clear();
+            spare_ = std::move(batch);
+        }
+
+        Token token_;
+        Impl* impl_;
+        std::mutex mutex_;
+        std::vector<Delivery> items_;
+        std::vector<Delivery> spare_;  // frame thread: the last batch's storage
+        uint64_t postedEra_ = 0;       // network thread
+    };
 
     // Runs fn on the frame thread unless this connection was closed or the client destroyed first.
     template <class F> static void Post(const Token& token, Impl* impl, F fn) {
         MainThreadQueue::Post([token, impl, fn = std::move(fn)]() mutable {
             if (*token) fn(*impl, token);
         });
+    }
+
+    static void Deliver(Impl& impl, const Token& token, Delivery& d) {
+        switch (d.kind) {
+            case Delivery::Kind::Connected:
+                DeliverConnect(impl, token);
+                break;
+            case Delivery::Kind::Disconnected:
+                DeliverDisconnect(impl, token, d.text);
+                break;
+            case Delivery::Kind::ConnectError:
+                DeliverConnectError(impl, token, d.text);
+                break;
+            case Delivery::Kind::Event:
+                DeliverEvent(impl, token, d.name, std::move(d.text), d.firstBegin, d.firstLength);
+                break;
+            case Delivery::Kind::ReconnectAttempt: {
+                auto listener = impl.onReconnectAttempt;
+                if (listener) listener(d.attempt);
+                break;
+            }
+            case Delivery::Kind::ReconnectFailed: {
+                auto listener = impl.onReconnectFailed;
+                if (listener) listener();
+                break;
+            }
+        }
     }
 
     static void DeliverConnect(Impl& impl, const Token&) {
@@ -160,54 +303,40 @@ struct SocketIoClient::Impl {
     // the list in place, unless the list is wanted whole too.
     static void DeliverEvent(Impl& impl, const Token& token, const std::string& name, std::string all,
                              size_t firstBegin, size_t firstLength) {
-        EventHandler one;
-        EventHandler list;
+        SharedHandler one;
+        SharedHandler list;
         if (auto it = impl.handlers.find(name); it != impl.handlers.end()) one = it->second;
         if (auto it = impl.argumentHandlers.find(name); it != impl.argumentHandlers.end()) list = it->second;
         firstBegin = std::min(firstBegin, all.size());
         firstLength = std::min(firstLength, all.size() - firstBegin);
         if (one && list) {
-            one(all.substr(firstBegin, firstLength));
+            (*one)(all.substr(firstBegin, firstLength));
         } else if (one) {
             all.resize(firstBegin + firstLength);
             all.erase(0, firstBegin);
-            one(std::move(all));
+            (*one)(std::move(all));
             return;
         }
         // The first handler may have closed or destroyed the client.
-        if (list && *token) list(std::move(all));
+        if (list && *token) (*list)(std::move(all));
     }
 
     SocketIoConnection::Sink MakeSink() {
-        Token token = alive;
-        Impl* self = this;
+        auto inbox = std::make_shared<Inbox>(alive, this);
         SocketIoConnection::Sink sink;
-        sink.connected = [token, self]() { Post(token, self, [](Impl& i, const Token& t) { DeliverConnect(i, t); }); };
-        sink.disconnected = [token, self](const std::string& reason) {
-            Post(token, self, [reason](Impl& i, const Token& t) { DeliverDisconnect(i, t, reason); });
+        sink.connected = [inbox]() { inbox->Add(Delivery(Delivery::Kind::Connected)); };
+        sink.disconnected = [inbox](const std::string& reason) {
+            inbox->Add(Delivery(Delivery::Kind::Disconnected, reason));
         };
-        sink.connectError = [token, self](const std::string& text) {
-            Post(token, self, [text](Impl& i, const Token& t) { DeliverConnectError(i, t, text); });
+        sink.connectError = [inbox](const std::string& text) {
+            inbox->Add(Delivery(Delivery::Kind::ConnectError, text));
         };
-        sink.event = [token, self](std::string name, std::string all, size_t firstBegin, size_t firstLength) {
-            Post(token, self,
-                 [name = std::move(name), all = std::move(all), firstBegin, firstLength](Impl& i,
-                                                                                         const Token& t) mutable {
-                     DeliverEvent(i, t, name, std::move(all), firstBegin, firstLength);
-                 });
+        sink.event = [inbox](std::string name, std::string all, size_t firstBegin, size_t firstLength) {
+            inbox->Add(Delivery(std::move(name), std::move(all), firstBegin, firstLength));
         };
-        sink.reconnectAttempt = [token, self](int attempt) {
-            Post(token, self, [attempt](Impl& i, const Token&) {
-                auto listener = i.onReconnectAttempt;
-                if (listener) listener(attempt);
-            });
-        };
-        sink.reconnectFailed = [token, self]() {
-            Post(token, self, [](Impl& i, const Token&) {
-                auto listener = i.onReconnectFailed;
-                if (listener) listener();
-            });
-        };
+        sink.reconnectAttempt = [inbox](int attempt) { inbox->Add(Delivery::Attempt(attempt)); };
+        sink.reconnectFailed = [inbox]() { inbox->Add(Delivery(Delivery::Kind::ReconnectFailed)); };
+        sink.written = [outbox = outbox](std::vector<std::string>& sent) { outbox->GiveBack(sent); };
         return sink;
     }
 
@@ -223,6 +352,7 @@ struct SocketIoClient::Impl {
         if (io) SharedNetwork::Release();
         io.reset();
         connection.reset();
+        outbox.reset();
     }
 };
 
@@ -253,6 +383,7 @@ void SocketIoClient::Connect(const std::string& url, const SocketIoOptions& opti
 
     std::deque<std::string> queued;
     queued.swap(impl->early);
+    impl->outbox = std::make_shared<FrameOutbox>();
     auto io = SharedNetwork::Acquire();
     auto connection =
         std::make_shared<SocketIoConnection>(*io, parts, options, caBundle, impl->MakeSink(), std::move(queued));
@@ -272,10 +403,12 @@ void SocketIoClient::Close() {
 
 bool SocketIoClient::IsConnected() const { return impl->connected; }
 
-void SocketIoClient::On(const std::string& event, EventHandler handler) { impl->handlers[event] = std::move(handler); }
+void SocketIoClient::On(const std::string& event, EventHandler handler) {
+    impl->handlers[event] = std::make_shared<const EventHandler>(std::move(handler));
+}
 
 void SocketIoClient::OnArguments(const std::string& event, EventHandler handler) {
-    impl->argumentHandlers[event] = std::move(handler);
+    impl->argumentHandlers[event] = std::make_shared<const EventHandler>(std::move(handler));
 }
 
 void SocketIoClient::Off(const std::string& event) {
@@ -285,8 +418,8 @@ void SocketIoClient::Off(const std::string& event) {
 
 bool SocketIoClient::Emit(const std::string& event, const std::string& jsonText) {
     if (impl->closed) return false;
-    auto frame = SocketIoCodec::EncodeEvent(event, jsonText);
-    if (!frame) {
+    std::string frame = impl->outbox ? impl->outbox->TakeString() : std::string();
+    if (!SocketIoCodec::EncodeEventInto(frame, event, jsonText)) {
         LogWarning(TAG, "emit of \"", event, "\" refused: argument is not JSON");
         return false;
     }
@@ -295,14 +428,20 @@ bool SocketIoClient::Emit(const std::string& event, const std::string& jsonText)
         tap(event, jsonText);
     }
     if (!impl->started) {
-        impl->early.push_back(std::move(*frame));
+        impl->early.push_back(std::move(frame));
         while (impl->early.size() > std::max<size_t>(1, impl->options.maxQueuedEmits)) impl->early.pop_front();
         return true;
     }
-    if (!impl->io) return false;
-    boost::asio::post(*impl->io, [weak = impl->connection, f = std::move(*frame)]() mutable {
-        if (auto c = weak.lock()) c->Emit(std::move(f));
-    });
+    if (!impl->io || !impl->outbox) return false;
+    if (impl->outbox->Add(std::move(frame))) {
+        boost::asio::post(*impl->io, [weak = impl->connection, outbox = impl->outbox]() {
+            auto& frames = outbox->Take();
+            if (auto c = weak.lock()) {
+                for (auto& f : frames) c->Emit(std::move(f));
+            }
+            frames.clear();
+        });
+    }
     return true;
 }
 

@@ -83,9 +83,15 @@ std::optional<std::string> SliceEvent(std::string_view body, SocketPacket& packe
     pos = SkipSpace(body, pos + 1);
     if (pos >= body.size() || body[pos] != '"') return "event without a name";
     const size_t nameEnd = ValueEnd(body, pos);
-    Json name = Json::parse(body.substr(pos, nameEnd - pos), nullptr, false);
-    if (!name.is_string()) return "event without a name";
-    packet.eventName = name.get<std::string>();
+    const std::string_view quoted = body.substr(pos, nameEnd - pos);
+    if (quoted.size() >= 2 && quoted.back() == '"' && quoted.find('\\') == std::string_view::npos) {
+        // The text is checked JSON already: without escapes, a name is what stands between its quotes.
+        packet.eventName.assign(quoted.substr(1, quoted.size() - 2));
+    } else {
+        Json name = Json::parse(quoted, nullptr, false);
+        if (!name.is_string()) return "event without a name";
+        packet.eventName = name.get<std::string>();
+    }
     pos = SkipSpace(body, nameEnd);
     if (pos < body.size() && body[pos] == ',') {
         if (owned) {
@@ -144,10 +150,20 @@ int SocketIoCodec::JsonDepth(std::string_view text) {
 }
 
 bool SocketIoCodec::IsJson(std::string_view text) {
-    int depth = JsonDepth(text);
-    if (depth < 0 || depth > MAX_JSON_DEPTH) return false;
-    // Checked without keeping anything: a long text costs no copy of itself.
-    return JsonScan::Accept(text);
+    // Checked in one pass without keeping anything: a long text costs no copy of itself.
+    struct DepthLimit {
+        int depth = 0;
+        bool Null() { return true; }
+        bool Boolean(bool) { return true; }
+        bool Number(std::string_view) { return true; }
+        bool String(const JsonScan::Text&) { return true; }
+        bool Key(const JsonScan::Text&) { return true; }
+        bool StartObject() { return ++depth <= MAX_JSON_DEPTH; }
+        bool EndObject() { return --depth, true; }
+        bool StartArray() { return ++depth <= MAX_JSON_DEPTH; }
+        bool EndArray() { return --depth, true; }
+    } limit;
+    return JsonScan::Run(text, limit);
 }
 
 std::optional<std::string> SocketIoCodec::DecodeEngine(std::string_view frame, EnginePacket& out) {
@@ -281,15 +297,43 @@ std::optional<std::string> SocketIoCodec::Decode(std::string_view text, SocketPa
     return std::nullopt;
 }
 
-std::optional<std::string> SocketIoCodec::EncodeEvent(std::string_view name, std::string_view argumentJson) {
-    std::string frame = "42[";
-    frame += Dump(Json(std::string(name)));
+namespace {
+// Whether a name can go between quotes as it stands: printable ASCII without a quote or backslash
+// (every event name we send); anything else is escaped by the JSON writer.
+bool PlainName(std::string_view name) {
+    for (const char c : name) {
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool SocketIoCodec::EncodeEventInto(std::string& frame, std::string_view name, std::string_view argumentJson) {
+    frame.clear();
+    if (!argumentJson.empty() && !IsJson(argumentJson)) return false;
+    const bool plain = PlainName(name);
+    const std::string escaped = plain ? std::string() : Dump(Json(std::string(name)));
+    const size_t nameSize = plain ? name.size() + 2 : escaped.size();
+    frame.reserve(3 + nameSize + (argumentJson.empty() ? 0 : 1 + argumentJson.size()) + 1);
+    frame += "42[";
+    if (plain) {
+        frame += '"';
+        frame.append(name);
+        frame += '"';
+    } else {
+        frame += escaped;
+    }
     if (!argumentJson.empty()) {
-        if (!IsJson(argumentJson)) return std::nullopt;
         frame += ',';
         frame.append(argumentJson);
     }
     frame += ']';
+    return true;
+}
+
+std::optional<std::string> SocketIoCodec::EncodeEvent(std::string_view name, std::string_view argumentJson) {
+    std::string frame;
+    if (!EncodeEventInto(frame, name, argumentJson)) return std::nullopt;
     return frame;
 }
 

@@ -80,6 +80,9 @@ public:
     // "42[<name>,<argument>]"; argumentJson is spliced unchanged (member order and escapes kept);
     // "" sends no argument. nullopt when argumentJson is not one JSON value.
     static std::optional<std::string> EncodeEvent(std::string_view name, std::string_view argumentJson);
+    // The same frame written into `frame` (its old content replaced, its storage reused), sized
+    // once; false (frame left empty) when argumentJson is not one JSON value.
+    static bool EncodeEventInto(std::string& frame, std::string_view name, std::string_view argumentJson);
 
     // Whether text is one JSON value nested at most MAX_JSON_DEPTH deep.
     static bool IsJson(std::string_view text);

@@ -16,6 +16,7 @@
 
 #include "platform/Log.h"
 #include "platform/net/socketio/SocketIoBackoff.h"
+#include "platform/net/socketio/CorkedTcpStream.h"
 #include "platform/net/socketio/SocketIoCodec.h"
 
 namespace zentari {
@@ -43,10 +44,25 @@ std::string ReasonFor(const beast::error_code& ec) {
     return "transport error";
 }
 
+// Per-message compression, offered to every server and used when it accepts: the match's state
+// messages repeat most of the one before, and the server keeps its history between messages, so
+// its text shrinks to a fraction (ours to read it: a 32 KiB window once the first compressed
+// message arrives). Our compressor ends every message with a full flush, which drops its history,
+// so our own small messages gain little from it: a 1 KiB window and the fastest level keep its
+// memory and time small.
+websocket::permessage_deflate Compression() {
+    websocket::permessage_deflate offer;
+    offer.client_enable = true;
+    offer.client_max_window_bits = 10;
+    offer.compLevel = 1;
+    offer.memLevel = 4;
+    return offer;
+}
+
 }  // namespace
 
 struct SocketIoConnection::Transport {
-    using Plain = websocket::stream<beast::tcp_stream>;
+    using Plain = websocket::stream<CorkedTcpStream>;
     using Secure = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
     Transport(asio::io_context& io, asio::ssl::context* ssl) : closeTimer(io) {
@@ -83,7 +99,12 @@ struct SocketIoConnection::Transport {
     // large message is never copied out of a read buffer.
     std::string incoming;
     std::optional<asio::dynamic_string_buffer<char, std::char_traits<char>, std::allocator<char>>> reading;
-    std::deque<std::string> outbox;
+    // Frames to send, in order, from outbox[sent]; the one being written is moved out into
+    // `current` (its address must not move while the write runs). Kept as one vector whose
+    // strings are handed back for reuse once all are sent, so writing allocates nothing.
+    std::vector<std::string> outbox;
+    size_t sent = 0;
+    std::string current;
     asio::steady_timer closeTimer;
     bool writing = false;
     bool opened = false;   // Engine.IO handshake seen
@@ -205,6 +226,7 @@ void SocketIoConnection::OnTransportReady(const std::shared_ptr<Transport>& t) {
             [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "zentari"); }));
         ws.read_message_max(options.maxPayload);
         ws.text(true);
+        ws.set_option(Compression());
         ws.async_handshake(host, target, [self, t](const beast::error_code& ec) {
             if (!self->Current(t)) return;
             if (ec) {
@@ -361,11 +383,30 @@ void SocketIoConnection::HandleMessage(const std::shared_ptr<Transport>& t, std:
 }
 
 void SocketIoConnection::ArmWatchdog() {
+    // Every packet moves the deadline; the timer itself is set only when it runs out, so a busy
+    // link costs a clock reading per packet, not a timer change and a cancelled wait.
+    heardAt = std::chrono::steady_clock::now();
+    if (!watching) WatchUntil(heardAt + SilenceLimit());
+}
+
+std::chrono::milliseconds SocketIoConnection::SilenceLimit() const {
+    return std::chrono::milliseconds(static_cast<int64_t>(pingInterval) + pingTimeout);
+}
+
+void SocketIoConnection::WatchUntil(std::chrono::steady_clock::time_point deadline) {
     auto self = shared_from_this();
     auto t = transport;
-    watchdog.expires_after(std::chrono::milliseconds(static_cast<int64_t>(pingInterval) + pingTimeout));
+    watching = true;
+    watchdog.expires_at(deadline);
     watchdog.async_wait([self, t](const beast::error_code& ec) {
-        if (ec || !self->Current(t) || self->state == State::Closed) return;
+        if (ec) return;  // cancelled: whoever cancelled it has cleared `watching`
+        self->watching = false;
+        if (!self->Current(t) || self->state == State::Closed) return;
+        const auto due = self->heardAt + self->SilenceLimit();
+        if (std::chrono::steady_clock::now() < due) {
+            self->WatchUntil(due);
+            return;
+        }
         LogWarning(TAG, "server silent beyond its ping interval");
         if (self->state == State::Open) {
             self->Lost("ping timeout");
@@ -382,8 +423,25 @@ void SocketIoConnection::Write(const std::shared_ptr<Transport>& t, std::string 
 
 void SocketIoConnection::WriteNext(const std::shared_ptr<Transport>& t) {
     auto self = shared_from_this();
-    if (t->outbox.empty()) {
+    if (t->sent == t->outbox.size()) {
+        if (t->plain && t->plain->next_layer().Corked()) {
+            // The burst is written: send it, then carry on with whatever came meanwhile.
+            t->plain->next_layer().Uncork([self, t](const beast::error_code& ec) {
+                if (t->dead) return;
+                if (ec) {
+                    self->WriteFailed(t, ec);
+                    return;
+                }
+                self->WriteNext(t);
+            });
+            return;
+        }
         t->writing = false;
+        if (!t->outbox.empty()) {
+            if (sink.written) sink.written(t->outbox);
+            t->outbox.clear();
+            t->sent = 0;
+        }
         if (t->closing) {
             t->With([&](auto& ws) {
                 ws.async_close(websocket::close_code::normal, [t](const beast::error_code&) { t->Shut(); });
@@ -392,23 +450,31 @@ void SocketIoConnection::WriteNext(const std::shared_ptr<Transport>& t) {
         return;
     }
     t->writing = true;
+    // Several frames waiting: held back and sent together once the last is written.
+    if (t->plain && t->outbox.size() - t->sent > 1) t->plain->next_layer().Cork();
+    t->current = std::move(t->outbox[t->sent]);
     t->With([&](auto& ws) {
-        ws.async_write(asio::buffer(t->outbox.front()), [self, t](const beast::error_code& ec, std::size_t) {
+        ws.async_write(asio::buffer(t->current), [self, t](const beast::error_code& ec, std::size_t) {
             if (t->dead) return;
-            t->outbox.pop_front();
+            // The slot keeps the sent frame's storage until the whole outbox is handed back.
+            t->outbox[t->sent++] = std::move(t->current);
             if (ec) {
-                if (self->state == State::Closed || !self->Current(t)) {
-                    t->Shut();
-                } else if (self->state == State::Open) {
-                    self->Lost(ReasonFor(ec));
-                } else {
-                    self->Fail(ReasonFor(ec) + ": " + ec.message());
-                }
+                self->WriteFailed(t, ec);
                 return;
             }
             self->WriteNext(t);
         });
     });
+}
+
+void SocketIoConnection::WriteFailed(const std::shared_ptr<Transport>& t, const beast::error_code& ec) {
+    if (state == State::Closed || !Current(t)) {
+        t->Shut();
+    } else if (state == State::Open) {
+        Lost(ReasonFor(ec));
+    } else {
+        Fail(ReasonFor(ec) + ": " + ec.message());
+    }
 }
 
 void SocketIoConnection::Emit(std::string frame) {
@@ -426,6 +492,7 @@ void SocketIoConnection::Teardown() {
     transport.reset();
     connectTimer.cancel();
     watchdog.cancel();
+    watching = false;
 }
 
 void SocketIoConnection::Fail(const std::string& text, bool retry) {
@@ -480,6 +547,7 @@ void SocketIoConnection::Close() {
     reconnectTimer.cancel();
     connectTimer.cancel();
     watchdog.cancel();
+    watching = false;
     resolver.cancel();
     State was = state;
     state = State::Closed;

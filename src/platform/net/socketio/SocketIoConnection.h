@@ -6,12 +6,14 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/SocketIo.h"
 #include "platform/net/socketio/SocketIoUrl.h"
@@ -28,6 +30,8 @@ public:
         std::function<void(std::string name, std::string arguments, size_t firstBegin, size_t firstLength)> event;
         std::function<void(int attempt)> reconnectAttempt;
         std::function<void()> reconnectFailed;
+        // Frames sent: their storage may be taken for new frames. Optional.
+        std::function<void(std::vector<std::string>& sent)> written;
     };
 
     SocketIoConnection(boost::asio::io_context& io, SocketIoUrl url, SocketIoOptions options, std::string caBundle,
@@ -54,7 +58,11 @@ private:
     void HandleMessage(const std::shared_ptr<Transport>& t, std::string frame, size_t from);
     void Write(const std::shared_ptr<Transport>& t, std::string frame);
     void WriteNext(const std::shared_ptr<Transport>& t);
+    void WriteFailed(const std::shared_ptr<Transport>& t, const boost::system::error_code& ec);
+    // The server was heard from: its silence is timed from now.
     void ArmWatchdog();
+    void WatchUntil(std::chrono::steady_clock::time_point deadline);
+    std::chrono::milliseconds SilenceLimit() const;
     bool Current(const std::shared_ptr<Transport>& t) const;
 
     // The attempt failed before the namespace connected.
@@ -73,6 +81,8 @@ private:
     boost::asio::ip::tcp::resolver resolver;
     boost::asio::steady_timer connectTimer;
     boost::asio::steady_timer watchdog;
+    bool watching = false;  // a wait on the watchdog is pending
+    std::chrono::steady_clock::time_point heardAt;
     boost::asio::steady_timer reconnectTimer;
     std::shared_ptr<Transport> transport;
     std::deque<std::string> pending;  // emits waiting for the namespace

@@ -1,4 +1,4 @@
-#include "device/InstallAPK.h"
+#include "screens/InstallAPK.h"
 
 #include <cstdio>
 

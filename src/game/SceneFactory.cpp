@@ -1,12 +1,13 @@
-#include "SceneFactory.h"
+#include "game/SceneFactory.h"
 
 #include "accounts/MainMenuRegistrationMenu.h"
-#include "match/InGameScene.h"
+#include "game/InGameScene.h"
 #include "online/CheckPreviousGameStatus.h"
 #include "platform/Log.h"
+#include "platform/Node.h"
 #include "screens/InGameUiManager.h"
 #include "screens/MainMenuController.h"
-#include "screens/MainMenuScene.h"
+#include "game/MainMenuScene.h"
 
 namespace zentari {
 
@@ -17,6 +18,9 @@ std::unique_ptr<SceneInstance> CreateScene(GameScenes scene) {
                 [](MainMenuController& controller) {
                     MainMenuRegistrationMenu::Install(controller);
                     controller.previousGameCheckObject = CheckPreviousGameStatus::TEMPLATE_NAME;
+                    controller.attachPreviousGameCheck = [](Node& probe) {
+                        probe.AddComponent<CheckPreviousGameStatus>();
+                    };
                 });
             if (!menu->Ok()) {
                 LogError("scene", "the main menu could not be built");

@@ -24,6 +24,7 @@ namespace zentari {
 
 class Node;
 struct MatchDetails;
+struct PlayerDetails;
 
 class WinningScreenManager : public Component {
 public:
@@ -57,6 +58,8 @@ private:
     void Bind();
     void ShowOnline(const MatchDetails& match, bool isWin);
     void ShowOffline(const MatchDetails& match, bool isWin);
+    // A result row's photo: the one its seat showed on the board.
+    void ShowSeatPhoto(Node& photo, const PlayerDetails& finisher);
     // The tally rows, one per seat of the board; false when there is no board to count.
     bool ShowDiceTally();
     // False when there is nothing to say (practice, or a server without the check).

@@ -1,4 +1,4 @@
-#include "match/WinningScreenManager.h"
+#include "screens/WinningScreenManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,10 +10,9 @@
 #include "match/PlayerScript.h"
 #include "match/SoundManager.h"
 #include "device/AnalyticsIntegration.h"
-#include "online/DiceProof.h"
-#include "online/OnlineMatchHandlers.h"
 #include "platform/Node.h"
 #include "screens/InGameUiManager.h"
+#include "screens/MenuHandller.h"
 #include "session/GlobalGameManager.h"
 #include "session/MatchDetails.h"
 
@@ -68,7 +67,7 @@ constexpr float kSliceTop = 240, kSliceBottom = 90, kSliceMiddle = 770, kHeaderI
 constexpr float kHeaderTop = 90;    // transparent strip above the header
 constexpr float kMinPanel = 600;   // the header and Home alone
 constexpr float kGap = 24;
-constexpr float kOnlineBlock = 560;
+constexpr float kOnlineBlock = 610;
 constexpr float kRowPitch = 140;
 constexpr float kTallyTitle = 52, kTallyRow = 76;
 constexpr float kProofBlock = 130;
@@ -178,9 +177,11 @@ void WinningScreenManager::ShowOnline(const MatchDetails& match, bool isWin) {
         const PlayerProgressData& progress = session->GetPlayerProgressData();
         wins = progress.Count(match.gameMode, match.isQuickMode ? MatchCounters::QuickWin : MatchCounters::ClassicWin);
         losses = progress.Count(match.gameMode, match.isQuickMode ? MatchCounters::QuickLose : MatchCounters::ClassicLose);
-        if (Node* photo = onlineModeScreen->Find("Profile/Mask/Photo"); photo && session->userProfileSprite.image) {
+        if (Node* photo = onlineModeScreen->Find("Profile/Mask/Photo")) {
             if (!photo->picture) photo->picture.emplace();
-            photo->picture->image = session->userProfileSprite.image;
+            const SpriteHandle& sprite = session->userProfileSprite;
+            photo->picture->image = sprite.image;
+            if (!sprite.image) photo->picture->path = SpriteHandle::AvatarArtPath(sprite.resourcePath);
         }
         SetText(onlineModeScreen->Find("Profile/Name"), session->GetPlayerPersonalDetails().userName);
     }
@@ -202,11 +203,24 @@ void WinningScreenManager::ShowOffline(const MatchDetails& match, bool isWin) {
         row->SetActive(finisher != nullptr);
         if (!finisher) continue;
         SetText(row->Find("Name"), finisher->userName);
-        if (Node* photo = row->Find("Photo"); photo && finisher->profileImage) {
-            if (!photo->picture) photo->picture.emplace();
-            photo->picture->image = finisher->profileImage;
+        if (Node* photo = row->Find("Photo")) ShowSeatPhoto(*photo, *finisher);
+    }
+}
+
+void WinningScreenManager::ShowSeatPhoto(Node& photo, const PlayerDetails& finisher) {
+    if (!photo.picture) photo.picture.emplace();
+    // The picture the board showed for that seat, so a row and its seat look alike.
+    if (InGameManager* manager = InGameManager::instance) {
+        for (PlayerScript* seat : manager->playersScript) {
+            if (!seat || seat->GetPlayerData().userId != finisher.userId || !seat->profileImage) continue;
+            if (const auto& shown = seat->profileImage->picture) {
+                photo.picture->image = shown->image;
+                photo.picture->path = shown->path;
+                return;
+            }
         }
     }
+    if (finisher.profileImage) photo.picture->image = finisher.profileImage;
 }
 
 bool WinningScreenManager::ShowDiceTally() {
@@ -255,10 +269,11 @@ bool WinningScreenManager::ShowDiceTally() {
 
 bool WinningScreenManager::ShowDiceCheck() {
     Node* proof = GetNode().Find("Panel/Proof");
-    const OnlineMatchHandlers* handlers = OnlineMatchHandlers::instance;
-    const DiceProof::State state = handlers ? handlers->dice.state() : DiceProof::State::Off;
-    const bool verified = state == DiceProof::State::Verified;
-    const bool failed = state == DiceProof::State::Failed;
+    InGameManager* match = InGameManager::instance;
+    const InGameManager::DiceVerdict verdict =
+        match && match->online.diceVerdict ? match->online.diceVerdict() : InGameManager::DiceVerdict{};
+    const bool verified = verdict.outcome == InGameManager::DiceVerdict::Outcome::Held;
+    const bool failed = verdict.outcome == InGameManager::DiceVerdict::Outcome::Failed;
     SetActive(proof, verified || failed);
     if (!proof || !(verified || failed)) return false;
     Node& title = Child(*proof, "Title");
@@ -267,7 +282,7 @@ bool WinningScreenManager::ShowDiceCheck() {
         SetLabel(title, DICE_VERIFIED_TEXT, 40, kSuccess, TextAlign::Center, true);
         SetLabel(line, DICE_VERIFIED_LINE, 28, kSlate, TextAlign::Center, false);
     } else {
-        std::string why = handlers->dice.failure();
+        std::string why = verdict.failure;
         if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
         SetLabel(title, DICE_FAILED_TEXT, 40, kDanger, TextAlign::Center, true);
         SetLabel(line, why + ". " + DICE_EVIDENCE_LINE, 28, kDanger, TextAlign::Center, false);
@@ -313,8 +328,9 @@ void WinningScreenManager::LayOut(bool online, size_t rows, size_t tallyRows, bo
     // Parts inside the blocks, from each block's top.
     if (onlineModeScreen) {
         if (Node* n = onlineModeScreen->Find("Profile")) n->position = {0, -150};
-        if (Node* n = onlineModeScreen->Find("Wins")) n->position = {-200, -480};
-        if (Node* n = onlineModeScreen->Find("Lose")) n->position = {200, -480};
+        // The counters' cards sit clear below the prize line.
+        if (Node* n = onlineModeScreen->Find("Wins")) n->position = {-200, -530};
+        if (Node* n = onlineModeScreen->Find("Lose")) n->position = {200, -530};
     }
     if (offlineModeScreen) {
         if (Node* list = offlineModeScreen->Find("Rows")) list->position = {0, 0};

@@ -1,4 +1,4 @@
-#include "accounts/SignInRequests.h"
+#include "backend/SignInRequests.h"
 
 #include "platform/Device.h"
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "backend/ServerAnswer.h"
+#include "backend/SignInRequests.h"
 #include "session/PlayerPersonalDetails.h"
 
 namespace zentari {
@@ -60,6 +61,10 @@ struct AccountUpdate {
 
     // The sign-in name of the account: the social id for a social account, else the number.
     static const std::string& LoginName(const PlayerPersonalDetails& record);
+
+    // "Log in again with the stored account": the Login body of every refresh of the signed-in
+    // account (its sign-in name, password and kind, and this device's id). ReadLogin reads the answer.
+    static LoginData StoredAccountLogin(const PlayerPersonalDetails& record);
 
     static bool Contains(std::string_view text, std::string_view part) {
         return text.find(part) != std::string_view::npos;

@@ -1,13 +1,14 @@
-#include "screens/MainMenuScene.h"
+#include "game/MainMenuScene.h"
 
 #include "accounts/FacebookIntegration.h"
-#include "device/InstallAPK.h"
+#include "device/NativeFunctionalityIntegration.h"
+#include "game/MainMenuScreenKinds.h"
 #include "platform/Host.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
-#include "device/NativeFunctionalityIntegration.h"
 #include "match/SoundManager.h"
 #include "screens/BackButtonHandller.h"
+#include "screens/InstallAPK.h"
 #include "screens/MainMenuController.h"
 #include "screens/MainMenuServerChecks.h"
 #include "screens/SocialRewards.h"
@@ -22,6 +23,7 @@ constexpr const char* kTag = "MainMenuScene";
 MainMenuScene::MainMenuScene(std::function<void(MainMenuController&)> configure) : TemplateScene(kTag, TEMPLATE_NAME) {
     if (!root_) return;
     auto& controller = root_->AddComponent<MainMenuController>();
+    AddMainMenuScreenKinds(controller);
     root_->AddComponent<MainMenuStartup>();
     root_->AddComponent<MainMenuServerChecks>();
     root_->AddComponent<SocialRewards>();

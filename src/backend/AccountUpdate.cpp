@@ -1,4 +1,4 @@
-#include "accounts/AccountUpdate.h"
+#include "backend/AccountUpdate.h"
 
 #include <cmath>
 #include <cstdint>
@@ -173,6 +173,15 @@ bool AccountUpdate::ApplyDeviceUpdate(PlayerPersonalDetails& record, const Serve
 
 const std::string& AccountUpdate::LoginName(const PlayerPersonalDetails& record) {
     return record.loginType != LoginType::custom ? record.socialId : record.mobileNo;
+}
+
+LoginData AccountUpdate::StoredAccountLogin(const PlayerPersonalDetails& record) {
+    LoginData body;
+    body.email = LoginName(record);
+    body.password = record.password;
+    body.LoginType = LoginTypeName(record.loginType);
+    body.deviceId = DeviceMembers::Read().deviceId;
+    return body;
 }
 
 }  // namespace zentari

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "device/InstallAPK.h"
+#include "screens/InstallAPK.h"
 #include "platform/Config.h"
 #include "platform/Digest.h"
 #include "platform/device/HeadlessAndroid.h"

@@ -1,4 +1,4 @@
-#include "match/InGameScene.h"
+#include "game/InGameScene.h"
 
 #include "match/AIManager.h"
 #include "match/ClickDetector.h"
