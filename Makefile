@@ -1,5 +1,5 @@
 # The two commands: `make run` (the game) and `make test` (every test).
-.PHONY: run test build-release build-test tsan bench clean devserver package
+.PHONY: run test build-release build-test tsan bench clean devserver package web run-web
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
@@ -9,7 +9,11 @@ TSAN_DIR := build/tsan
 run: build-release
 	@scripts/run.sh $(RELEASE_DIR)/app/zentari $(ARGS)
 
-test: build-test
+# The game in a browser: the web build and devserver, which serves it under /play.
+run-web: web
+	@scripts/web/run.sh
+
+test: build-test web
 	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory tsan
 
@@ -53,3 +57,9 @@ clean:
 devserver:
 	@scripts/install-deps.sh
 	@node devserver/server.js
+
+# The game for a phone's browser (build/web): emscripten and the libraries built for it (cached
+# in build/web-deps), then the game as WebAssembly. See docs/WEB.md.
+web:
+	@scripts/install-deps.sh
+	@JOBS=$(JOBS) scripts/web/build.sh

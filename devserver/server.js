@@ -11,6 +11,7 @@ const { createApiApp } = require('./api');
 const { createPaymentApp } = require('./payment');
 const { MatchServer, DEFAULTS } = require('./match');
 const { attachPush } = require('./push');
+const { servePlay, withCors } = require('./play');
 
 const USAGE = `usage: node server.js [--api-port 3015] [--match-port 3016] [--payment-port 3017]
        [--host 127.0.0.1] [--data DIR] [--bot-wait 10] [--app-version 1.0.0] [--update-package FILE]
@@ -99,8 +100,17 @@ async function start(options) {
   const paymentApp = createPaymentApp(store, {
     kycAutoApprove: options.kycAutoApprove, publicUrl: () => `${scheme}://${urlHost}:${ports.payment}`,
   });
-  apiServer.on('request', apiApp);
-  paymentServer.on('request', paymentApp);
+  // The browser build (make web) under /play; DEVSERVER_WEB_DIR names another build folder.
+  const webDir = options.webDir || process.env.DEVSERVER_WEB_DIR || path.join(__dirname, '..', 'build', 'web');
+  apiServer.on('request', servePlay(apiApp, {
+    webDir,
+    servers: () => ({
+      baseUrl: `${scheme}://${urlHost}:${ports.api}`,
+      socketBaseUrl: `${scheme}://${urlHost}:${ports.match}`,
+      paymentBaseUrl: `${scheme}://${urlHost}:${ports.payment}/zentari/restPhp/index.php`,
+    }),
+  }));
+  paymentServer.on('request', withCors(paymentApp));
   const match = new MatchServer(matchServer, store, { ...DEFAULTS, ...options.match });
 
   ports.api = await listen(apiServer, options.apiPort, options.host);

@@ -18,6 +18,9 @@ PACKAGES=(
   nodejs npm
   chromium
   vde2 nftables iproute2
+  # The browser build (make web): emscripten, and what building its libraries from Debian's
+  # source packages needs (scripts/web/build-deps.sh).
+  emscripten node-acorn tcl dpkg-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include "accounts/PlayerProfilleManager.h"
 #include "backend/SignInRequests.h"
+#include "platform/FloatChars.h"
 #include "platform/Host.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -38,7 +39,7 @@ std::string ProfileManager::ShareText(int wins, int games) {
     if (games <= 0) return "0";
     const float share = static_cast<float>(wins) * 100.0f / static_cast<float>(games);
     char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, share, std::chars_format::general);
+    const auto written = GeneralToChars(buffer, buffer + sizeof buffer, share);
     std::string text(buffer, written.ptr);
     return text.size() > 5 ? text.substr(0, 5) : text;
 }

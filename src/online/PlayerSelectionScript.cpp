@@ -6,6 +6,7 @@
 
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
+#include "platform/FloatChars.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "screens/MainMenuController.h"
@@ -39,7 +40,7 @@ std::optional<double> LooseNumber(const JsonValue& value) {
     } else if (value.is_string()) {
         const std::string_view text = Trimmed(value.get_ref<const std::string&>());
         if (text.empty()) return std::nullopt;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+        const auto result = FloatFromChars(text.data(), text.data() + text.size(), out);
         if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
     } else {
         return std::nullopt;

@@ -48,6 +48,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/FloatChars.h"
 #include "platform/Image.h"
 
 namespace zentari {
@@ -207,7 +208,7 @@ namespace json_detail {
 
 template <class T> void AppendNumber(std::string& out, T value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = NumberToChars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
 }
 
@@ -325,7 +326,7 @@ template <class T> bool ParseFloatText(std::string_view text, T& out) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     T value{};
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto result = FloatFromChars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value)) return false;
     out = value;
     return true;

@@ -10,6 +10,7 @@
 #include "backend/ServerAnswer.h"
 #include "backend/WebServices.h"
 #include "platform/Device.h"
+#include "platform/FloatChars.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -73,7 +74,7 @@ std::string RedeemManager::ConfirmationText(long long cents, bool bank, const st
 
 std::string RedeemManager::GeneralText(float value) {
     char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
+    const auto written = GeneralToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, written.ptr);
 }
 

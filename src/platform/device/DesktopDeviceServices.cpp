@@ -207,6 +207,8 @@ void DesktopDeviceServices::ReapChildren() {
     });
 }
 
+// The browser build makes its own (src/platform/web/WebDeviceServices.cpp).
+#ifndef __EMSCRIPTEN__
 std::unique_ptr<DeviceServices> DeviceServices::CreateDesktop(std::function<void()> quitHook) {
     return std::make_unique<DesktopDeviceServices>(Config::DataDir(), std::move(quitHook));
 }
@@ -215,5 +217,6 @@ std::unique_ptr<DeviceServices> DeviceServices::CreateDesktop(const std::string&
                                                               std::function<void()> quitHook) {
     return std::make_unique<DesktopDeviceServices>(dataFolder, std::move(quitHook));
 }
+#endif
 
 }  // namespace zentari

@@ -349,36 +349,42 @@ void SdlHost::WaitIdle(double seconds) {
     }
 }
 
-void SdlHost::Run() {
-    Uint64 last = SDL_GetPerformanceCounter();
+double SdlHost::Frame() {
     const double frequency = double(SDL_GetPerformanceFrequency());
-    bool slept = false;
+    hadInput_ = false;
+    PollEvents();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (lastCounter_ == 0) lastCounter_ = now;
+    // Time slept while idle is real time the game's timers must see; only a stall while
+    // animating (window drag, breakpoint) is cut short.
+    const double elapsed = double(now - lastCounter_) / frequency * options_.timeScale;
+    lastCounter_ = now;
+    double dt = std::min(kMaxStep, elapsed);
+    if (slept_) {
+        // Timers that fell due while we slept (a button lock releasing, say) run before the
+        // input that woke us is dispatched, as they would have on a frame of their own.
+        Loop().Step(elapsed);
+        dt = 0;
+    }
+    RunFrame(dt);
+    if (QuitRequested()) return -1;
+    RenderFrame();
+    lastSpent_ = double(SDL_GetPerformanceCounter() - now) / frequency;
+    const double idle = IdleSeconds();
+    slept_ = idle > kFrame;
+    return slept_ ? std::max(0.0, idle - lastSpent_) : -1;
+}
+
+void SdlHost::Run() {
+    lastCounter_ = SDL_GetPerformanceCounter();
     while (!QuitRequested()) {
-        hadInput_ = false;
-        PollEvents();
-        const Uint64 now = SDL_GetPerformanceCounter();
-        // Time slept while idle is real time the game's timers must see; only a stall while
-        // animating (window drag, breakpoint) is cut short.
-        const double elapsed = double(now - last) / frequency;
-        last = now;
-        double dt = std::min(kMaxStep, elapsed);
-        if (slept) {
-            // Timers that fell due while we slept (a button lock releasing, say) run before the
-            // input that woke us is dispatched, as they would have on a frame of their own.
-            Loop().Step(elapsed);
-            dt = 0;
-        }
-        RunFrame(dt);
+        const double wait = Frame();
         if (QuitRequested()) break;
-        RenderFrame();
-        const double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
-        const double idle = IdleSeconds();
-        slept = idle > kFrame;
-        if (slept) {
-            WaitIdle(idle - spent);
-        } else if (spent < kFrame) {
+        if (wait >= 0) {
+            WaitIdle(wait);
+        } else if (lastSpent_ < kFrame) {
             // Vsync is not always there (software renderer, Xvfb): cap at 60 frames a second.
-            SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000.0));
+            SDL_Delay(static_cast<Uint32>((kFrame - lastSpent_) * 1000.0));
         }
     }
 }

@@ -27,6 +27,8 @@ struct SdlHostOptions {
     // it, the renderer and the window are left for the process's end to close (closing the
     // device waits on SDL's device watch; the renderer, on the GL driver's threads).
     bool lastingHost = false;
+    // Game seconds per real second (1: real time). The browser tests play whole matches faster.
+    double timeScale = 1;
 };
 
 class SdlHost : public Host {
@@ -55,6 +57,11 @@ public:
 
     // Runs frames until a quit is requested.
     void Run();
+    // One pass of that loop without its waits: events, a frame, drawing. Returns the seconds the
+    // host may sleep before the next pass when nothing moves, or -1 when the next frame is due
+    // at once (at the display's pace). A host driven by its platform's frames (the browser)
+    // calls this from each.
+    double Frame();
     // Renders `frames` frames of 1/60 s each and writes the last as a PNG. Error text or nullopt.
     // textReportPath: when given, how every text of the last frame was fitted, one JSON object a
     // line (path, content, box, asked and drawn size, lines, shrunk, cut).
@@ -85,6 +92,9 @@ private:
     std::unique_ptr<SdlSound> sound_;
     bool textInputOn_ = false;
     bool hadInput_ = false;
+    bool slept_ = false;      // the last pass let the host sleep
+    Uint64 lastCounter_ = 0;  // when the last pass started; 0 before the first
+    double lastSpent_ = 0;    // seconds the last pass took
     Uint64 startCounter_ = 0;
     double firstFrameSeconds_ = -1;
 };

@@ -64,12 +64,15 @@ public:
     float MeasureLine(std::string_view text, float fontSize, bool bold, float pixelsPerUnit);
 
 private:
+    // The keys' orders are written out: the browser build's C++ library has no <=> for strings.
     struct TextKey {
         std::string content;
         int pixelSize;
         bool bold;
         int align;  // of the lines within the texture
-        auto operator<=>(const TextKey&) const = default;
+        bool operator<(const TextKey& o) const {
+            return std::tie(content, pixelSize, bold, align) < std::tie(o.content, o.pixelSize, o.bold, o.align);
+        }
     };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
@@ -119,7 +122,10 @@ private:
         float fontSize, minScale, boxX, boxY, pixelsPerUnit;
         bool bold, wrap;
         int cut;
-        auto operator<=>(const FitKey&) const = default;
+        bool operator<(const FitKey& o) const {
+            return std::tie(content, fontSize, minScale, boxX, boxY, pixelsPerUnit, bold, wrap, cut) <
+                   std::tie(o.content, o.fontSize, o.minScale, o.boxX, o.boxY, o.pixelsPerUnit, o.bold, o.wrap, o.cut);
+        }
     };
     struct FitEntry {
         TextFitResult fit;
