@@ -242,6 +242,7 @@ int RunHeadless(const AppOptions& options) {
             finished = true;
             signedIn = ok;
             std::printf("login %s: %s\n", ok ? "ok" : "failed", message.c_str());
+            std::fflush(stdout);  // a reader of the output learns of the sign-in when it happens
         });
         if (!RealTimePump(host, 1.0, {}).Until([&] { return finished; }, 60)) {
             std::fprintf(stderr, "zentari: sign-in did not finish within 60 s\n");

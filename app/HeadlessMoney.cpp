@@ -122,7 +122,14 @@ int Withdraw(HeadlessHost& host, const std::string& method, const std::string& a
     const bool sent = answer == RedeemManager::MSG_SUCCESS;
     // After a success the screen refreshes the account and goes to the hub.
     if (sent) WaitFor(host, [] { return Menu()->IsScreenActive(K::MainMenu) && !Loading(); }, 20);
-    else if (answer == WalletManager::MSG_NOT_CONFIRMED) host.Advance(1);
+    else if (answer == WalletManager::MSG_NOT_CONFIRMED) {
+        // The balances printed after are the server's, once the link lets them through.
+        host.Advance(1);
+        const bool refreshed = WaitFor(host, [] {
+            return !RedeemManager::instanse || !RedeemManager::instanse->IsRefreshingBalances();
+        });
+        if (!refreshed) out << "balances not refreshed: the server did not answer" << std::endl;
+    }
     Balances(out, "after");
     return sent ? 0 : 1;
 }

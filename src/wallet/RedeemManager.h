@@ -92,6 +92,8 @@ public:
     float selectedAmount = 0;
 
     bool IsWithdrawRunning() const { return withdrawRunning_; }
+    // After an unconfirmed withdrawal: still asking the server for the balances.
+    bool IsRefreshingBalances() const { return refresh_.IsRunning(); }
 
 private:
     void Bind();

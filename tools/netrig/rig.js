@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 'use strict';
 // Network-fault rig: one online match of headless autoplay clients against devserver over a bad
-// link, then what held and the figures (summary.json in the output folder).
+// link, then what held and the figures (summary.json in the output folder). With --money, one
+// more client on the same link signs in, deposits and withdraws meanwhile, and the rig checks
+// that devserver moved each amount once and that the player was told what happened.
 //
 // With root and network namespaces: devserver in one namespace, each client in its own, every
 // client namespace joined to the server's through a vde hub and its own wirefilter (delay and
@@ -10,7 +12,7 @@
 // same match through a user-space proxy on loopback (delay, jitter, cuts, and whole match
 // messages lost in place of lost packets).
 //
-//   node tools/netrig/rig.js --binary zentari-headless --profile 3G|bad|cut --players 2|4 --out DIR
+//   node tools/netrig/rig.js --binary zentari-headless --profile 3G|bad|cut --players 2|4 [--money] --out DIR
 //
 // Exit 0: everything held; 1: something did not (see the output); 77: nothing could be run.
 
@@ -33,7 +35,7 @@ const PROFILES = {
 };
 
 function args() {
-  const a = { players: 2, profile: '3G', out: '', binary: '', userspace: false, timeout: 270 };
+  const a = { players: 2, profile: '3G', out: '', binary: '', userspace: false, money: false, timeout: 270 };
   const v = process.argv.slice(2);
   for (let i = 0; i < v.length; i++) {
     const k = v[i];
@@ -43,6 +45,7 @@ function args() {
     else if (k === '--out') a.out = v[++i];
     else if (k === '--timeout') a.timeout = Number(v[++i]);
     else if (k === '--userspace') a.userspace = true;
+    else if (k === '--money') a.money = true;
     else throw new Error(`unknown option ${k}`);
   }
   if (!PROFILES[a.profile]) throw new Error(`--profile needs one of ${Object.keys(PROFILES).join(', ')}`);
@@ -170,7 +173,12 @@ class ProxyNet {
     this.counts = Array.from({ length: clients }, () => ({ matchIn: 0, matchOut: 0, otherIn: 0, otherOut: 0, attempts: 0, messagesDropped: 0 }));
     this.ports = {};
     this.upstream = {};
+    this.withdrawalCuts = new Map(); // client -> seconds of partition once a withdrawal is answered
   }
+
+  // Once the server answers this client's next withdrawal, its link is cut for that long (the
+  // answer is held with the rest): the money has moved, the player cannot have heard so.
+  cutWhenWithdrawalAnswered(i, seconds, done) { this.withdrawalCuts.set(i, { seconds, done }); }
 
   setup() {}
 
@@ -226,7 +234,8 @@ class ProxyNet {
     c.attempts += 1;
     const up = net.connect(this.upstream[role], '127.0.0.1');
     const filter = role === 'match' && this.profile.loss > 0 ? this.messageDropper(i) : null;
-    const lane = (from, to, counter, keep = null) => {
+    let withdrawal = false;
+    const lane = (from, to, counter, keep = null, answers = false) => {
       let last = 0;
       const queue = [];
       const flush = () => {
@@ -237,6 +246,13 @@ class ProxyNet {
         c[counter] += received.length;
         const data = keep ? keep(received) : received;
         if (!data) return;
+        if (role === 'payment' && !answers && data.includes('addWithdrawAmount')) withdrawal = true;
+        const cut = answers && withdrawal ? this.withdrawalCuts.get(i) : null;
+        if (cut) {
+          this.withdrawalCuts.delete(i);
+          this.cut(i, true);
+          setTimeout(() => { this.cut(i, false); cut.done(); }, cut.seconds * 1000);
+        }
         const p = this.profile;
         last = Math.max(last, Date.now() + p.delay + (Math.random() * 2 - 1) * p.jitter);
         queue.push({ at: last, data });
@@ -245,7 +261,7 @@ class ProxyNet {
     };
     const match = role === 'match';
     lane(down, up, match ? 'matchOut' : 'otherOut');
-    lane(up, down, match ? 'matchIn' : 'otherIn', filter);
+    lane(up, down, match ? 'matchIn' : 'otherIn', filter, true);
     const end = () => { down.destroy(); up.destroy(); };
     down.on('error', end).on('close', end);
     up.on('error', end).on('close', end);
@@ -270,6 +286,156 @@ function spawnLogged(argv, env, outFile) {
   const child = spawn(argv[0], argv.slice(1), { env: { ...process.env, ...env }, stdio: ['ignore', out, err] });
   child.exitCodeP = new Promise((r) => child.on('exit', (code, sig) => r(code === null ? `signal ${sig}` : code)));
   return child;
+}
+
+// Runs a program, noting when each line of its output came (seconds since the start).
+function spawnTimed(argv, env, outFile, children, limitSeconds) {
+  const child = spawn(argv[0], argv.slice(1), { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', fs.openSync(`${outFile}.err`, 'w')] });
+  children.push(child);
+  const start = Date.now();
+  const file = fs.openSync(outFile, 'w');
+  const timed = [];
+  let rest = '';
+  const note = (text) => {
+    const t = (Date.now() - start) / 1000;
+    timed.push({ t, text });
+    fs.writeSync(file, `${t.toFixed(2)} ${text}\n`);
+  };
+  child.stdout.on('data', (d) => {
+    rest += d;
+    for (let nl = rest.indexOf('\n'); nl >= 0; nl = rest.indexOf('\n')) { note(rest.slice(0, nl)); rest = rest.slice(nl + 1); }
+  });
+  const timer = setTimeout(() => child.kill('SIGKILL'), limitSeconds * 1000);
+  return new Promise((resolve) => child.on('close', (code, sig) => {
+    clearTimeout(timer);
+    if (rest) note(rest);
+    fs.closeSync(file);
+    resolve({ exit: code === null ? `signal ${sig}` : code, lines: timed, seconds: (Date.now() - start) / 1000 });
+  }));
+}
+
+// A request to devserver's loopback-only admin routes, sent from the server's own side.
+const ADMIN_REQUEST = `
+const [scheme, host, port, route, body] = process.argv.slice(1);
+const req = require(scheme).request({ host, port, path: route, method: 'POST', localAddress: '127.0.0.1',
+  rejectUnauthorized: false, headers: { 'Content-Type': 'application/json' } }, (res) => { res.pipe(process.stdout); });
+req.on('error', (e) => { process.stderr.write(e.message); process.exit(1); });
+req.end(body);`;
+
+function adminRequest(netw, scheme, port, route, body) {
+  const argv = netw.serverCommand(['node', '-e', ADMIN_REQUEST, scheme, netw.serverHost(), String(port), route, JSON.stringify(body)]);
+  return new Promise((resolve) => {
+    const child = spawn(argv[0], argv.slice(1), { stdio: ['ignore', 'pipe', 'pipe'] });
+    let text = '';
+    child.stdout.on('data', (d) => { text += d; });
+    child.on('close', () => { try { resolve(JSON.parse(text)); } catch (_) { resolve(null); } });
+  });
+}
+
+// "balance after: deposit 600.00, winnings 0.00, withdrawable 0.00" -> numbers
+function balances(line) {
+  const m = /deposit (-?[0-9.]+), winnings (-?[0-9.]+)/.exec(line || '');
+  return m ? { deposit: Number(m[1]), winnings: Number(m[2]) } : null;
+}
+
+const DEPOSIT = 100;
+const WINNINGS = 300;
+const WITHDRAWAL = 60;
+const WITHDRAWAL_SENT = 'Amount withdrawal successfuly.';
+const WITHDRAWAL_NOT_CONFIRMED = 'We could not confirm your withdrawal: check your history in a minute';
+const WITHDRAWAL_CUT_SECONDS = 15; // past the client's 10 s wait for an answer
+
+// Sign-in and deposit in one run, winnings credited, then sign-in and withdrawal in a second run
+// (the restart keeps what the first one stored).
+async function moneySteps(a, netw, scheme, ports, env, dir, children, mobile, cutOnAnswer) {
+  const base = [a.binary, '--headless', '--login', mobile];
+  const deposit = await spawnTimed(netw.clientCommand(a.players, [...base, '--deposit', String(DEPOSIT)]), env,
+    path.join(dir, 'money-deposit.out'), children, 120);
+  const credit = await adminRequest(netw, scheme, ports.payment, '/admin/credit', { user: mobile, amount: String(WINNINGS) });
+  let cut = null;
+  if (cutOnAnswer) {
+    cut = { seconds: WITHDRAWAL_CUT_SECONDS, over: false };
+    netw.cutWhenWithdrawalAnswered(a.players, cut.seconds, () => { cut.over = true; });
+  }
+  const withdraw = await spawnTimed(netw.clientCommand(a.players, [...base, '--withdraw', 'paytm', String(WITHDRAWAL)]), env,
+    path.join(dir, 'money-withdraw.out'), children, 120);
+  return { deposit, withdraw, credited: !!(credit && credit.status === 1), cut };
+}
+
+// A certificate for the server's address, for the client's list of trusted authorities.
+function makeCertificate(dir) {
+  const cert = path.join(dir, 'server', 'cert.pem');
+  const key = path.join(dir, 'server', 'key.pem');
+  run('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes', '-days', '1',
+    '-subj', `/CN=${SERVER_IP}`, '-addext', `subjectAltName=IP:${SERVER_IP}`, '-keyout', key, '-out', cert]);
+  return { cert, key };
+}
+
+// What the money client was told against what devserver recorded; figures and failures.
+function checkMoney(steps, state, mobile, failures) {
+  const at = (run, start) => run.lines.find((l) => l.text.startsWith(start));
+  const all = (run, start) => run.lines.filter((l) => l.text.startsWith(start)).map((l) => l.text);
+  const user = Object.values(state.users || {}).find((u) => u.mobile === mobile);
+  const records = user ? (state.transactions || []).filter((t) => t.userId === user.userId && t.success) : [];
+  const deposits = records.filter((t) => t.kind === 'deposit');
+  const withdrawals = records.filter((t) => t.kind === 'withdraw');
+  const seconds = (line, from) => (line ? +(line.t - (from ? from.t : 0)).toFixed(1) : null);
+  const fail = (text) => failures.push(`money: ${text}`);
+  const m = { mobile, deposit: {}, withdraw: {} };
+
+  for (const [name, run] of [['deposit', steps.deposit], ['withdraw', steps.withdraw]]) {
+    const login = at(run, 'login ');
+    const answer = at(run, 'answer: ') || at(run, `${name} `);
+    m[name].signInSeconds = login && login.text.startsWith('login ok') ? seconds(login) : null;
+    m[name].seconds = seconds(answer, login); // signed in -> the answer
+    m[name].balanceSeconds = seconds(at(run, 'balance after'), login); // signed in -> the new balance shown
+    m[name].exit = run.exit;
+    m[name].answer = answer ? answer.text : '';
+    m[name].before = balances(all(run, 'balance before')[0]);
+    m[name].after = balances(all(run, 'balance after')[0]);
+    if (m[name].signInSeconds === null) fail(`the ${name} run did not sign in: ${login ? login.text : `exit ${run.exit}`}`);
+  }
+  m.server = user ? { deposit: user.mainWallet, winnings: user.winWallet, deposits: deposits.length, withdrawals: withdrawals.length } : null;
+  if (!user) { fail('devserver has no account for the money client'); return m; }
+  if (!steps.credited) fail('the winnings credit was refused');
+
+  // Every balance is what its records add up to.
+  const total = records.reduce((sum, t) => sum + t.amount, 0);
+  if (Math.abs(total - (user.mainWallet + user.winWallet + (user.bonus || 0))) > 0.005) {
+    fail(`devserver's balances (${user.mainWallet} + ${user.winWallet}) are not what its records add up to (${total})`);
+  }
+
+  const d = m.deposit;
+  if (deposits.length > 1) fail(`the deposit was credited ${deposits.length} times`);
+  if (d.answer === 'answer: payment page ended paid') {
+    if (deposits.length !== 1 || deposits[0].amount !== DEPOSIT) fail(`told paid, devserver credited ${deposits.map((t) => t.amount)}`);
+    if (!d.before || !d.after || Math.abs(d.after.deposit - d.before.deposit - DEPOSIT) > 0.005) {
+      fail(`told paid, the balance went from ${JSON.stringify(d.before)} to ${JSON.stringify(d.after)}`);
+    }
+    if (d.after && Math.abs(d.after.deposit - user.mainWallet) > 0.005) fail(`the client shows a deposit balance of ${d.after.deposit}, devserver ${user.mainWallet}`);
+  } else if (deposits.length) {
+    fail(`the deposit went through but the player was told "${d.answer}"`);
+  } else {
+    fail(`the deposit did not go through: "${d.answer}"`);
+  }
+
+  const w = m.withdraw;
+  const debited = withdrawals.reduce((sum, t) => sum - t.amount, 0);
+  if (withdrawals.length > 1) fail(`the withdrawal was debited ${withdrawals.length} times (${debited} in all)`);
+  if (withdrawals.some((t) => t.amount !== -WITHDRAWAL)) fail(`the withdrawal debited ${withdrawals.map((t) => t.amount)}`);
+  if (w.before && w.before.winnings !== WINNINGS) fail(`the withdrawal run began with winnings ${w.before.winnings}, devserver had ${WINNINGS}`);
+  if (d.after && w.before && Math.abs(w.before.deposit - d.after.deposit) > 0.005) fail(`the restart showed a deposit balance of ${w.before.deposit}, not ${d.after.deposit}`);
+  const told = w.answer.replace(/^answer: /, '');
+  w.outcome = told === WITHDRAWAL_SENT ? 'sent' : told === WITHDRAWAL_NOT_CONFIRMED ? 'not confirmed' : 'refused';
+  if (w.outcome === 'refused' && withdrawals.length) fail(`the withdrawal went through but the player was told "${w.answer}"`);
+  else if (w.outcome === 'refused') fail(`the withdrawal did not go through: "${w.answer}"`);
+  if (w.outcome === 'sent' && withdrawals.length !== 1) fail(`told sent, devserver debited ${withdrawals.length} times`);
+  if (steps.cut && w.outcome !== 'not confirmed') fail(`the answer to the withdrawal was cut off, yet the player was told "${w.answer}"`);
+  // After the answer, or after the refresh that follows an unconfirmed one: the server's winnings.
+  if (w.outcome !== 'refused' && (!w.after || Math.abs(w.after.winnings - user.winWallet) > 0.005)) {
+    fail(`after the withdrawal the client shows ${JSON.stringify(w.after)}, devserver winnings ${user.winWallet}`);
+  }
+  return m;
 }
 
 const lines = (file) => (fs.existsSync(file) ? fs.readFileSync(file, 'utf8').split('\n') : []);
@@ -298,7 +464,8 @@ async function main() {
     say(`netrig: network namespaces not used (${refused}); running the user-space fault proxy (delay, jitter, cuts, whole match messages lost in place of packets)`);
   }
   const id = `${process.pid % 100000}`;
-  const netw = mode === 'namespaces' ? new NamespaceNet(id, a.players, profile, dir) : new ProxyNet(a.players, profile);
+  const links = a.players + (a.money ? 1 : 0); // the money client comes last
+  const netw = mode === 'namespaces' ? new NamespaceNet(id, links, profile, dir) : new ProxyNet(links, profile);
   const children = [];
   const cleanup = () => {
     for (const c of children) if (c.exitCode === null) { try { c.kill('SIGKILL'); } catch (_) { /* gone */ } }
@@ -309,9 +476,13 @@ async function main() {
     netw.setup();
     // devserver
     const sp = netw.serverPorts();
+    // The client sends payments in the clear to its own machine only: over the namespaces' link
+    // the servers speak TLS.
+    const tls = a.money && mode === 'namespaces' ? makeCertificate(dir) : null;
+    const scheme = tls ? 'https' : 'http';
     const serverArgv = netw.serverCommand(['node', path.join(ROOT, 'devserver', 'server.js'), '--host', netw.serverHost(),
       '--api-port', String(sp.api), '--match-port', String(sp.match), '--payment-port', String(sp.payment),
-      '--bot-wait', '-1', '--data', path.join(dir, 'server')]);
+      '--bot-wait', '-1', '--data', path.join(dir, 'server'), ...(tls ? ['--cert', tls.cert, '--key', tls.key] : [])]);
     const server = spawn(serverArgv[0], serverArgv.slice(1), {
       // Play runs SPEED times faster, but a turn keeps its real 20 s: a partition is measured
       // against the time a player really has.
@@ -328,26 +499,34 @@ async function main() {
         if (nl >= 0) { clearTimeout(timer); resolve(JSON.parse(text.slice(0, nl))); }
       });
     });
-    if (netw instanceof ProxyNet) await netw.listen(ports, a.players);
+    if (netw instanceof ProxyNet) await netw.listen(ports, links);
+    const clientEnv = (i, folder) => {
+      const p = netw instanceof ProxyNet ? netw.ports[i] : ports;
+      const host = netw instanceof ProxyNet ? '127.0.0.1' : netw.serverHost();
+      const base = `${scheme}://${host}:`;
+      return {
+        ...(tls ? { ZENTARI_CA_BUNDLE: tls.cert } : {}),
+        ZENTARI_DATA_DIR: path.join(dir, folder), ZENTARI_BASE_URL: base + p.api,
+        ZENTARI_SOCKET_BASE_URL: base + p.match, ZENTARI_PAYMENT_BASE_URL: `${base}${p.payment}/zentari/restPhp/index.php`,
+        ZENTARI_DEV_OTP_CODE: '4321', ZENTARI_AUTOPLAY_SPEED: String(SPEED), ASAN_OPTIONS: 'detect_leaks=0',
+      };
+    };
 
     // Clients
     const started = Date.now();
     const outs = [];
     for (let i = 0; i < a.players; i++) {
-      const p = netw instanceof ProxyNet ? netw.ports[i] : ports;
-      const host = netw instanceof ProxyNet ? '127.0.0.1' : netw.serverHost();
-      const base = `http://${host}:`;
       const out = path.join(dir, `client${i}.out`);
       outs.push(out);
-      const env = {
-        ZENTARI_DATA_DIR: path.join(dir, `client${i}`), ZENTARI_BASE_URL: base + p.api,
-        ZENTARI_SOCKET_BASE_URL: base + p.match, ZENTARI_PAYMENT_BASE_URL: `${base}${p.payment}/zentari/restPhp/index.php`,
-        ZENTARI_DEV_OTP_CODE: '4321', ZENTARI_AUTOPLAY_SPEED: String(SPEED), ASAN_OPTIONS: 'detect_leaks=0',
-      };
       children.push(spawnLogged(netw.clientCommand(i, [a.binary, '--headless', '--autoplay', '--login', `98765500${10 + i}`,
-        '--mode', 'quick', '--players', String(a.players)]), env, out));
+        '--mode', 'quick', '--players', String(a.players)]), clientEnv(i, `client${i}`), out));
     }
     const clients = children.slice(1);
+    // Meanwhile, on a link of its own with the same faults, the money client. Under "cut" (through
+    // the proxy, which sees the requests) its link is cut as the withdrawal's answer comes.
+    const moneyMobile = '9876550090';
+    const money = a.money ? moneySteps(a, netw, scheme, ports, clientEnv(a.players, 'money'), dir, children, moneyMobile,
+      a.profile === 'cut' && netw instanceof ProxyNet) : null;
 
     // Partitions of client 0, once its match runs.
     const partitions = [];
@@ -384,8 +563,12 @@ async function main() {
     const exits = await Promise.race([Promise.all(clients.map((c) => c.exitCodeP)), sleep(deadline).then(() => null)]);
     const counters = clients.map((_, i) => netw.counters(i));
     const seconds = (Date.now() - started) / 1000;
+    const moneyDone = money ? await money : null; // each of its runs is bounded by itself
+    const moneyCounters = money ? netw.counters(a.players) : null;
+    // devserver writes its state as it stops.
+    const serverGone = new Promise((r) => server.on('exit', r));
     server.kill('SIGTERM');
-    await sleep(300);
+    await Promise.race([serverGone, sleep(5000)]);
 
     // What held
     const serverLog = lines(path.join(dir, 'server', 'log'));
@@ -447,10 +630,21 @@ async function main() {
       if (winners.size !== 1) failures.push(`clients disagree on the winner: ${[...winners]}`);
       if (!serverWon) failures.push('the server named no winner');
     }
+    if (moneyDone) {
+      const statePath = path.join(dir, 'server', 'state.json');
+      const state = fs.existsSync(statePath) ? JSON.parse(fs.readFileSync(statePath, 'utf8')) : {};
+      report.money = checkMoney(moneyDone, state, moneyMobile, failures);
+      report.money.withdrawalAnswerCut = moneyDone.cut ? moneyDone.cut.seconds : 0;
+      report.money.bytes = { in: moneyCounters.otherIn.bytes, out: moneyCounters.otherOut.bytes };
+    }
     report.failures = failures;
     fs.writeFileSync(path.join(dir, 'summary.json'), `${JSON.stringify(report, null, 2)}\n`);
     const bytes = report.clients.map((c) => `${c.bytes.matchIn}/${c.bytes.matchOut}`).join(' ');
     say(`netrig ${a.profile} ${a.players}p (${mode}): ${seconds.toFixed(0)} s, missed turns ${missed}, turns compared ${report.clients.map((c) => `${c.turnsChecked} (${c.boardDifferences.length} differing)`).join('/')}, reconnects ${report.clients.map((c) => c.reconnects).join('/')}, match bytes in/out per client ${bytes}`);
+    if (report.money) {
+      const m = report.money;
+      say(`netrig ${a.profile} money: sign-in ${m.deposit.signInSeconds} s + deposit ${m.deposit.seconds} s ("${m.deposit.answer}"), sign-in ${m.withdraw.signInSeconds} s + withdrawal ${m.withdraw.seconds} s (${m.withdraw.outcome}${m.withdrawalAnswerCut ? `, its answer cut off for ${m.withdrawalAnswerCut} s` : ''}), devserver ${m.server ? `${m.server.deposits} deposit(s), ${m.server.withdrawals} withdrawal(s)` : 'no account'}, bytes in/out ${m.bytes.in}/${m.bytes.out}`);
+    }
     for (const p of partitions) say(`netrig ${a.profile}: ${p.seconds} s partition: ${p.connectionAttemptsPerMinute} connection attempts/min, ${p.reconnectsPerMinute} reconnect events/min, ${p.requestFailuresPerMinute} failed requests/min`);
     for (const f of failures) say(`netrig FAILED: ${f}`);
     say(`netrig: details in ${dir}`);
