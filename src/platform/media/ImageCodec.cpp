@@ -238,7 +238,9 @@ void OnJpegEmit(j_common_ptr info, int level) {
     if (level < 0) ++info->err->num_warnings;
 }
 
-bool ReadJpeg(std::span<const uint8_t> bytes, Image* out) {
+// No C++ object with a destructor lives in this frame (the browser build's long jumps cannot
+// share a function with exception cleanups): the caller logs.
+bool DecompressJpeg(std::span<const uint8_t> bytes, Image* out, long* warningCount) {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
@@ -268,8 +270,14 @@ bool ReadJpeg(std::span<const uint8_t> bytes, Image* out) {
     }
     jpeg_finish_decompress(&info);
     // libjpeg fills what is missing or corrupt with grey and only warns: that is no picture.
-    const long warnings = errors.manager.num_warnings;
+    *warningCount = errors.manager.num_warnings;
     jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool ReadJpeg(std::span<const uint8_t> bytes, Image* out) {
+    long warnings = 0;
+    if (!DecompressJpeg(bytes, out, &warnings)) return false;
     if (warnings > 0) {
         LogWarning(TAG, "JPEG: damaged data (", warnings, " warnings)");
         return false;
