@@ -333,7 +333,12 @@ async function main() {
     browser.child.kill('SIGKILL');
     await ended;
     await server.stop();
-    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    // Chromium's helper processes can still write into it for a moment after the browser is gone.
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (e) {
+      console.log(`note: the browser profile ${profile} was left behind (${e.code})`);
+    }
     fs.rmSync(webDir, { recursive: true, force: true });
   }
 }
