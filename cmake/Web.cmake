@@ -85,3 +85,24 @@ foreach(f ${web_page_files})
   get_filename_component(name ${f} NAME)
   configure_file(${f} ${CMAKE_BINARY_DIR}/${name} COPYONLY)
 endforeach()
+
+# The service worker, written after the program and the page: it lists what it caches and is
+# named by their contents (cmake/WebServiceWorker.cmake).
+set(web_cached_files index.html zentari-page.js zentari.js zentari.wasm zentari.data)
+foreach(f ${web_page_files})
+  get_filename_component(name ${f} NAME)
+  if(NOT name STREQUAL "index.html" AND NOT name STREQUAL "zentari-page.js")
+    list(APPEND web_cached_files ${name})
+  endif()
+endforeach()
+list(TRANSFORM web_cached_files PREPEND "${CMAKE_BINARY_DIR}/" OUTPUT_VARIABLE web_cached_paths)
+set(web_worker_template ${CMAKE_SOURCE_DIR}/src/platform/web/worker/zentari-sw.js.in)
+list(JOIN web_cached_files "," web_cached_arg)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/zentari-sw.js
+  COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${CMAKE_BINARY_DIR} -DTEMPLATE=${web_worker_template}
+          "-DFILES=${web_cached_arg}" -DOUT=${CMAKE_BINARY_DIR}/zentari-sw.js
+          -P ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+  DEPENDS zentari-web ${web_cached_paths} ${web_worker_template} ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+  COMMENT "The service worker of this build"
+  VERBATIM)
+add_custom_target(zentari-web-worker ALL DEPENDS ${CMAKE_BINARY_DIR}/zentari-sw.js)

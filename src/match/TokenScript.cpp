@@ -100,13 +100,18 @@ void TokenScript::OnClickOnToken(bool isMoveThroughScript) {
 }
 
 void TokenScript::StartMoving() {
-    if (isMovingToken) return;
+    if (isMovingToken) {
+        constexpr size_t kMaxQueuedMoves = 4;
+        if (!IsOffline() && queuedMoves_.size() < kMaxQueuedMoves) queuedMoves_.push_back(parentPlayerScript->diceResult);
+        return;
+    }
     InGameManager* manager = InGameManager::instance;
     // The engine decides the landing now; the walk shows it.
     const std::optional<CaptureMask> captured =
         manager ? manager->EngineMove(*parentPlayerScript, tokenId) : std::nullopt;
     if (!captured) {
         LogWarning(kTag, "the rules refuse a move of token ", tokenId);
+        queuedMoves_.clear();  // the server's next list puts the token right
         return;
     }
     captured_ = *captured;
@@ -135,10 +140,21 @@ Routine TokenScript::Walk(int stepsToMove) {
         co_await Wait(0.1);
         LandingRules();
         isMovingToken = false;
+        // Started from a frame of its own: this routine is still the token's walk.
+        if (!queuedMoves_.empty()) Invoke([this] { StartQueuedMove(); }, 0);
     } else {
         co_await NextFrame();
         isMovingToken = false;
+        queuedMoves_.clear();
     }
+}
+
+void TokenScript::StartQueuedMove() {
+    if (queuedMoves_.empty() || !parentPlayerScript) return;
+    const DiceNumber value = queuedMoves_.front();
+    queuedMoves_.pop_front();
+    parentPlayerScript->diceResult = value;
+    StartMoving();
 }
 
 void TokenScript::LandingRules() {
@@ -318,6 +334,7 @@ void TokenScript::PlaceAt(int pos) {
 void TokenScript::StopGame() {
     isMovingToken = false;
     isMovingTokenToHome = false;
+    queuedMoves_.clear();
 }
 
 void TokenScript::OnPlayerLeft() {

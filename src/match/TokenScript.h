@@ -4,6 +4,7 @@
 //
 // Node layout: the token node carries the collider tagged "Tokens"; its child "Token" is the
 // face and the face's child "ActiveTokenEffect" the highlight of a movable token.
+#include <deque>
 #include <string>
 
 #include "match/DiceNumber.h"
@@ -52,7 +53,9 @@ public:
     void SetPos(Vec2 pos);
     void SetScale(float scale);
     void ResetScale() { SetScale(1); }
-    bool IsTokenMoving() const { return isMovingToken || isMovingTokenToHome; }
+    // A move waiting for this token's walk counts as moving: a server correction must not put the
+    // token ahead of a move that is still to be shown.
+    bool IsTokenMoving() const { return isMovingToken || isMovingTokenToHome || !queuedMoves_.empty(); }
     void ValidatePos(int pos);
     void StopGame();
     void OnPlayerLeft();
@@ -69,11 +72,15 @@ private:
     Routine SafeAnimation();
     Routine JumpLoop();
     void StartMoving();
+    void StartQueuedMove();
     void LandingRules();
     void RestoreFace();
     void ShakeCamera(float duration);
 
     CaptureMask captured_ = 0;  // whom the rules engine took at this walk's landing
+    // Relayed moves of this token that arrived while it still walked, with their dice: a link that
+    // delivers several events at once must not lose one. Played in order once the walk ends.
+    std::deque<DiceNumber> queuedMoves_;
     RoutineHandle walk_;
     RoutineHandle walkBack_;
     RoutineHandle jump_;

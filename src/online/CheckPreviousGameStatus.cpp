@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backend/AccountRefresh.h"
 #include "online/MatchSocketIo.h"
 #include "online/PlayerSelectionScript.h"
 #include "online/SocketEventReader.h"
@@ -139,6 +140,11 @@ void CheckPreviousGameStatus::OnClickOnNo() {
     asking_ = false;
     LogInfo(kTag, "leaving the match of table ", tableId);
     if (socketManager) socketManager->Emit("leftFromTable", JsonQuote(""));
+    // The offer showed the balance less the fee at stake; the server's own balance replaces it,
+    // whether the account held the balance from before the match or the server's after its fee.
+    StartRoutine(AccountRefresh::UntilAnswered(*this, [] {
+        if (MainMenuController::instance) MainMenuController::instance->UpdateAllTexts();
+    }, 1));
     Invoke([this] { FinishProbe(); }, LEAVE_DELAY);
 }
 

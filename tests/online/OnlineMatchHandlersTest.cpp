@@ -240,6 +240,27 @@ TEST_F(F, WalkingTokenKeepsWalkingAndALaterCheckCorrectsIt) {
     EXPECT_EQ(token.GetCurrentPos(), 16);
 }
 
+// A link that delivers a burst can hand over the next move of a token that still walks: it is
+// played once the walk ends, never lost, and no correction puts the token ahead of it meanwhile.
+TEST_F(F, AMoveForAWalkingTokenIsPlayedAfterTheWalk) {
+    StartTwoPlayerMatch();
+    TokenScript& token = *Seat("u2")->tokens[0];
+    token.PlaceAt(10);
+    Server("moveTokenResult", R"([{"userId":"u2","tokenIndex":0,"diceNum":6}])");
+    ASSERT_TRUE(token.IsTokenMoving());
+    Server("playerObject", List({Entry({"u1"}), Entry({.id = "u2", .isturn = 1, .dice = 3,
+                                                        .tokens = Tokens({16, 0, 0, 0})})}));
+    Server("moveTokenResult", R"([{"userId":"u2","tokenIndex":0,"diceNum":3}])");
+    host.Advance(0.25);  // the list's correction comes while the second move waits
+    EXPECT_TRUE(token.IsTokenMoving());
+    ASSERT_TRUE(host.PumpUntil([&] { return !token.IsTokenMoving(); }, 8));
+    EXPECT_EQ(token.GetCurrentPos(), 19);
+    Server("playerObject", List({Entry({.id = "u1", .isturn = 1, .dice = 2}),
+                                 Entry({.id = "u2", .tokens = Tokens({19, 0, 0, 0})})}));
+    host.Advance(0.25);
+    EXPECT_EQ(token.GetCurrentPos(), 19);
+}
+
 // The server names an opponent's move only; where it lands and whom it takes the rules decide.
 TEST_F(F, OpponentsMoveTakesTheTokenItLandsOnAndWaitsForTheNextNamedTurn) {
     StartTwoPlayerMatch();

@@ -122,7 +122,7 @@ class Page {
   }
 
   async eval(expression) {
-    const { result, exceptionDetails } = await this.send('Runtime.evaluate', { expression, returnByValue: true });
+    const { result, exceptionDetails } = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
     if (exceptionDetails) throw new Error(`page script failed: ${exceptionDetails.text} ${exceptionDetails.exception ? exceptionDetails.exception.description : ''}`);
     return result.value;
   }

@@ -5,7 +5,9 @@
 //   - the first screen is drawn (the hub, not a blank canvas);
 //   - a practice match played by taps to its result screen;
 //   - sign-in with the one-time code, a setting changed, and a reload that keeps both;
-//   - with the network off, a request shows the game's own message.
+//   - with the network off, a request shows the game's own message;
+//   - installed: the service worker keeps this build, a new build replaces it on the next start,
+//     and with the server gone the game starts from the kept copy and a practice match begins.
 // Exit 0 when all holds, 77 when chromium is not installed (skipped), 1 otherwise.
 // ZENTARI_SHOTS=DIR keeps screenshots; ZENTARI_PAGE_LOG=1 prints the page's log.
 
@@ -226,6 +228,64 @@ async function networkOff(page) {
   }
 }
 
+// The service worker's build id and its cache's files as the page sees them.
+const keptBuild = (page) => page.eval(`(async () => {
+  const names = await caches.keys();
+  const files = [];
+  for (const name of names)
+    for (const request of await (await caches.open(name)).keys()) files.push(new URL(request.url).pathname);
+  return {controlled: !!navigator.serviceWorker.controller, names, files};
+})()`);
+
+async function waitForKept(page, cacheName, what) {
+  const end = Date.now() + 60000;
+  for (;;) {
+    const kept = await keptBuild(page);
+    if (kept.controlled && kept.names.length === 1 && kept.names[0] === cacheName) return kept;
+    if (Date.now() > end) throw new Error(`timed out: ${what} (${JSON.stringify(kept)})`);
+    await sleep(250);
+  }
+}
+
+const buildIdOf = (webDir) => /const BUILD = "([^"]+)"/.exec(fs.readFileSync(path.join(webDir, 'zentari-sw.js'), 'utf8'))[1];
+
+async function installed(page, base, webDir) {
+  const first = buildIdOf(webDir);
+  const kept = await waitForKept(page, `zentari-${first}`, 'the service worker keeps the build');
+  const manifest = JSON.parse(await page.eval('fetch("manifest.webmanifest").then((a) => a.text())'));
+  check(manifest.display === 'standalone' && manifest.orientation === 'portrait' && manifest.icons.length >= 2,
+    'the page names its manifest: standalone, portrait, with icons');
+  check(['/play/zentari.wasm', '/play/zentari.data', '/play/zentari.js', '/play/index.html'].every((f) => kept.files.includes(f)),
+    `the page is controlled by the service worker, which keeps the build (${kept.files.length} files)`);
+  // A new build: another page script and so another worker.
+  const next = `${first}-next`;
+  fs.appendFileSync(path.join(webDir, 'zentari-page.js'), '\nwindow.zentariBuildMark = "next";\n');
+  const worker = path.join(webDir, 'zentari-sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(`const BUILD = "${first}"`, `const BUILD = "${next}"`));
+  await openGame(page, base);
+  check(!(await page.eval('window.zentariBuildMark || ""')), 'the start after a new build still runs the kept build whole');
+  await waitForKept(page, `zentari-${next}`, 'the new build replaces the kept one');
+  await openGame(page, base);
+  check((await page.eval('window.zentariBuildMark || ""')) === 'next', 'the next start runs the new build, the old one is gone');
+}
+
+async function offlineStart(page, base, server) {
+  await server.stop();
+  await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await openGame(page, base);
+  const colours = distinctColours(await shot(page, 'web-offline-start.png'));
+  check(colours > 50, `with the server gone the kept game starts and draws its hub (${colours} colours)`);
+  // The game says it has no connection; the player closes the message and plays anyway.
+  await page.waitFor('zentari.texts().includes("Internet Connection not available.")', 60000, 'the game says it is offline');
+  await tapUntil(page, 'OK', async () => !(await texts(page)).includes('Internet Connection not available.'), 'the message closes');
+  await tapUntil(page, 'Practice', shown(page, '2 Players'), 'the table choice opens offline');
+  await tapOnce(page, '2 Players');
+  await tapUntil(page, 'Play', shown(page, 'CPU_1'), 'the match starts offline');
+  const at = await page.waitFor('zentari.matchTap()', 60000, 'the player may roll offline');
+  await page.tap(at.x, at.y);
+  check(true, 'offline, a practice match starts and takes taps');
+}
+
 async function main() {
   const binary = findChromium();
   if (!binary) {
@@ -237,8 +297,12 @@ async function main() {
     return 1;
   }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zentari-web-'));
+  // A copy of the build, which the test replaces by a newer one.
+  const webDir = fs.mkdtempSync(path.join(os.tmpdir(), 'zentari-web-build-'));
+  for (const name of fs.readdirSync(WEB_DIR))
+    if (fs.statSync(path.join(WEB_DIR, name)).isFile()) fs.copyFileSync(path.join(WEB_DIR, name), path.join(webDir, name));
   // Sign-in by one-time code only: the sign-in screen is the code's.
-  const server = await startServer({ env: { DEVSERVER_FIXED_OTP: OTP, DEVSERVER_WEB_DIR: WEB_DIR }, args: ['--only-otp-login'] });
+  const server = await startServer({ env: { DEVSERVER_FIXED_OTP: OTP, DEVSERVER_WEB_DIR: webDir }, args: ['--only-otp-login'] });
   const browser = launch(binary, profile, { windowSize: '390,844', gl: true });
   let page;
   try {
@@ -252,6 +316,8 @@ async function main() {
     const music = await toggleMusic(page);
     await reloadKeeps(page, base, hub, music);
     await networkOff(page);
+    await installed(page, base, webDir);
+    await offlineStart(page, base, server);
     return 0;
   } catch (e) {
     console.log(`not ok - ${e.message}`);
@@ -267,7 +333,13 @@ async function main() {
     browser.child.kill('SIGKILL');
     await ended;
     await server.stop();
-    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    // Chromium's helper processes can still write into it for a moment after the browser is gone.
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (e) {
+      console.log(`note: the browser profile ${profile} was left behind (${e.code})`);
+    }
+    fs.rmSync(webDir, { recursive: true, force: true });
   }
 }
 

@@ -238,7 +238,10 @@ void OnJpegEmit(j_common_ptr info, int level) {
     if (level < 0) ++info->err->num_warnings;
 }
 
-bool ReadJpeg(std::span<const uint8_t> bytes, Image* out) {
+// The decoding itself: no call in here may need clean-up on an exception, as the browser build's
+// compiler cannot mix that with setjmp in one function. The number of libjpeg's warnings goes to
+// *warnings.
+bool DecodeJpeg(std::span<const uint8_t> bytes, Image* out, long* warnings) {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
@@ -267,9 +270,15 @@ bool ReadJpeg(std::span<const uint8_t> bytes, Image* out) {
         jpeg_read_scanlines(&info, &line, 1);
     }
     jpeg_finish_decompress(&info);
-    // libjpeg fills what is missing or corrupt with grey and only warns: that is no picture.
-    const long warnings = errors.manager.num_warnings;
+    *warnings = errors.manager.num_warnings;
     jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool ReadJpeg(std::span<const uint8_t> bytes, Image* out) {
+    long warnings = 0;
+    if (!DecodeJpeg(bytes, out, &warnings)) return false;
+    // libjpeg fills what is missing or corrupt with grey and only warns: that is no picture.
     if (warnings > 0) {
         LogWarning(TAG, "JPEG: damaged data (", warnings, " warnings)");
         return false;

@@ -92,6 +92,13 @@
     },
     save: save,
   };
+  // Installed, the game starts from the service worker's copy of this build without a network.
+  // Browsers keep workers to secure pages (https, or this machine's own address).
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register("zentari-sw.js").catch(function (err) {
+      console.warn("zentari: the game cannot be kept for offline play", err);
+    });
+  }
   document.addEventListener("visibilitychange", function () { if (document.hidden) save(); });
   window.addEventListener("pagehide", save);
 })();
