@@ -456,6 +456,8 @@ async function main() {
   const a = args();
   const profile = PROFILES[a.profile];
   const dir = a.out || fs.mkdtempSync(path.join(os.tmpdir(), `netrig-${a.profile}-`));
+  // A fresh server and fresh clients: the records checked are this run's only.
+  for (const old of ['server', 'money', ...Array.from({ length: 4 }, (_, i) => `client${i}`)]) fs.rmSync(path.join(dir, old), { recursive: true, force: true });
   fs.mkdirSync(path.join(dir, 'server'), { recursive: true });
   const refused = a.userspace ? 'asked for the user-space proxy' : namespacesRefused();
   let mode = 'namespaces';
